@@ -1,0 +1,38 @@
+#include "engine/Components.h"
+
+#include "engine/Game.h"
+#include "engine/Scene.h"
+
+namespace eng {
+
+void Animator::setTrigger(const std::string& trigger) {
+    history_.push_back(trigger);
+    state_ = trigger;
+    since_ = scene().game().time();
+}
+
+void Animator::play(const std::string& state, int) {
+    history_.push_back(state);
+    state_ = state;
+    since_ = scene().game().time();
+}
+
+double Animator::stateTime() const { return scene().game().time() - since_; }
+
+void ParticleEffect::play() {
+    playing_ = true;
+    ++plays_;
+    startedAt_ = scene().game().time();
+}
+
+bool ParticleEffect::playing() const { return playing_ && age() < duration; }
+
+double ParticleEffect::age() const { return scene().game().time() - startedAt_; }
+
+bool Button::press() {
+    if (!interactable || !gameObject()->activeInHierarchy() || !onClick) return false;
+    onClick();
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,63 @@
+#include "engine/Game.h"
+
+#include <stdexcept>
+
+namespace eng {
+
+Game::Game() = default;
+Game::~Game() { scene_.reset(); }
+
+void Game::registerScreen(const std::string& name, ScreenBuilder builder) { screens_[name] = std::move(builder); }
+
+void Game::loadScreen(const std::string& name) { pending_ = name; }
+
+void Game::loadScreenNow(const std::string& name) {
+    pending_.clear();
+    swapScreen(name);
+}
+
+void Game::swapScreen(const std::string& name) {
+    auto it = screens_.find(name);
+    if (it == screens_.end()) throw std::invalid_argument("no screen named \"" + name + "\"");
+    scene_.reset();  // the old screen ends first, completing nothing
+    scene_ = std::make_unique<Scene>(*this, name);
+    it->second(*scene_);
+    if (onScreenLoaded) onScreenLoaded(*scene_);
+}
+
+void Game::step() {
+    ++frame_;
+    // Whole frames times the frame time: no drift over a long session.
+    time_ = baseTime_ + static_cast<double>(frame_ - baseFrame_) * dt_;
+    phase_ = 1;
+    input_.sample();
+    if (scene_) {
+        Scene& s = *scene_;
+        s.routines().setClock(time_, frame_);
+        s.tweens().setFrame(frame_);
+        phase_ = 2;
+        s.tickComponents();
+        phase_ = 3;
+        s.tweens().update(dt_, frame_);
+        phase_ = 4;
+        s.routines().resumeTimed(time_, frame_);
+        phase_ = 5;
+        if (onDraw) onDraw(s);
+        phase_ = 6;
+        s.routines().resumeEndOfFrame(frame_);
+    }
+    phase_ = 7;
+    if (!pending_.empty()) {
+        std::string name = std::move(pending_);
+        pending_.clear();
+        swapScreen(name);
+    }
+    phase_ = 0;
+}
+
+void Game::advance(double seconds) {
+    double until = time_ + seconds - 1e-9;
+    while (time_ < until) step();
+}
+
+}  // namespace eng

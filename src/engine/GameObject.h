@@ -1,0 +1,137 @@
+#pragma once
+// Scene objects: a name, an active flag, a local transform, ordered children,
+// components and an optional look and collider. Objects belong to a Scene and
+// live until that scene ends; destroy() takes one out of play at once (it is
+// detached and inactive) while its memory stays valid, so a stale reference
+// can still ask destroyed().
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Visual.h"
+
+namespace eng {
+
+class GameObject;
+class Scene;
+
+class Component {
+public:
+    virtual ~Component() = default;
+    GameObject* gameObject() const { return owner_; }
+    Scene& scene() const;
+
+    // Once, at the moment the object is first active in the hierarchy.
+    virtual void awake() {}
+    // Once, before the first frame tick in which the component is active.
+    virtual void start() {}
+    // Every frame tick while the object is active in the hierarchy.
+    virtual void update() {}
+
+    bool enabled = true;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* owner_ = nullptr;
+    bool awoken_ = false;
+    bool started_ = false;
+};
+
+// An axis-aligned box in the object's local space; world-space hit boxes
+// follow the object's position and scale.
+struct Collider {
+    Vec3 center{0, 0, 0};
+    Vec3 size{1, 1, 0.1f};
+    bool enabled = true;
+};
+
+class GameObject {
+public:
+    GameObject(Scene& scene, std::string name, uint64_t id);
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    std::string name;
+    int layer = 0;
+    Visual visual;
+    std::optional<Collider> collider;
+
+    uint64_t id() const { return id_; }
+    Scene& scene() const { return *scene_; }
+
+    // Activity.
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+    bool destroyed() const { return destroyed_; }
+    void destroy();
+
+    // Local transform. Rotation is Euler degrees applied z, x, y.
+    Vec3 localPosition{0, 0, 0};
+    Vec3 localEuler{0, 0, 0};
+    Vec3 localScale{1, 1, 1};
+    // The local rotation as it reads back: every angle in [0, 360).
+    Vec3 localEulerAngles() const;
+
+    Mat4 localMatrix() const;
+    Mat4 worldMatrix() const;
+    Vec3 position() const;
+    void setPosition(const Vec3& world);
+    Vec3 eulerAngles() const;
+    void setEulerAngles(const Vec3& world);
+    Vec3 lossyScale() const;
+
+    // Hierarchy.
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    GameObject* child(int index) const;
+    int siblingIndex() const;
+    // Keeps the world placement when worldPositionStays, as a move between
+    // containers should; otherwise keeps the local values.
+    void setParent(GameObject* newParent, bool worldPositionStays = true);
+    GameObject* findChild(const std::string& childName) const;
+
+    // Components.
+    template <class T, class... Args>
+    T* addComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        attach(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* getComponentInChildren() const {
+        if (auto* t = getComponent<T>()) return t;
+        for (auto* ch : children_)
+            if (auto* t = ch->getComponentInChildren<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class Scene;
+    void attach(std::unique_ptr<Component> c);
+    void wakeHierarchy();
+    void markDestroyed();
+
+    Scene* scene_;
+    uint64_t id_;
+    bool active_ = true;
+    bool destroyed_ = false;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace eng

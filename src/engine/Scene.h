@@ -1,0 +1,70 @@
+#pragma once
+// A screen: the objects, tweens and timed sequences of one loaded scene.
+// Ending a scene ends all of them without completing anything.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Routine.h"
+#include "engine/Tween.h"
+
+namespace eng {
+
+class Game;
+class Camera;
+
+class Scene {
+public:
+    Scene(Game& game, std::string name);
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    const std::string& name() const { return name_; }
+    Game& game() const { return *game_; }
+    TweenManager& tweens() { return tweens_; }
+    RoutineScheduler& routines() { return routines_; }
+
+    GameObject* createObject(std::string name, GameObject* parent = nullptr);
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    // Every live object, in creation order.
+    std::vector<GameObject*> allObjects() const;
+    // First live object with this name, active or not.
+    GameObject* find(const std::string& name) const;
+    template <class T>
+    T* findComponent() const {
+        for (auto& o : objects_)
+            if (!o->destroyed())
+                if (auto* c = o->getComponent<T>()) return c;
+        return nullptr;
+    }
+    Camera* mainCamera() const;
+    void setMainCamera(Camera* cam) { camera_ = cam; }
+
+    void startRoutine(Routine r, const GameObject* owner = nullptr) { routines_.start(std::move(r), owner); }
+
+    // Frame phase: start() of components not yet started, then update() of all
+    // active ones, in the order the components were added.
+    void tickComponents();
+
+private:
+    friend class GameObject;
+    void registerComponent(Component* c) { components_.push_back(c); }
+    void onDestroyed(GameObject* obj);
+    void addRoot(GameObject* obj);
+    void removeRoot(GameObject* obj);
+
+    Game* game_;
+    std::string name_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> components_;
+    TweenManager tweens_;
+    RoutineScheduler routines_;
+    Camera* camera_ = nullptr;
+    uint64_t nextId_ = 1;
+};
+
+}  // namespace eng
