@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,8 @@ struct RefusedCase {
     std::string code;
     std::vector<std::string> mustMention;  // every piece must appear in the error
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
 
 class LevelCodeRefused : public ::testing::TestWithParam<RefusedCase> {};
 
