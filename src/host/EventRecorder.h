@@ -1,0 +1,44 @@
+#pragma once
+// Stand-ins for the four service client packages that keep a record instead of
+// talking to a service: every call becomes one JSON object on its own line,
+// appended to "events.jsonl" in the data folder, in the order the calls came.
+// Each line names the `client` and the `call` and carries the call's arguments
+// by name; absent arguments are written as null. Secrets never reach the file:
+// a start-up call that receives one records only whether it was `configured`.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "services/Services.h"
+
+namespace dulcora {
+
+class EventRecorder {
+public:
+    // Hears every line, without its newline, as it is recorded.
+    using Listener = std::function<void(const std::string& line)>;
+
+    explicit EventRecorder(const std::filesystem::path& dataFolder, Listener listener = {});
+
+    std::shared_ptr<AttributionClient> attribution() const;
+    std::shared_ptr<AdsClient> ads() const;
+    std::shared_ptr<GameAnalyticsClient> gameAnalytics() const;
+    std::shared_ptr<AnalyticsKit> analyticsKit() const;
+
+    // Installs all four recording clients into the `Services` hub.
+    void installAll() const;
+
+    const std::filesystem::path& eventFile() const;
+
+    struct Sink;
+
+private:
+    std::shared_ptr<Sink> sink_;
+    std::shared_ptr<AttributionClient> attribution_;
+    std::shared_ptr<AdsClient> ads_;
+    std::shared_ptr<GameAnalyticsClient> gameAnalytics_;
+    std::shared_ptr<AnalyticsKit> kit_;
+};
+
+}  // namespace dulcora

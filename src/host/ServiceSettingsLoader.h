@@ -1,0 +1,30 @@
+#pragma once
+// Where the service settings come from: "services.cfg" in the data folder
+// (lines `key = value`, `#` starts a comment line; keys attribution_token,
+// ad_sdk_key, analytics_settings) and the environment variables
+// DULCORA_ATTRIBUTION_TOKEN, DULCORA_AD_SDK_KEY and DULCORA_ANALYTICS_SETTINGS,
+// which win over the file. A value of the wrong form is dropped with a log line
+// that names the setting but never shows the value. There are no defaults: a
+// setting nobody supplies stays absent and its client is not started.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "services/Services.h"
+
+namespace dulcora {
+
+// Looks a variable up; absent when unset.
+using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;
+
+// Reads the process environment.
+ServiceSettings loadServiceSettings(const std::filesystem::path& dataFolder);
+ServiceSettings loadServiceSettings(const std::filesystem::path& dataFolder,
+                                    const EnvironmentLookup& environment);
+
+// The forms the services accept.
+bool isAttributionTokenForm(const std::string& value);  // 12 of a-z, 0-9
+bool isAdSdkKeyForm(const std::string& value);          // 86 of A-Z, a-z, 0-9, '-'
+
+}  // namespace dulcora

@@ -1,0 +1,150 @@
+#pragma once
+// The game's side of the four outside services: attribution, ad mediation,
+// game analytics and the publisher's analytics kit. Each client package is seen
+// through one narrow interface; the game talks only to the static hub
+// `Services`, which knows the order of the start-up calls and what each level
+// event carries. Every call is fire-and-forget: nothing here returns a result
+// or waits for an answer, and a missing client or setting never stops the game.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dulcora {
+
+// ---------------------------------------------------------------- attribution
+
+enum class AttributionEnvironment { Sandbox, Production };
+
+// Ordered as the client ranks them; Info lies between Debug and Warn.
+enum class AttributionLogLevel { Verbose, Debug, Info, Warn, Error, Assert, Suppress };
+
+struct AttributionConfig {
+    std::string appToken;
+    AttributionEnvironment environment = AttributionEnvironment::Sandbox;
+    bool allowSuppressLogLevel = false;
+    AttributionLogLevel logLevel = AttributionLogLevel::Info;
+    bool sendInBackground = false;
+};
+
+class AttributionClient {
+public:
+    virtual ~AttributionClient() = default;
+    virtual void start(const AttributionConfig& config) = 0;
+};
+
+// ---------------------------------------------------------------- ad mediation
+
+// What the ad client reports once it has initialised. The game reads none of it.
+struct SdkConfiguration {
+    std::string countryCode;
+    bool isTestModeEnabled = false;
+};
+
+class AdsClient {
+public:
+    using InitialisedHandler = std::function<void(const SdkConfiguration&)>;
+    virtual ~AdsClient() = default;
+    virtual void subscribeInitialisationFinished(InitialisedHandler handler) = 0;
+    virtual void setSdkKey(const std::string& sdkKey) = 0;
+    virtual void setUserId(const std::string& userId) = 0;
+    virtual void setVerboseLogging(bool enabled) = 0;
+    // The game shows no ads, so it names no ad units: the list is passed absent,
+    // which the client reads differently from an empty list.
+    virtual void initialise(const std::optional<std::vector<std::string>>& adUnitIdentifiers) = 0;
+};
+
+// ---------------------------------------------------------------- game analytics
+
+enum class ProgressionStatus { Started = 0, Completed = 1, Failed = 2 };
+static_assert(static_cast<int>(ProgressionStatus::Started) == 0 &&
+              static_cast<int>(ProgressionStatus::Completed) == 1 &&
+              static_cast<int>(ProgressionStatus::Failed) == 2,
+              "the service counts progression states by these codes");
+
+class GameAnalyticsClient {
+public:
+    virtual ~GameAnalyticsClient() = default;
+    // The client reads its own settings record from the given file.
+    virtual void initialise(const std::string& settingsPath) = 0;
+    virtual void addProgressionEvent(ProgressionStatus status, const std::string& environment,
+                                     const std::string& stage) = 0;
+};
+
+// ---------------------------------------------------------------- publisher's kit
+
+// Arguments the game always leaves out are passed absent, never as 0 or "".
+using OptionalNumber = std::optional<int>;
+using OptionalFlag = std::optional<bool>;
+using OptionalText = std::optional<std::string>;
+using OptionalTexts = std::optional<std::vector<std::string>>;
+using OptionalRecord = std::optional<std::map<std::string, std::string>>;
+
+class AnalyticsKit {
+public:
+    virtual ~AnalyticsKit() = default;
+    virtual void gameStarted() = 0;
+    virtual void hideDebugOverlay() = 0;
+    virtual void levelStart(int level, int attempt, OptionalNumber score,
+                            const OptionalTexts& levelCollections, const OptionalText& missionType,
+                            const OptionalText& missionName, const OptionalRecord& additionalData,
+                            OptionalFlag isTutorial) = 0;
+    virtual void levelRestart(int level, int attempt, OptionalNumber score,
+                              const OptionalTexts& levelCollections, const OptionalText& missionType,
+                              const OptionalText& missionName,
+                              const OptionalRecord& additionalData) = 0;
+    virtual void levelComplete(int level, int attempt, OptionalNumber score, OptionalNumber reward,
+                               const OptionalTexts& levelCollections,
+                               const OptionalText& missionType, const OptionalText& missionName,
+                               const OptionalRecord& additionalData, OptionalFlag isTutorial) = 0;
+};
+
+// ---------------------------------------------------------------- the hub
+
+// Configuration of the build, supplied from outside (never compiled in).
+// An absent or empty value leaves its client unstarted.
+struct ServiceSettings {
+    std::optional<std::string> attributionToken;
+    std::optional<std::string> adSdkKey;
+    std::optional<std::string> analyticsSettingsPath;
+};
+
+class Services {
+public:
+    // Any client may be left out (nullptr); calls meant for it are skipped.
+    static void installAttribution(std::shared_ptr<AttributionClient> client);
+    static void installAds(std::shared_ptr<AdsClient> client);
+    static void installGameAnalytics(std::shared_ptr<GameAnalyticsClient> client);
+    static void installAnalyticsKit(std::shared_ptr<AnalyticsKit> client);
+    // Drops every client and forgets the start-up (tests, a fresh runner session).
+    static void reset();
+
+    // Starts the clients once per process, in the order the services expect.
+    // `makeAttributionObject` creates the scene object that hosts the
+    // attribution client; it runs only when that client is really started.
+    // A client whose setting is missing is left unstarted with one log line,
+    // and receives no later events either. A second call does nothing.
+    static void startUp(const ServiceSettings& settings, const std::string& deviceId,
+                        std::function<void()> makeAttributionObject);
+    static bool startedUp();
+
+    // Level events; `level` is the day number. Game analytics first, then the kit.
+    static void levelStarted(int level);
+    static void levelFailed(int level);
+    static void levelCompleted(int level);
+
+    // Parts of the start-up, public so the order can be followed step by step.
+    static void InitAttribution(const std::string& appToken,
+                                const std::function<void()>& makeAttributionObject);
+    static void callBacks();
+    // The ad client's end-of-initialisation notice; the game shows no ads and
+    // needs nothing from it.
+    static void sdkConfiged(const SdkConfiguration& sdkConfiguration);
+
+    // "level" followed by the number: level 7 gives "level7".
+    static std::string stageText(int level);
+};
+
+}  // namespace dulcora
