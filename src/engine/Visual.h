@@ -20,6 +20,12 @@ enum class Shape {
     Particles,    // a burst; drawn by the renderer from `style` and the effect's clock
 };
 
+// Which local plane a flat shape lies in. Plate parts lie in XZ (the plate's
+// axis is its local y); screen-facing parts in XY. In XZ, angle 0 points along
+// local +z and positive angles turn towards +x; a wedge covers the angles from
+// 0 down to -angle.
+enum class Plane { XY, XZ };
+
 struct LinePoint {
     Vec3 position;
     Color color;
@@ -27,6 +33,7 @@ struct LinePoint {
 
 struct Visual {
     Shape shape = Shape::None;
+    Plane plane = Plane::XY;
     Color color;
     Color outline{0, 0, 0, 0};
     Vec2 size{1, 1};

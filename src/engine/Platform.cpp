@@ -1,0 +1,9 @@
+#include "engine/Platform.h"
+
+namespace eng {
+
+Clipboard* Platform::clipboard = nullptr;
+ScreenCapture* Platform::capture = nullptr;
+Pictures* Platform::pictures = nullptr;
+
+}  // namespace eng

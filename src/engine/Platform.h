@@ -1,0 +1,38 @@
+#pragma once
+// What the game asks of the machine it runs on, behind small interfaces the host
+// installs. Headless, none is installed and each use is a quiet no-op.
+#include <string>
+
+#include "engine/Math.h"
+
+namespace eng {
+
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    virtual void setText(const std::string& text) = 0;
+};
+
+class ScreenCapture {
+public:
+    virtual ~ScreenCapture() = default;
+    // Writes the current frame to `fileName` in the default folder for captures.
+    virtual bool capture(const std::string& fileName) = 0;
+};
+
+// Pictures by name from the app's resources: their size and pivot in pixels.
+class Pictures {
+public:
+    virtual ~Pictures() = default;
+    virtual bool has(const std::string& name) const = 0;
+    virtual Vec2 size(const std::string& name) const = 0;
+    virtual Vec2 pivot(const std::string& name) const = 0;
+};
+
+struct Platform {
+    static Clipboard* clipboard;
+    static ScreenCapture* capture;
+    static Pictures* pictures;
+};
+
+}  // namespace eng

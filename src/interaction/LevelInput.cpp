@@ -1,0 +1,133 @@
+// The level screen's frame tick: keys, presses on cells, tap-and-target and
+// drag input, and finally the merge queue.
+#include <charconv>
+
+#include "engine/Camera.h"
+#include "engine/Game.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "level/GameManager.h"
+#include "overlays/tutorial.h"
+
+namespace dulcora {
+
+using eng::GameObject;
+using eng::Vec3;
+
+namespace {
+// A cell object's name "x_y" back into its cell.
+bool cellFromName(const std::string& name, int& x, int& y) {
+    auto sep = name.find('_');
+    if (sep == std::string::npos) return false;
+    const char* b = name.data();
+    auto rx = std::from_chars(b, b + sep, x);
+    auto ry = std::from_chars(b + sep + 1, b + name.size(), y);
+    return rx.ec == std::errc{} && rx.ptr == b + sep && ry.ec == std::errc{} && ry.ptr == b + name.size();
+}
+}  // namespace
+
+void GameManager::update() {
+    const eng::InputState& in = scene().game().inputState();
+    if (in.keyDown("R")) refreshLevel();
+    if (levelFinished) return;
+    if (in.keyDown("S")) takeSS();
+
+    eng::Camera* cam = scene().mainCamera();
+    if (in.buttonDown && cam) {
+        auto hit = eng::raycast(scene(), cam->screenPointToRay(in.pointer), kPointerMask);
+        int x = 0, y = 0;
+        if (hit && hit->object->name == "tutorial") return;  // the hint swallows the whole tick
+        if (hit && cellFromName(hit->object->name, x, y) && onBoard(x, y)) {
+            Cake* cake = cakeAt(x, y);
+            if (isDragMode && cake && cake->isSelectionAvailable()) {
+                dist = hit->object->position().z - cam->gameObject()->position().z;
+                dragX = x;
+                dragY = y;
+                cake->gameObject()->localScale = {0.8f, 0.8f, 0.8f};
+            } else if (selection_0.x == -1 && selection_0.y == -1) {
+                if (cake && cake->isSelectionAvailable()) selectFirstOne(x, y);
+            } else if (selection_0.x == static_cast<float>(x) && selection_0.y == static_cast<float>(y)) {
+                releaseSelected(x, y);
+            } else if (!cake) {
+                selectsecondOne(x, y);
+            } else if (cake->isSelectionAvailable()) {
+                releaseSelected(static_cast<int>(selection_0.x), static_cast<int>(selection_0.y));
+                selectFirstOne(x, y);
+            }
+        } else if (hit) {
+            eng::Log::write("input: pressed object \"" + hit->object->name + "\" is not a cell of the board");
+        }
+    }
+    if (in.buttonUp && isDragMode && dragX >= 0 && dragY >= 0) {
+        dropTheDraggedCake();
+        dragX = -1;
+        dragY = -1;
+    }
+    if (dragX != -1 && dragY != -1 && cam) {
+        if (GameObject* c = cakeObject(dragX, dragY)) {
+            Vec3 w = cam->screenToWorld({in.pointer.x, in.pointer.y, dist});
+            w.y += 0.2f;
+            c->setPosition(w);
+        }
+    }
+    checkQueu();
+}
+
+void GameManager::selectFirstOne(int x, int y) {
+    if (tutorial::present(tut) && tut->gameObject()->activeSelf()) tut->step_1();
+    if (tutorial::present(tut2) && tut2->gameObject()->activeSelf()) tut2->step_1();
+    selection_0 = {static_cast<float>(x), static_cast<float>(y)};
+    if (Cake* c = cakeAt(x, y)) c->makeSelected();
+}
+
+void GameManager::releaseSelected(int x, int y) {
+    if (Cake* c = cakeAt(x, y)) c->makeIdle();
+    selection_0 = {-1, -1};
+}
+
+void GameManager::selectsecondOne(int x, int y) {
+    const int sx = static_cast<int>(selection_0.x), sy = static_cast<int>(selection_0.y);
+    Cake* picked = cakeAt(sx, sy);
+    if (!picked || picked->situation != Cake::selected) {
+        releaseSelected(sx, sy);
+        return;
+    }
+    if (tutorial::present(tut) && tut->gameObject()->activeSelf()) tut->step_2();
+    if (tutorial::present(tut2) && tut2->gameObject()->activeSelf()) tut2->step_2();
+    relocateCake(sx, sy, x, y);
+}
+
+void GameManager::dropTheDraggedCake() {
+    GameObject* obj = cakeObject(dragX, dragY);
+    eng::Camera* cam = scene().mainCamera();
+    if (!obj || !cam) return;
+    Cake* cake = obj->getComponent<Cake>();
+    const Vec3 camPos = cam->gameObject()->position();
+    auto hit = eng::raycast(scene(), {camPos, obj->position() - camPos}, kPointerMask);
+    int x = -1, y = -1;
+    const bool onCell = hit && hit->object->name != "tutorial" && cellFromName(hit->object->name, x, y) && onBoard(x, y);
+    if (!onCell || cakeObject(x, y)) {
+        // Back to where it came from: over another cake, over itself, or off the board.
+        const int ox = dragX, oy = dragY;
+        Vec3 home = gridObject(ox, oy)->position();
+        scene().tweens().moveTo(obj, {home.x, home.y, 0.74f}, 0.2f).onComplete([this, ox, oy] { cakeBack(ox, oy); });
+        scene().tweens().scaleTo(obj, {1, 1, 1}, 0.2f);
+        cake->makeMoving();
+        return;
+    }
+    Vec3 p = gridObject(x, y)->position();
+    obj->setPosition({p.x, p.y, 0.74f});
+    obj->localScale = {1, 1, 1};
+    cake->xGrid = x;
+    cake->yGrid = y;
+    obj->name = "cake_" + std::to_string(x) + "_" + std::to_string(y);
+    setCakeObject(x, y, obj);
+    setCakeObject(dragX, dragY, nullptr);
+    needAutoCheck = true;
+}
+
+void GameManager::cakeBack(int x, int y) {
+    if (Cake* c = cakeAt(x, y)) c->makeIdle();
+}
+
+}  // namespace dulcora

@@ -1,0 +1,168 @@
+// The level set-up: board arrays, grid graph, cakes from a level code (or the
+// authored cakes), orders, day label and the first customers.
+#include <cmath>
+
+#include "engine/Game.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "level/GameManager.h"
+#include "level/LevelCode.h"
+#include "orders/customer.h"
+#include "overlays/tutorial.h"
+#include "progress/saveData.h"
+
+namespace dulcora {
+
+using eng::GameObject;
+using eng::Vec3;
+
+GameManager::~GameManager() = default;
+
+GameObject* GameManager::gridObject(int x, int y) const {
+    if (!onBoard(x, y) || gridObjectsArray.empty()) return nullptr;
+    return gridObjectsArray[static_cast<size_t>(x + y * GraphWidth)];
+}
+
+GameObject* GameManager::cakeObject(int x, int y) const {
+    if (!onBoard(x, y) || cakeObjectsArray.empty()) return nullptr;
+    return cakeObjectsArray[static_cast<size_t>(x + y * GraphWidth)];
+}
+
+Cake* GameManager::cakeAt(int x, int y) const {
+    GameObject* o = cakeObject(x, y);
+    return o ? o->getComponent<Cake>() : nullptr;
+}
+
+void GameManager::setCakeObject(int x, int y, GameObject* cake) {
+    if (onBoard(x, y) && !cakeObjectsArray.empty()) cakeObjectsArray[static_cast<size_t>(x + y * GraphWidth)] = cake;
+}
+
+std::vector<Cake*> GameManager::cakes() const {
+    std::vector<Cake*> out;
+    if (!cakeContainer) return out;
+    for (GameObject* c : cakeContainer->children())
+        if (auto* k = c->getComponent<Cake>()) out.push_back(k);
+    return out;
+}
+
+void GameManager::start() {
+    mergeQueu.clear();
+    if (refreshButton) refreshButton->gameObject()->setActive(false);
+    mapStore_ = std::make_unique<GridGraph>(GraphWidth, GraphHeight);
+    map = mapStore_.get();
+    const size_t cells = static_cast<size_t>(GraphWidth * GraphHeight);
+    gridObjectsArray.assign(cells, nullptr);
+    for (int y = 0; y < GraphHeight; ++y)
+        for (int x = 0; x < GraphWidth; ++x)
+            gridObjectsArray[static_cast<size_t>(x + y * GraphWidth)] = grids ? grids->child(x + y * GraphWidth) : nullptr;
+    cakeObjectsArray.assign(cells, nullptr);
+
+    if (saveData::targetLevel != -1 || !levelString.empty()) {
+        if (levelString.empty()) {
+            if (saveData::winNum == 0) {
+                if (tut) tut->gameObject()->setActive(true);
+            } else if (saveData::winNum == 30) {
+                if (tut2) tut2->gameObject()->setActive(true);
+            }
+            if (redCarpet && saveData::realScore > 25) redCarpet->setActive(true);
+            if (parquet && saveData::realScore > 34) parquet->setActive(true);
+        }
+        if (saveData::targetLevel != -1) {
+            if (saveData::targetLevel < 0 || saveData::targetLevel >= static_cast<int>(saveData::levelCodes.size())) {
+                setupError = "level " + std::to_string(saveData::targetLevel) + " is not in the built-in table";
+                eng::Log::write("level set-up: " + setupError);
+            } else {
+                buildFromCode(saveData::levelCodes[static_cast<size_t>(saveData::targetLevel)]);
+            }
+        } else {
+            buildFromCode(levelString);
+        }
+    } else {
+        takeAuthoredCakes();
+        fillRandom();
+    }
+    placeCakes();
+
+    if (txt) txt->visual.text = "天 " + std::to_string(saveData::winNum + 1);
+    if (taskList.empty())
+        eng::Log::write("level set-up: no pie type adds up to 360 degrees, so there are no orders and this level cannot be won");
+    arrangeCustomers();
+    setTask();
+}
+
+void GameManager::buildFromCode(const std::string& code) {
+    LevelCodeReadResult read = readLevelCode(code, GraphWidth, GraphHeight);
+    if (!read.ok()) {
+        // Nothing is built from a code that cannot be read.
+        setupError = read.error;
+        eng::Log::write("level code refused: " + read.error);
+        return;
+    }
+    float totals[6] = {0, 0, 0, 0, 0, 0};
+    for (const CakeEntry& e : read.cakes) {
+        if (!cakeTemplate) break;
+        GameObject* obj = cakeTemplate(scene());
+        GameObject* cell = gridObject(e.x, e.y);
+        Vec3 p = cell ? cell->position() : Vec3{};
+        obj->setPosition({p.x, p.y, p.z - 0.21f});
+        obj->localEuler = {0, 0, 0};
+        Cake* cake = obj->getComponent<Cake>();
+        cake->xGrid = e.x;
+        cake->yGrid = e.y;
+        cake->shiftDegree = e.rotation;
+        for (size_t k = 0; k < 6 && k < cake->pieList.size(); ++k) cake->pieList[k]->pieTotalDegree = e.degrees[k];
+        obj->setParent(cakeContainer, true);
+        obj->localEuler = {-90, 0, 0};
+        for (size_t k = 0; k < 6; ++k) totals[k] += e.degrees[k];
+    }
+    for (int k = 0; k < 6; ++k) addTask(static_cast<int>(totals[k]), k);
+}
+
+void GameManager::takeAuthoredCakes() {
+    for (Cake* cake : cakes()) {
+        float best = 100;
+        int kept = -1;
+        if (grids) {
+            Vec3 cp = cake->gameObject()->position();
+            for (int i = 0; i < grids->childCount(); ++i) {
+                float d = Vec3::distance(cp, grids->child(i)->position());
+                if (d < best) {
+                    best = d;
+                    kept = i;
+                }
+            }
+        }
+        if (kept < 0) {
+            eng::Log::write("level set-up: an authored cake stands 100 or more units from every cell and gets none");
+            cake->xGrid = -1;
+            cake->yGrid = -1;
+            continue;
+        }
+        cake->yGrid = kept / GraphWidth;
+        cake->xGrid = kept % GraphWidth;
+    }
+}
+
+void GameManager::placeCakes() {
+    const float thickness = static_cast<float>(scene().game().screenWidth()) * 20.0f / 1000.0f;
+    for (Cake* cake : cakes()) {
+        GameObject* obj = cake->gameObject();
+        const int x = cake->xGrid, y = cake->yGrid;
+        if (GameObject* cell = gridObject(x, y)) {
+            setCakeObject(x, y, obj);
+            Vec3 p = cell->position();
+            obj->setPosition({p.x, p.y, p.z - 0.21f});
+        }
+        cake->setupCake();
+        if (line) {
+            GameObject* l = line(scene());
+            l->setParent(nullptr, false);
+            l->localPosition = {0, 0, 1};
+            l->localEuler = {0, 0, 0};
+            l->visual.thickness = thickness;
+            cake->line = l;
+        }
+    }
+}
+
+}  // namespace dulcora

@@ -1,0 +1,149 @@
+#pragma once
+// The level controller: it owns the board of the level screen, reads the
+// player's input, moves cakes, serves the merge queue, and runs the orders,
+// customers and the end of the level. Its operations live in the folders of
+// their subsystems (level/, interaction/, merge/, orders/).
+#include <string>
+#include <vector>
+
+#include "cake/Cake.h"
+#include "engine/Components.h"
+#include "engine/Routine.h"
+#include "interaction/PathFinding.h"
+
+namespace dulcora {
+
+class tutorial;
+class warning;
+class customer;
+
+class GameManager : public eng::Component {
+public:
+    // Public settings (authored; defaults when nothing is authored).
+    std::string levelString;
+    std::vector<int> availableCakes4Editor{0, 1, 2, 3, 4, 5};
+    int totalCake4Editor = 1;
+    bool isDragMode = false;
+    bool taskShuffle = true;
+    bool mergeControl = true;
+
+    // Orders and customers.
+    std::vector<int> taskList;
+    int totalCustomerNum = 5;
+    eng::Template customer;
+    eng::GameObject* customerContainer = nullptr;
+    eng::GameObject* deliverPoint = nullptr;
+    int levelScore = 0;
+    int targetTask = -1;
+    int targetTaskNext = -1;
+
+    // Board.
+    eng::GameObject* grids = nullptr;
+    std::vector<eng::GameObject*> gridObjectsArray;  // [x, y] at x + y * GraphWidth
+    eng::GameObject* cakeContainer = nullptr;
+    std::vector<eng::GameObject*> cakeObjectsArray;  // [x, y]; null where no cake stands
+    eng::Template cakeTemplate;
+    eng::Template line;
+    int GraphWidth = 4;
+    int GraphHeight = 6;
+    eng::Vec2 selection_0{-1, -1};
+    std::vector<eng::Template> particleList;  // flying slice per pie type
+    eng::Button* refreshButton = nullptr;
+    eng::GameObject* txt = nullptr;
+    GridGraph* map = nullptr;
+    dulcora::tutorial* tut = nullptr;
+    dulcora::tutorial* tut2 = nullptr;
+    std::vector<std::string> mergeQueu;
+    bool NowMerging = false;
+    eng::ParticleEffect* particleBurst = nullptr;
+    dulcora::warning* warning = nullptr;
+    bool levelFinished = false;
+    bool needAutoCheck = false;
+    std::vector<std::string> lastMoveMergeList;
+    int dragX = -1;
+    int dragY = -1;
+    float dist = 0;
+    eng::GameObject* redCarpet = nullptr;
+    eng::GameObject* parquet = nullptr;
+
+    // The pointer layer of the cells and the hint.
+    static constexpr int kPointerLayer = 6;
+    static constexpr uint32_t kPointerMask = 64;
+
+    ~GameManager() override;
+
+    // Level set-up, once per load of the level screen.
+    void start() override;
+    // The frame tick.
+    void update() override;
+
+    // Board access (null outside the board).
+    eng::GameObject* gridObject(int x, int y) const;
+    eng::GameObject* cakeObject(int x, int y) const;
+    Cake* cakeAt(int x, int y) const;
+    void setCakeObject(int x, int y, eng::GameObject* cake);
+    bool onBoard(int x, int y) const { return x >= 0 && y >= 0 && x < GraphWidth && y < GraphHeight; }
+    std::vector<Cake*> cakes() const;  // the cake container's children, in order
+
+    // Input and selection.
+    void selectFirstOne(int x, int y);
+    void releaseSelected(int x, int y);
+    void selectsecondOne(int x, int y);
+    void dropTheDraggedCake();
+    void cakeBack(int x, int y);
+
+    // Moving a cake.
+    void relocateCake(int xClick, int yClick, int xClick_2, int yClick_2);
+    void cakeRelocated(int xx, int yy);
+
+    // Merging.
+    std::vector<std::string> checkNeighbour(int posX, int posY, int xPlus, int yPlus);
+    void checkMerge(int posX, int posY);
+    void thisIsMerge(const std::string& str);
+    void checkQueu();
+    void arrangeQueu() {}
+    eng::Routine stopMerge();
+    void queuCancelled(int posX, int xPlus, int posY, int yPlus);
+    bool allSuitable() const;
+    void autoCheck();
+
+    // Orders, customers, delivery and the level's end.
+    void addTask(int degree, int index);
+    void setTask();
+    void checkTask();
+    void arrangeCustomers();
+    void customerArrived(bool isNextOne, int index);
+    void cakeDelivered(int xx, int yy, bool anotherReady);
+    eng::Routine moneyDelivered(bool anotherReady);
+    eng::Routine closeParticle();
+    void levelCompleted();
+    eng::Routine back2Menu(float waitTime);
+    void refreshLevel();
+    dulcora::customer* customerAt(int index) const;
+
+    // Authoring aids.
+    void fillRandom();
+    void printLevelCode();
+    std::string levelCode() const;  // what printLevelCode writes, without side effects
+    void takeSS();
+
+    // The set-up's result for a level code that could not be read.
+    std::string setupError;
+
+private:
+    void buildFromCode(const std::string& code);
+    void takeAuthoredCakes();
+    void placeCakes();
+    eng::Routine playPie(int posX, int posY, int i, int posX_1, int posY_1, float startAngle_1, int j, float totalAngle);
+    eng::Routine allPiesPlayed(float t, int posX, int posY, int posX_1, int posY_1, int j, float totalAngle,
+                               eng::GameObject* container);
+    static void parseEntry(const std::string& str, int (&v)[7], float& amount);
+
+    std::unique_ptr<GridGraph> mapStore_;
+    bool deliveryInFlight_ = false;  // one delivery per order, even with two full cakes about
+};
+
+// The seven fields of a merge entry, joined by "_".
+std::string mergeEntry(int i, int j, float amount, int xPlus, int yPlus, int posX, int posY);
+
+}  // namespace dulcora

@@ -1,0 +1,97 @@
+// The merge queue: one transfer at a time, a one-frame release between them,
+// and the automatic check that chains transfers until the board is at rest.
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "level/GameManager.h"
+#include "level/LevelCode.h"
+
+namespace dulcora {
+
+void GameManager::checkQueu() {
+    if (!NowMerging && !mergeQueu.empty()) {
+        NowMerging = true;
+        needAutoCheck = true;
+        arrangeQueu();
+        std::string head = mergeQueu.front();
+        thisIsMerge(head);
+        if (!mergeQueu.empty()) mergeQueu.erase(mergeQueu.begin());
+        return;
+    }
+    if (needAutoCheck && mergeQueu.empty() && allSuitable()) {
+        needAutoCheck = false;
+        autoCheck();
+    }
+}
+
+eng::Routine GameManager::stopMerge() {
+    co_await eng::waitSeconds(0);
+    NowMerging = false;
+}
+
+void GameManager::queuCancelled(int posX, int xPlus, int posY, int yPlus) {
+    eng::Log::write("cancelled");
+    scene().startRoutine(stopMerge(), gameObject());
+    // A cake of a transfer still running stays merging until that transfer
+    // ends, and a cake already handed to a customer stays delivered.
+    for (Cake* c : {cakeAt(posX, posY), cakeAt(posX + xPlus, posY + yPlus)})
+        if (c && c->situation != Cake::merging && c->situation != Cake::delivered) c->makeIdle();
+}
+
+bool GameManager::allSuitable() const {
+    for (int y = 0; y < GraphHeight; ++y)
+        for (int x = 0; x < GraphWidth; ++x) {
+            Cake* c = cakeAt(x, y);
+            if (c && c->situation != Cake::delivered && c->isFullIndex == -1 && !c->isMergeAvailable()) return false;
+        }
+    return true;
+}
+
+void GameManager::autoCheck() {
+    std::vector<std::string> candidates;
+    static constexpr int steps[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+    for (int y = 0; y < GraphHeight; ++y)
+        for (int x = 0; x < GraphWidth; ++x) {
+            if (!cakeObject(x, y)) continue;
+            for (const auto& s : steps)
+                for (const std::string& e : checkNeighbour(x, y, s[0], s[1])) {
+                    int v[7];
+                    float amount;
+                    parseEntry(e, v, amount);
+                    Cake* receiver = cakeAt(v[5] + v[3], v[6] + v[4]);
+                    std::string key = std::to_string(v[5]) + "_" + std::to_string(v[6]) + "_" + std::to_string(v[3]) +
+                                      "_" + std::to_string(v[4]) + "_" + std::to_string(v[0]) + "_" +
+                                      std::to_string(v[1]) + "_" + floatText(amount) + "_" +
+                                      (receiver ? receiver->cakeAngleCode() : std::string());
+                    if (std::find(lastMoveMergeList.begin(), lastMoveMergeList.end(), key) == lastMoveMergeList.end()) {
+                        lastMoveMergeList.push_back(key);
+                        candidates.push_back(e);
+                    } else {
+                        eng::Log::write("no allow to loop");
+                    }
+                }
+        }
+    for (const auto& c : candidates) eng::Log::write("___" + c);
+    if (candidates.empty()) return;
+    size_t chosen = 0;
+    for (size_t n = 0; n < candidates.size(); ++n) {
+        int v[7];
+        float amount;
+        parseEntry(candidates[n], v, amount);
+        Cake* receiver = cakeAt(v[5] + v[3], v[6] + v[4]);
+        if (receiver && receiver->isAlone()) {
+            chosen = n;
+            eng::Log::write("aloneeeeee.." + std::to_string(n));
+        } else {
+            eng::Log::write("whyyy");
+        }
+    }
+    int v[7];
+    float amount;
+    parseEntry(candidates[chosen], v, amount);
+    if (Cake* g = cakeAt(v[5], v[6])) g->makeMergeWaiting();
+    if (Cake* r = cakeAt(v[5] + v[3], v[6] + v[4])) r->makeMergeWaiting();
+    mergeQueu.push_back(candidates[chosen]);
+    needAutoCheck = true;
+}
+
+}  // namespace dulcora

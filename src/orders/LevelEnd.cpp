@@ -1,0 +1,32 @@
+// Winning and restarting a level.
+#include "engine/Game.h"
+#include "engine/Scene.h"
+#include "level/GameManager.h"
+#include "orders/customer.h"
+#include "progress/saveData.h"
+#include "services/Services.h"
+
+namespace dulcora {
+
+void GameManager::levelCompleted() {
+    const int d = saveData::winNum + 1;
+    Services::levelCompleted(d);
+    if (refreshButton) refreshButton->gameObject()->setActive(false);
+    levelFinished = true;
+    saveData::updateScore(1);
+    scene().startRoutine(back2Menu(2.0f), gameObject());
+}
+
+eng::Routine GameManager::back2Menu(float waitTime) {
+    co_await eng::waitSeconds(waitTime);
+    if (customerContainer)
+        for (eng::GameObject* c : customerContainer->children()) scene().tweens().killTarget(c);
+    scene().game().loadScreen("_menu");
+}
+
+void GameManager::refreshLevel() {
+    Services::levelFailed(saveData::winNum + 1);
+    scene().game().loadScreen("game");
+}
+
+}  // namespace dulcora

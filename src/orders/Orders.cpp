@@ -1,0 +1,116 @@
+// The order list, the queue of customers, and finding a full cake to hand over.
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "level/GameManager.h"
+#include "orders/customer.h"
+
+namespace dulcora {
+
+using eng::GameObject;
+
+void GameManager::addTask(int degree, int index) {
+    if (degree < 360) return;
+    for (int k = 0; k < degree / 360; ++k) taskList.push_back(index);
+}
+
+customer* GameManager::customerAt(int index) const {
+    if (!customerContainer) return nullptr;
+    GameObject* o = customerContainer->child(index);
+    return o ? o->getComponent<dulcora::customer>() : nullptr;
+}
+
+void GameManager::setTask() {
+    const int n = static_cast<int>(taskList.size());
+    if (levelScore < 0 || levelScore >= n) return;
+    targetTask = taskList[static_cast<size_t>(levelScore)];
+    targetTaskNext = levelScore + 1 < n ? taskList[static_cast<size_t>(levelScore + 1)] : -2;
+    deliveryInFlight_ = false;
+    auto& tw = scene().tweens();
+    if (dulcora::customer* c = customerAt(levelScore)) {
+        tw.localMoveAxisTo(c->gameObject(), 1, 0.0f, 1.0f).setEase(eng::Ease::Linear).onComplete([this] {
+            customerArrived(true, levelScore);
+        });
+        c->walk();
+    }
+    for (int i = levelScore + 1; i < n; ++i) {
+        dulcora::customer* c = customerAt(i);
+        if (!c) continue;
+        const float y = c->gameObject()->localPosition.y;
+        tw.localMoveAxisTo(c->gameObject(), 1, y - 4.0f, 1.0f).setEase(eng::Ease::Linear).onComplete([this, i] {
+            customerArrived(false, i);
+        });
+        c->walk();
+    }
+}
+
+void GameManager::checkTask() {
+    const std::vector<Cake*> all = cakes();
+    for (Cake* c : all) {
+        if (c->isFullIndex != -1 || c->situation != Cake::idle) continue;
+        setCakeObject(c->xGrid, c->yGrid, c->gameObject());
+        for (size_t k = 0; k < c->pieList.size(); ++k)
+            if (c->pieList[k]->pieTotalDegree == 360) {
+                c->makeFull(static_cast<int>(k));
+                break;
+            }
+    }
+    // One delivery per order: a second full cake of the same type waits on
+    // the board for the next order of its type.
+    if (deliveryInFlight_) return;
+    Cake* chosen = nullptr;
+    for (Cake* c : all)
+        if (c->isFullIndex != -1 && c->isFullIndex == targetTask && c->situation != Cake::delivered) chosen = c;
+    if (!chosen) return;
+    bool foundNext = false;
+    for (Cake* c : all)
+        if (c != chosen && c->isFullIndex != -1 && c->isFullIndex == targetTaskNext && c->situation != Cake::delivered)
+            foundNext = true;
+    deliveryInFlight_ = true;
+    chosen->makeDelivered();
+    const int xx = chosen->xGrid, yy = chosen->yGrid;
+    auto& tw = scene().tweens();
+    tw.killTarget(chosen->gameObject());
+    eng::Vec3 to = deliverPoint ? deliverPoint->position() : eng::Vec3{};
+    tw.moveTo(chosen->gameObject(), to, 0.5f).onComplete([this, xx, yy, foundNext] { cakeDelivered(xx, yy, foundNext); });
+}
+
+void GameManager::arrangeCustomers() {
+    const int n = static_cast<int>(taskList.size());
+    std::vector<int> characters;
+    while (static_cast<int>(characters.size()) < n) {
+        int c = eng::Random::range(0, totalCustomerNum);
+        const size_t k = characters.size();
+        if (k >= 1 && c == characters[k - 1]) continue;
+        if (k >= 2 && c == characters[k - 2]) continue;
+        characters.push_back(c);
+    }
+    if (taskShuffle)
+        for (int k = 0; k < n; ++k) {
+            int j = eng::Random::range(k, n);
+            std::swap(taskList[static_cast<size_t>(k)], taskList[static_cast<size_t>(j)]);
+        }
+    if (!customerContainer || !customer) return;
+    const eng::Vec3 base = customerContainer->position();
+    for (int i = 0; i < n; ++i) {
+        GameObject* obj = customer(scene());
+        obj->setPosition({base.x, base.y + 4.0f * static_cast<float>(i + 1), base.z});
+        obj->localEuler = {0, 0, 0};
+        obj->setParent(customerContainer, true);
+        obj->getComponent<dulcora::customer>()->setCharacter(characters[static_cast<size_t>(i)],
+                                                             taskList[static_cast<size_t>(i)]);
+        obj->name = "customer_" + std::to_string(i);
+    }
+}
+
+void GameManager::customerArrived(bool isNextOne, int index) {
+    dulcora::customer* c = customerAt(index);
+    if (!isNextOne) {
+        if (c) c->makeIdle();
+        return;
+    }
+    if (c) c->showSpeech();
+    checkTask();
+}
+
+}  // namespace dulcora

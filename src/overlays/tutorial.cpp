@@ -1,0 +1,25 @@
+#include "overlays/tutorial.h"
+
+#include "engine/Scene.h"
+
+namespace dulcora {
+
+void tutorial::awake() { scene().startRoutine(playTutorial(), gameObject()); }
+
+eng::Routine tutorial::playTutorial() {
+    if (hand_0) hand_0->setActive(true);
+    if (hand_1) hand_1->setActive(false);
+    co_await eng::waitSeconds(0.3);
+    if (hand_0) hand_0->setActive(false);
+    if (hand_1) hand_1->setActive(true);
+    co_await eng::waitSeconds(0.3);
+    scene().startRoutine(playTutorial(), gameObject());
+}
+
+void tutorial::step_1() {
+    if (p_1) gameObject()->setPosition(p_1->position());
+}
+
+void tutorial::step_2() { gameObject()->destroy(); }
+
+}  // namespace dulcora
