@@ -48,6 +48,7 @@ struct Visual {
     int style = 0;       // a pattern or variant number the renderer understands
     int sortOrder = 0;   // drawn after lower numbers at equal depth
     bool screenSpace = false;  // positions are pixels on the screen layer
+    bool billboard = false;    // drawn upright and facing the viewer whatever its rotation
     // Polyline data.
     std::vector<LinePoint> points;
     float thickness = 0.1f;

@@ -1,0 +1,315 @@
+#include "scenes/LevelScreen.h"
+
+#include <string>
+
+#include "engine/Camera.h"
+#include "engine/Game.h"
+#include "level/GameManager.h"
+#include "orders/customer.h"
+#include "overlays/tutorial.h"
+#include "overlays/warning.h"
+#include "scenes/Palette.h"
+
+namespace dulcora {
+
+using eng::GameObject;
+using eng::Scene;
+using eng::Shape;
+using eng::Vec3;
+
+LevelScreenSettings& LevelScreenSettings::current() {
+    static LevelScreenSettings s;
+    return s;
+}
+
+eng::Vec3 layout::cellCentre(int x, int y, int width) {
+    const float left = -0.5f * cellSize * static_cast<float>(width - 1);
+    return {left + cellSize * static_cast<float>(x), boardBottom + cellSize * static_cast<float>(y), cellZ};
+}
+
+namespace {
+
+GameObject* shapeObject(Scene& s, const std::string& name, GameObject* parent, Shape shape, eng::Color color,
+                        eng::Vec2 size, Vec3 pos) {
+    GameObject* o = s.createObject(name, parent);
+    o->visual.shape = shape;
+    o->visual.color = color;
+    o->visual.size = size;
+    o->localPosition = pos;
+    return o;
+}
+
+// The plate and its parts lie in the cake's own xz plane; local y is the
+// plate's axis, towards the viewer once the cake is turned to face the board.
+GameObject* plateShape(Scene& s, const std::string& name, GameObject* parent, Shape shape, eng::Color color,
+                       float radius, float lift) {
+    GameObject* o = s.createObject(name, parent);
+    o->visual.shape = shape;
+    o->visual.plane = eng::Plane::XZ;
+    o->visual.color = color;
+    o->visual.radius = radius;
+    o->visual.size = {2 * radius, 2 * radius};
+    o->localPosition = {0, lift, 0};
+    return o;
+}
+
+}  // namespace
+
+void buildWedgeLook(GameObject* wedge, int pieType, float radius) {
+    eng::Visual& v = wedge->visual;
+    v.plane = eng::Plane::XZ;
+    v.color = palette::pie(pieType);
+    v.style = pieType;
+    v.radius = radius;
+    v.angle = 60;
+    v.fillet = Pie::kWedgeFillet;
+    if (pieType == 4) {
+        v.shape = Shape::RingWedge;
+        v.innerRadius = radius * 0.42f;
+    } else {
+        v.shape = Shape::Wedge;
+    }
+}
+
+GameObject* makeCake(Scene& s) {
+    GameObject* root = s.createObject("cake");
+    // Parts first, so the cake finds them when it wakes.
+    GameObject* cup = plateShape(s, "cup", root, Shape::Circle, palette::plateRim, 0.86f, -0.02f);
+    GameObject* dish = plateShape(s, "dish", root, Shape::Circle, palette::plate, 0.82f, 0.0f);
+    dish->visual.outline = palette::plateRim;
+    auto marker = [&](const char* name, float x, float z, float turn) {
+        GameObject* m = plateShape(s, name, root, Shape::Wedge, palette::gold, 0.28f, 0.12f);
+        m->visual.angle = 50;
+        m->visual.style = 100;  // an arrow head
+        m->localPosition = {x, 0.12f, z};
+        m->localEuler = {0, turn, 0};
+        m->setActive(false);
+        return m;
+    };
+    GameObject* up = marker("up", 0, 0.98f, 25);
+    GameObject* right = marker("right", 0.98f, 0, 115);
+    GameObject* down = marker("down", 0, -0.98f, 205);
+    GameObject* left = marker("left", -0.98f, 0, 295);
+    std::vector<Pie*> pies;
+    for (int k = 0; k < 6; ++k) {
+        GameObject* slot = s.createObject("pie_" + std::to_string(k), root);
+        slot->localPosition = {0, 0.05f, 0};
+        for (int w = 0; w < 6; ++w) {
+            GameObject* wedge = s.createObject("wedge_" + std::to_string(w), slot);
+            wedge->localEuler = {0, -60.0f * static_cast<float>(w), 0};
+            buildWedgeLook(wedge, k, 0.7f);
+            if (k == 4) {
+                // The ring type's inner layer, narrower and turned a little until the cake is full.
+                GameObject* inner = s.createObject("inner", wedge);
+                inner->visual = wedge->visual;
+                inner->visual.color = palette::cream;
+                inner->visual.radius = 0.56f;
+                inner->visual.innerRadius = 0.42f;
+                inner->visual.angle = 50;
+                inner->visual.style = 104;
+                inner->localPosition = {0, 0.01f, 0};
+                inner->localEuler = {0, -5, 0};
+            }
+            wedge->setActive(false);
+        }
+        auto* pie = slot->addComponent<Pie>();
+        pie->pieType = static_cast<Pie::PieType>(k);
+        pies.push_back(pie);
+    }
+    auto* cake = root->addComponent<Cake>();
+    cake->dish = dish;
+    cake->cup = cup;
+    cake->up = up;
+    cake->right = right;
+    cake->down = down;
+    cake->left = left;
+    cake->pieList = pies;
+    cake->lineColor = palette::line;
+    return root;
+}
+
+GameObject* makeLine(Scene& s) {
+    GameObject* l = s.createObject("line");
+    l->visual.shape = Shape::Polyline;
+    l->visual.color = palette::line;
+    l->visual.roundJoins = true;
+    return l;
+}
+
+GameObject* makeFlyingSlice(Scene& s, int pieType) {
+    GameObject* root = s.createObject("slice_" + std::to_string(pieType));
+    GameObject* tilt = s.createObject("tilt", root);
+    tilt->localEuler = {-90, 0, 0};
+    tilt->localPosition = {0, 0, -0.3f};  // above both plates while it flies
+    GameObject* wedge = s.createObject("wedge", tilt);
+    wedge->localEuler = {0, 30, 0};  // centred on the slice's own angle
+    buildWedgeLook(wedge, pieType, 0.7f);
+    return root;
+}
+
+GameObject* makeCustomer(Scene& s) {
+    GameObject* root = s.createObject("customer");
+    std::vector<GameObject*> figures;
+    for (int k = 0; k < 5; ++k) {
+        GameObject* f = shapeObject(s, "character_" + std::to_string(k), root, Shape::Picture, palette::cream,
+                                    {2.4f, 3.2f}, {0, 0.4f, 0});
+        f->visual.picture = "customer_" + std::to_string(k);
+        f->visual.style = k;
+        f->visual.billboard = true;
+        f->addComponent<eng::Animator>();
+        f->setActive(false);
+        figures.push_back(f);
+    }
+    GameObject* speech = shapeObject(s, "speech", root, Shape::Rect, {1, 1, 1, 0.97f}, {1.7f, 1.4f}, {1.55f, 2.2f, -0.1f});
+    speech->visual.radius = 0.35f;
+    speech->visual.style = 1;  // a bubble with a tail
+    speech->visual.billboard = true;
+    GameObject* shadow =
+        shapeObject(s, "cakeShadow", root, Shape::Circle, {0.3f, 0.2f, 0.15f, 0.18f}, {1.0f, 0.3f}, {1.55f, 1.8f, -0.15f});
+    shadow->visual.billboard = true;
+    GameObject* holder = s.createObject("taskContainer", root);
+    holder->localPosition = {1.55f, 2.3f, -0.2f};
+    std::vector<GameObject*> orders;
+    for (int k = 0; k < 6; ++k) {
+        GameObject* o = shapeObject(s, "order_" + std::to_string(k), holder, Shape::Wedge, palette::pie(k), {1, 1}, {0, 0, 0});
+        o->visual.radius = 0.5f;
+        o->visual.angle = 360;
+        o->visual.style = k;
+        o->visual.billboard = true;
+        o->setActive(false);
+        orders.push_back(o);
+    }
+    auto* c = root->addComponent<customer>();
+    c->characterList = figures;
+    c->pieList = orders;
+    c->taskContainer = holder;
+    c->speech = speech;
+    c->cakeShadow = shadow;
+    return root;
+}
+
+void addMainCamera(Scene& s) {
+    GameObject* camObj = s.createObject("Main Camera");
+    camObj->localPosition = {0, 0, -10};
+    auto* cam = camObj->addComponent<eng::Camera>();
+    cam->designSize = {9.2f, 16.0f};
+    s.setMainCamera(cam);
+}
+
+namespace {
+
+// The hand of a tutorial day: over the cake to pick, p_1 over the cell to send it
+// to. Its hit area sits off the cell's centre, so the tap it asks for lands on the cell.
+tutorial* makeHint(Scene& s, const std::string& name, Vec3 pick, Vec3 target) {
+    GameObject* root = s.createObject("tutorial");
+    root->localPosition = {pick.x, pick.y, 0.4f};
+    root->layer = GameManager::kPointerLayer;
+    root->collider = eng::Collider{{0.62f, -0.62f, 0}, {0.5f, 0.5f, 0.1f}, true};
+    auto hand = [&](const char* n, float dx, float dy) {
+        GameObject* h = shapeObject(s, n, root, Shape::Picture, palette::cream, {1.1f, 1.3f}, {0.55f + dx, -0.6f + dy, 0});
+        h->visual.picture = "hand";
+        h->visual.style = n[5] == '0' ? 0 : 1;
+        return h;
+    };
+    auto* t = root->addComponent<tutorial>();
+    t->hand_0 = hand("hand_0", 0, 0);
+    t->hand_1 = hand("hand_1", -0.1f, 0.12f);
+    GameObject* p1 = s.createObject(name + "_p_1");
+    p1->localPosition = {target.x, target.y, 0.4f};
+    t->p_1 = p1;
+    root->setActive(false);
+    return t;
+}
+
+}  // namespace
+
+GameManager* buildLevelScreen(Scene& s) {
+    const LevelScreenSettings& cfg = LevelScreenSettings::current();
+    addMainCamera(s);
+    const int w = cfg.width, h = cfg.height;
+
+    // Room: wall, floor, decorations switched on by progress.
+    shapeObject(s, "wall", nullptr, Shape::Rect, palette::wall, {40, 12}, {0, 10.5f, 5});
+    shapeObject(s, "floor", nullptr, Shape::Rect, {0.95f, 0.88f, 0.78f, 1}, {40, 30}, {0, -10.5f, 5.5f})->visual.style = 0;
+    GameObject* parquet = shapeObject(s, "parquet", nullptr, Shape::Rect, {0.80f, 0.58f, 0.38f, 1}, {40, 30}, {0, -10.5f, 5.2f});
+    parquet->visual.style = 2;  // herring-bone boards
+    parquet->setActive(false);
+    GameObject* carpet = shapeObject(s, "redCarpet", nullptr, Shape::Rect, {0.75f, 0.16f, 0.18f, 1},
+                                     {layout::cellSize * static_cast<float>(w) + 1.2f, layout::cellSize * static_cast<float>(h) + 1.2f},
+                                     {0, layout::boardBottom + layout::cellSize * static_cast<float>(h - 1) * 0.5f, 1.4f});
+    carpet->visual.style = 3;  // a gold border
+    carpet->visual.radius = 0.3f;
+    carpet->setActive(false);
+
+    // Counter with the customers behind it.
+    GameObject* customers = s.createObject("customerContainer");
+    customers->localPosition = {0.2f, layout::counterY + 1.2f, 2.0f};
+    GameObject* counter = shapeObject(s, "counter", nullptr, Shape::Rect, palette::wood, {12, 1.5f}, {0, layout::counterY, 1.5f});
+    counter->visual.style = 4;  // a wooden counter with a lighter top
+    GameObject* deliver = s.createObject("deliverPoint");
+    deliver->localPosition = {1.75f, layout::counterY + 0.55f, 0.6f};
+    GameObject* burst = shapeObject(s, "particleBurst", nullptr, Shape::Particles, palette::gold, {3, 3},
+                                    {1.75f, layout::counterY + 1.5f, 0.2f});
+    auto* effect = burst->addComponent<eng::ParticleEffect>();
+    effect->duration = 1.0f;
+    burst->setActive(false);
+
+    // Board.
+    GameObject* grids = s.createObject("grids");
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            GameObject* cell = s.createObject(std::to_string(x) + "_" + std::to_string(y), grids);
+            cell->localPosition = layout::cellCentre(x, y, w);
+            cell->layer = GameManager::kPointerLayer;
+            cell->collider = eng::Collider{{0, 0, 0}, {layout::cellSize, layout::cellSize, 0.1f}, true};
+            GameObject* tileObj = shapeObject(s, "tile", cell, Shape::Rect, (x + y) % 2 ? palette::tile : palette::tileDark,
+                                              {layout::cellSize - 0.08f, layout::cellSize - 0.08f}, {0, 0, 0.25f});
+            tileObj->visual.radius = 0.22f;
+        }
+    GameObject* cakes = s.createObject("cakeContainer");
+
+    // Buttons, label, warning.
+    GameObject* restart = shapeObject(s, "restart", nullptr, Shape::Picture, palette::cream, {1.1f, 1.1f}, {-3.75f, 7.25f, 0.3f});
+    restart->visual.picture = "ui/restart";
+    auto* restartButton = restart->addComponent<eng::Button>();
+    GameObject* label = shapeObject(s, "dayLabel", nullptr, Shape::Text, palette::ink, {4, 1}, {0, 7.25f, 0.3f});
+    label->visual.fontSize = 0.75f;
+    GameObject* sign = shapeObject(s, "warning", nullptr, Shape::Picture, palette::warningRed, {1.2f, 1.2f}, {0, 0, 0.3f});
+    sign->visual.picture = "ui/warning";
+    auto* warn = sign->addComponent<warning>();
+    sign->setActive(false);
+
+    // Hints of the first and the 31st day.
+    tutorial* tut = makeHint(s, "tut", layout::cellCentre(1, 1, w), layout::cellCentre(1, 3, w));
+    tutorial* tut2 = makeHint(s, "tut2", layout::cellCentre(3, 4, w), layout::cellCentre(3, 3, w));
+
+    GameObject* controller = s.createObject("GameManager");
+    auto* gm = controller->addComponent<GameManager>();
+    gm->levelString = cfg.levelString;
+    gm->totalCake4Editor = cfg.totalCake4Editor;
+    gm->isDragMode = cfg.isDragMode;
+    gm->taskShuffle = cfg.taskShuffle;
+    gm->mergeControl = cfg.mergeControl;
+    gm->GraphWidth = w;
+    gm->GraphHeight = h;
+    gm->grids = grids;
+    gm->cakeContainer = cakes;
+    gm->customerContainer = customers;
+    gm->deliverPoint = deliver;
+    gm->particleBurst = effect;
+    gm->cakeTemplate = makeCake;
+    gm->line = makeLine;
+    gm->customer = makeCustomer;
+    for (int k = 0; k < 6; ++k) gm->particleList.push_back([k](Scene& sc) { return makeFlyingSlice(sc, k); });
+    gm->refreshButton = restartButton;
+    restartButton->onClick = [gm] { gm->refreshLevel(); };
+    gm->txt = label;
+    gm->warning = warn;
+    gm->tut = tut;
+    gm->tut2 = tut2;
+    gm->redCarpet = carpet;
+    gm->parquet = parquet;
+    return gm;
+}
+
+}  // namespace dulcora

@@ -1,0 +1,11 @@
+#pragma once
+// The menu screen "_menu": the progress bar and the next button.
+#include "engine/Scene.h"
+
+namespace dulcora {
+
+class menuManager;
+
+menuManager* buildMenuScreen(eng::Scene& s);
+
+}  // namespace dulcora

@@ -1,0 +1,30 @@
+#pragma once
+// The bakery's colours, shared by the screens and the renderer.
+#include "engine/Math.h"
+
+namespace dulcora::palette {
+
+// Pie types 0 to 5: raspberry, lemon, blueberry, pistachio, chocolate ring, orange.
+// Each also has its own pattern (the wedge's style), so no type is told by colour alone.
+inline eng::Color pie(int type) {
+    static const eng::Color colors[6] = {
+        {0.91f, 0.33f, 0.45f, 1}, {0.99f, 0.82f, 0.25f, 1}, {0.33f, 0.50f, 0.88f, 1},
+        {0.47f, 0.74f, 0.36f, 1}, {0.46f, 0.28f, 0.18f, 1}, {0.99f, 0.58f, 0.22f, 1},
+    };
+    return colors[type < 0 ? 0 : type > 5 ? 5 : type];
+}
+
+inline constexpr eng::Color cream{0.99f, 0.95f, 0.88f, 1};
+inline constexpr eng::Color plate{0.97f, 0.97f, 0.99f, 1};
+inline constexpr eng::Color plateRim{0.80f, 0.78f, 0.82f, 1};
+inline constexpr eng::Color tile{0.93f, 0.84f, 0.72f, 1};
+inline constexpr eng::Color tileDark{0.88f, 0.77f, 0.64f, 1};
+inline constexpr eng::Color wood{0.62f, 0.40f, 0.25f, 1};
+inline constexpr eng::Color counterTop{0.80f, 0.56f, 0.36f, 1};
+inline constexpr eng::Color wall{0.99f, 0.90f, 0.80f, 1};
+inline constexpr eng::Color ink{0.30f, 0.20f, 0.16f, 1};
+inline constexpr eng::Color line{1.0f, 0.80f, 0.35f, 0.95f};
+inline constexpr eng::Color warningRed{0.90f, 0.25f, 0.20f, 1};
+inline constexpr eng::Color gold{0.99f, 0.80f, 0.20f, 1};
+
+}  // namespace dulcora::palette
