@@ -56,7 +56,8 @@ void RoutineScheduler::resumeTimed(double now, uint64_t frame) {
     for (size_t i = 0; i < count; ++i) {
         Wait& w = waits_[i];
         if (w.done || w.kind == WaitKind::EndOfFrame || w.askedFrame >= frame) continue;
-        if (w.kind == WaitKind::Seconds && now + 1e-9 < w.until) continue;
+        // Waits are given as floats: allow for their rounding, far below a frame.
+        if (w.kind == WaitKind::Seconds && now + 1e-5 < w.until) continue;
         w.done = true;
         Routine::Handle h = w.handle;
         const GameObject* owner = w.owner;

@@ -1,0 +1,179 @@
+#include "host/SimDriver.h"
+
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "host/DeviceId.h"
+#include "host/EventRecorder.h"
+#include "host/ServiceSettingsLoader.h"
+#include "level/GameManager.h"
+#include "orders/customer.h"
+#include "progress/saveData.h"
+#include "scenes/App.h"
+#include "scenes/LevelScreen.h"
+#include "services/Services.h"
+
+namespace dulcora {
+
+using nlohmann::json;
+
+SimDriver::SimDriver(const SimOptions& o, Listener listener) : listener_(std::move(listener)) {
+    eng::Log::clear();
+    eng::Random::seed(o.seed);
+    game_.setFrameTime(1.0 / (o.fps > 0 ? o.fps : 60));
+    game_.setScreenSize(o.width, o.height);
+    if (listener_) logListener_ = eng::Log::addListener([this](const std::string& l) { listener_("log", l); });
+
+    LevelScreenSettings& ls = LevelScreenSettings::current();
+    ls = LevelScreenSettings{};
+    ls.isDragMode = o.drag;
+    ls.taskShuffle = o.shuffle;
+    Services::reset();
+    saveData::resetToDefaults();
+    registerScreens(game_);
+    if (o.level) {
+        // A level of its own: no save file, no services, no menu.
+        saveData::useMemoryOnly();
+        saveData::resetToDefaults();
+        saveData::targetLevel = -1;
+        ls.levelString = *o.level;
+        game_.loadScreenNow("game");
+        return;
+    }
+    saveData::setDataFolder(o.dataDir);
+    saveData::resetToDefaults();
+    recorder_ = std::make_unique<EventRecorder>(o.dataDir, [this](const std::string& line) {
+        if (listener_) listener_("event", line);
+    });
+    recorder_->installAll();
+    const std::string dir = o.dataDir;
+    AppHooks::current().startServices = [this, dir] {
+        Services::startUp(loadServiceSettings(dir), deviceIdentifier(dir), [this] {
+            if (eng::Scene* s = game_.scene()) s->createObject("Attribution");
+        });
+    };
+    game_.loadScreenNow("_menu");
+}
+
+SimDriver::~SimDriver() {
+    if (logListener_) eng::Log::removeListener(logListener_);
+    AppHooks::current().startServices = nullptr;
+    Services::reset();
+}
+
+GameManager* SimDriver::manager() const {
+    return game_.scene() ? game_.scene()->findComponent<GameManager>() : nullptr;
+}
+
+std::string SimDriver::screen() const { return game_.scene() ? game_.scene()->name() : std::string(); }
+
+eng::Vec2 SimDriver::cellPixel(int x, int y) const {
+    GameManager* gm = manager();
+    eng::Scene* s = game_.scene();
+    eng::Camera* cam = s ? s->mainCamera() : nullptr;
+    if (!cam) return {0, 0};
+    eng::Vec3 world = layout::cellCentre(x, y, gm ? gm->GraphWidth : LevelScreenSettings::current().width);
+    if (gm)
+        if (eng::GameObject* cell = gm->gridObject(x, y)) world = cell->position();
+    eng::Vec3 p = cam->worldToScreen(world);
+    return {p.x, p.y};
+}
+
+void SimDriver::pressAt(eng::Vec2 p) {
+    game_.input().press(p);
+    game_.step();
+}
+
+void SimDriver::releaseAt(eng::Vec2 p) {
+    game_.input().release(p);
+    game_.step();
+}
+
+void SimDriver::tap(int x, int y) {
+    press(x, y);
+    release(x, y);
+}
+
+void SimDriver::press(int x, int y) { pressAt(cellPixel(x, y)); }
+
+void SimDriver::move(int x, int y) {
+    game_.input().movePointer(cellPixel(x, y));
+    game_.step();
+}
+
+void SimDriver::release(int x, int y) { releaseAt(cellPixel(x, y)); }
+
+void SimDriver::key(const std::string& k) {
+    game_.input().pressKey(k);
+    game_.step();
+}
+
+void SimDriver::wait(double seconds) { game_.advance(seconds); }
+
+void SimDriver::frames(int n) {
+    for (int i = 0; i < n; ++i) game_.step();
+}
+
+bool SimDriver::button(const std::string& name) {
+    eng::Scene* s = game_.scene();
+    if (!s) return false;
+    for (eng::GameObject* o : s->allObjects())
+        if (o->name == name)
+            if (auto* b = o->getComponent<eng::Button>(); b && b->press()) {
+                game_.step();
+                return true;
+            }
+    return false;
+}
+
+std::string SimDriver::code() const {
+    GameManager* gm = manager();
+    return gm ? gm->levelCode() : std::string();
+}
+
+json SimDriver::state() const {
+    json j;
+    j["time"] = game_.time();
+    j["frame"] = game_.frame();
+    j["screen"] = screen();
+    GameManager* gm = manager();
+    if (!gm) return j;
+    j["selection"] = {gm->selection_0.x, gm->selection_0.y};
+    j["nowMerging"] = gm->NowMerging;
+    j["queue"] = gm->mergeQueu;
+    j["levelScore"] = gm->levelScore;
+    j["targetTask"] = gm->targetTask;
+    j["targetTaskNext"] = gm->targetTaskNext;
+    j["taskList"] = gm->taskList;
+    j["levelFinished"] = gm->levelFinished;
+    j["drag"] = {gm->dragX, gm->dragY};
+    json cakes = json::array();
+    for (Cake* c : gm->cakes()) {
+        json d = json::array();
+        for (Pie* p : c->pieList) d.push_back(p->pieTotalDegree);
+        cakes.push_back({{"x", c->xGrid},
+                         {"y", c->yGrid},
+                         {"situation", Cake::situationName(c->situation)},
+                         {"degrees", d},
+                         {"full", c->isFullIndex},
+                         {"active", c->gameObject()->activeSelf()}});
+    }
+    j["cakes"] = cakes;
+    json customers = json::array();
+    if (gm->customerContainer)
+        for (eng::GameObject* o : gm->customerContainer->children()) {
+            auto* c = o->getComponent<customer>();
+            if (!c) continue;
+            eng::Vec3 p = o->localPosition;
+            customers.push_back({{"name", o->name},
+                                 {"state", customer::situationName(c->cSituation)},
+                                 {"order", c->orderIndex},
+                                 {"character", c->characterIndex},
+                                 {"position", {p.x, p.y, p.z}},
+                                 {"active", o->activeSelf()}});
+        }
+    j["customers"] = customers;
+    return j;
+}
+
+}  // namespace dulcora

@@ -1,0 +1,68 @@
+#pragma once
+// Drives the game headless, frame by frame, the way a player's pointer and keys
+// would: the scripted runner and the tests share it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Game.h"
+
+namespace dulcora {
+
+class GameManager;
+class EventRecorder;
+
+struct SimOptions {
+    std::optional<std::string> level;  // build the level screen from this code
+    std::string dataDir;               // without a level: the app's data folder
+    uint64_t seed = 1;
+    bool drag = false;
+    double fps = 60;
+    int width = 1080;
+    int height = 1920;
+    bool shuffle = true;
+};
+
+class SimDriver {
+public:
+    // Hears every diagnostic line ("log") and service call ("event") as it happens.
+    using Listener = std::function<void(const std::string& kind, const std::string& line)>;
+
+    explicit SimDriver(const SimOptions& options, Listener listener = {});
+    ~SimDriver();
+    SimDriver(const SimDriver&) = delete;
+    SimDriver& operator=(const SimDriver&) = delete;
+
+    eng::Game& game() { return game_; }
+    GameManager* manager() const;  // null off the level screen
+    std::string screen() const;
+
+    // Pointer at the centre of cell (x, y).
+    eng::Vec2 cellPixel(int x, int y) const;
+    void tap(int x, int y);
+    void press(int x, int y);
+    void move(int x, int y);
+    void release(int x, int y);
+    void pressAt(eng::Vec2 pixel);
+    void releaseAt(eng::Vec2 pixel);
+    void key(const std::string& k);
+    void wait(double seconds);
+    void frames(int n);
+    // Presses an on-screen button by name; false when there is none to press.
+    bool button(const std::string& name);
+
+    std::string code() const;
+    nlohmann::json state() const;
+
+private:
+    eng::Game game_;
+    Listener listener_;
+    int logListener_ = 0;
+    std::unique_ptr<EventRecorder> recorder_;
+};
+
+}  // namespace dulcora
