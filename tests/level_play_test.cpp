@@ -16,7 +16,7 @@ namespace {
 
 struct Level {
     SimDriver sim;
-    explicit Level(const std::string& code, bool drag = false) : sim(options(code, drag)) { sim.frames(1); }
+    explicit Level(const std::string& code, bool drag = false) : sim(options(code, drag)) {}
     static SimOptions options(const std::string& code, bool drag) {
         SimOptions o;
         o.level = code;
@@ -166,14 +166,17 @@ TEST(LevelPlay, PathLineDropsCellsAsTheCakePassesThem) {
     l.sim.press(0, 3);  // through (0, 1), (0, 2), (0, 3)
     ASSERT_EQ(c->path.size(), 3u);
     EXPECT_EQ(c->line->visual.points.size(), 4u);  // the cake and three cells
-    size_t least = 4;
+    std::vector<size_t> sizes{4};
     while (c->situation == Cake::moving) {
         l.sim.frames(1);
-        least = std::min(least, c->line->visual.points.size());
-        if (c->line->visual.points.size() > 1)
+        const size_t n = c->line->visual.points.size();
+        if (n != sizes.back()) sizes.push_back(n);
+        if (n > 1) {
+            // The head follows the cake on every update.
             EXPECT_NEAR(c->line->visual.points[0].position.y, c->gameObject()->position().y, 1e-4);
+        }
     }
-    EXPECT_EQ(c->line->visual.points.size(), 1u);  // only the cake: nothing drawn
+    EXPECT_EQ(sizes, (std::vector<size_t>{4, 3, 2, 1}));  // at the end only the cake: nothing drawn
     EXPECT_TRUE(c->line->visual.roundJoins);
 }
 
@@ -270,7 +273,6 @@ TEST(LevelPlay, TheHintsAskForMovesTheirLevelsAllow) {
         SimOptions o;
         o.level = saveData::levelCodes[static_cast<size_t>(winNum)];
         SimDriver sim(o);
-        sim.frames(1);
         GameManager* gm = sim.manager();
         tutorial* t = winNum == 0 ? gm->tut : gm->tut2;
         auto cellUnder = [&](eng::Vec3 p) {

@@ -38,6 +38,7 @@ SimDriver::SimDriver(const SimOptions& o, Listener listener) : listener_(std::mo
         saveData::targetLevel = -1;
         ls.levelString = *o.level;
         game_.loadScreenNow("game");
+        game_.step();  // the first frame runs the screen's set-up
         return;
     }
     saveData::setDataFolder(o.dataDir);
@@ -53,6 +54,7 @@ SimDriver::SimDriver(const SimOptions& o, Listener listener) : listener_(std::mo
         });
     };
     game_.loadScreenNow("_menu");
+    game_.step();
 }
 
 SimDriver::~SimDriver() {

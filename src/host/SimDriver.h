@@ -32,6 +32,7 @@ public:
     // Hears every diagnostic line ("log") and service call ("event") as it happens.
     using Listener = std::function<void(const std::string& kind, const std::string& line)>;
 
+    // Loads the first screen and runs its first frame, which sets it up.
     explicit SimDriver(const SimOptions& options, Listener listener = {});
     ~SimDriver();
     SimDriver(const SimDriver&) = delete;

@@ -1,0 +1,175 @@
+// dulcora-sim: plays the game headless from a script, one command a line.
+//
+//   dulcora-sim --level CODE [--seed N] [--drag] [--fps F] [SCRIPT]
+//   dulcora-sim --data-dir DIR [--seed N] [--fps F] [SCRIPT]
+//
+// Commands: tap X Y | press X Y | move X Y | release X Y | key K | wait S |
+// frames N | code | state | screen | button NAME. "#" starts a comment.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/SimDriver.h"
+#include "level/LevelCode.h"
+#include "scenes/LevelScreen.h"
+
+namespace {
+
+using dulcora::SimDriver;
+
+struct ScriptError {
+    std::string message;
+};
+
+int toInt(const std::string& s, const std::string& what) {
+    try {
+        size_t used = 0;
+        int v = std::stoi(s, &used);
+        if (used != s.size()) throw std::invalid_argument(s);
+        return v;
+    } catch (...) {
+        throw ScriptError{what + " must be a whole number, got \"" + s + "\""};
+    }
+}
+
+double toSeconds(const std::string& s) {
+    try {
+        size_t used = 0;
+        double v = std::stod(s, &used);
+        if (used != s.size() || !(v >= 0) || v > 1e6) throw std::invalid_argument(s);
+        return v;
+    } catch (...) {
+        throw ScriptError{"seconds must be a number from 0 to 1000000, got \"" + s + "\""};
+    }
+}
+
+void run(SimDriver& sim, const std::vector<std::string>& words) {
+    const std::string& cmd = words[0];
+    auto need = [&](size_t n) {
+        if (words.size() != n + 1)
+            throw ScriptError{"\"" + cmd + "\" takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s")};
+    };
+    auto cell = [&](int& x, int& y) {
+        need(2);
+        x = toInt(words[1], "X");
+        y = toInt(words[2], "Y");
+        const auto& ls = dulcora::LevelScreenSettings::current();
+        if (x < 0 || y < 0 || x >= ls.width || y >= ls.height)
+            throw ScriptError{"cell (" + words[1] + ", " + words[2] + ") is not on the board"};
+    };
+    int x = 0, y = 0;
+    if (cmd == "tap") { cell(x, y); sim.tap(x, y); }
+    else if (cmd == "press") { cell(x, y); sim.press(x, y); }
+    else if (cmd == "move") { cell(x, y); sim.move(x, y); }
+    else if (cmd == "release") { cell(x, y); sim.release(x, y); }
+    else if (cmd == "key") {
+        need(1);
+        sim.key(words[1]);
+    } else if (cmd == "wait") {
+        need(1);
+        sim.wait(toSeconds(words[1]));
+    } else if (cmd == "frames") {
+        need(1);
+        int n = toInt(words[1], "N");
+        if (n < 0 || n > 10000000) throw ScriptError{"frames must be from 0 to 10000000"};
+        sim.frames(n);
+    } else if (cmd == "code") {
+        need(0);
+        std::cout << "code: " << sim.code() << "\n";
+    } else if (cmd == "state") {
+        need(0);
+        std::cout << "state: " << sim.state().dump() << "\n";
+    } else if (cmd == "screen") {
+        need(0);
+        std::cout << "screen: " << sim.screen() << "\n";
+    } else if (cmd == "button") {
+        need(1);
+        if (!sim.button(words[1])) std::cout << "button: " << words[1] << " is not shown\n";
+    } else {
+        throw ScriptError{"unknown command \"" + cmd + "\""};
+    }
+    std::cout.flush();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Dulcora headless runner: plays a scripted session frame by frame."};
+    std::string level, dataDir, scriptPath;
+    uint64_t seed = 1;
+    bool drag = false, noShuffle = false;
+    double fps = 60;
+    app.add_option("--level", level, "Build the level screen from this level code (no save file, no menu)");
+    app.add_option("--data-dir", dataDir, "Start the app on the menu with its save and event files in DIR");
+    app.add_option("--seed", seed, "Seed of the shared random source");
+    app.add_flag("--drag", drag, "Drag input instead of tap-and-target");
+    app.add_flag("--no-shuffle", noShuffle, "Serve the orders by pie type instead of shuffled");
+    app.add_option("--fps", fps, "Frames per second of the fixed frame time")->check(CLI::Range(1.0, 1000.0));
+    app.add_option("script", scriptPath, "Script file (standard input when absent)");
+    CLI11_PARSE(app, argc, argv);
+
+    dulcora::SimOptions o;
+    o.seed = seed;
+    o.drag = drag;
+    o.fps = fps;
+    o.shuffle = !noShuffle;
+    if (app.count("--level")) {
+        auto read = dulcora::readLevelCode(level, 4, 6);
+        if (!read.ok()) {
+            std::cerr << "dulcora-sim: --level: " << read.error << "\n";
+            return 2;
+        }
+        o.level = level;
+    } else {
+        if (dataDir.empty()) {
+            std::cerr << "dulcora-sim: give --level CODE or --data-dir DIR\n";
+            return 2;
+        }
+        std::error_code ec;
+        std::filesystem::create_directories(dataDir, ec);
+        if (ec) {
+            std::cerr << "dulcora-sim: --data-dir: cannot create \"" << dataDir << "\": " << ec.message() << "\n";
+            return 2;
+        }
+        o.dataDir = dataDir;
+    }
+
+    std::ifstream file;
+    if (!scriptPath.empty()) {
+        file.open(scriptPath);
+        if (!file) {
+            std::cerr << "dulcora-sim: cannot read script \"" << scriptPath << "\"\n";
+            return 2;
+        }
+    }
+    std::istream& in = scriptPath.empty() ? std::cin : file;
+    const std::string source = scriptPath.empty() ? "<stdin>" : scriptPath;
+
+    SimDriver sim(o, [](const std::string& kind, const std::string& line) {
+        std::cout << kind << ": " << line << "\n";
+    });
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string t; words >> t;) w.push_back(t);
+        if (w.empty()) continue;
+        try {
+            run(sim, w);
+        } catch (const ScriptError& e) {
+            std::cout.flush();
+            std::cerr << "dulcora-sim: " << source << ":" << number << ": " << e.message << "\n";
+            return 2;
+        }
+    }
+    return 0;
+}
