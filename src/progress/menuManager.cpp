@@ -1,0 +1,200 @@
+#include "progress/menuManager.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "engine/Game.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Tween.h"
+#include "progress/saveData.h"
+#include "scenes/App.h"
+#include "services/Services.h"
+
+namespace dulcora {
+namespace {
+
+void show(eng::GameObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+
+// A level number one past a counter, without running off the top of the range
+// when a hand-edited file holds the largest value.
+int nextNumber(int counter) { return counter < INT_MAX ? counter + 1 : INT_MAX; }
+
+}  // namespace
+
+int menuManager::percentOf(float amount) {
+    const float x = amount * 100.0f;
+    if (!std::isfinite(x)) return 0;
+    if (x >= static_cast<float>(INT_MAX)) return INT_MAX;
+    if (x <= static_cast<float>(INT_MIN)) return INT_MIN;
+    const double v = static_cast<double>(x);
+    double whole = std::floor(v);
+    const double part = v - whole;
+    if (part > 0.5 || (part == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
+    return static_cast<int>(whole);
+}
+
+void menuManager::start() {
+    show(canvas, false);
+
+    // A negative count read from a file has no place in the table; it plays as a new player.
+    auto takeProgress = [this] {
+        totalLevelNum = saveData::totalLevelNum;
+        realScore = saveData::realScore;
+        if (realScore < 0) {
+            eng::Log::write("menu: realScore " + std::to_string(realScore) + " from the save file counts as 0");
+            realScore = saveData::builtInPositionScore();
+        }
+    };
+    takeProgress();
+    if (saveData::targetLevel != -1) {
+        showProgress();
+        return;
+    }
+
+    saveData::Init();
+    takeProgress();
+    if (const auto& startServices = AppHooks::current().startServices) startServices();
+    saveData::resetTime();
+    opening_ = true;
+    scene().startRoutine(openLevel(0.1f), gameObject());
+}
+
+void menuManager::showProgress() {
+    show(canvas, true);
+    if (saveData::random) {
+        show(fillImage, false);
+        show(bgImage, false);
+        show(txt, false);
+        return;
+    }
+    if (nextButton) show(nextButton->gameObject(), false);
+
+    // The segment holding the current win, and how many wins into it we are.
+    int segment = 0;
+    long long remainder = realScore;
+    long long sum = 0;
+    for (size_t i = 0; i < boundryList.size(); ++i) {
+        sum += boundryList[i];
+        if (sum < realScore) {
+            segment = static_cast<int>(i) + 1;
+            remainder = realScore - sum;
+        }
+    }
+
+    const bool beyond = segment >= static_cast<int>(boundryList.size());
+    const int size = beyond ? 0 : boundryList[static_cast<size_t>(segment)];
+    if (beyond || size <= 0) {
+        // The authored segments cannot hold this win: show the last picture complete,
+        // without a fill or a celebration, and let the player go on.
+        if (boundryList.empty())
+            eng::Log::write("menu: the progress bar has no segments; showing it complete");
+        else if (beyond)
+            eng::Log::write("menu: win " + std::to_string(realScore) + " lies beyond the " + std::to_string(sum) +
+                            " wins of the progress bar; showing its last segment complete");
+        else
+            eng::Log::write("menu: progress bar segment " + std::to_string(segment) + " has size " +
+                            std::to_string(size) + "; showing it complete");
+        if (beyond && !boundryList.empty()) segment = static_cast<int>(boundryList.size()) - 1;
+        if (boundryList.empty()) {
+            show(fillImage, false);
+            show(bgImage, false);
+        }
+        const size_t pic = static_cast<size_t>(segment);
+        if (!boundryList.empty() && pic < imgList.size()) {
+            if (fillImage) fillImage->visual.picture = imgList[pic];
+            if (bgImage) bgImage->visual.picture = imgList[pic];
+        }
+        if (fillImage) fillImage->visual.fillAmount = 1.0f;
+        updateTxt(1.0f);
+        if (nextButton) show(nextButton->gameObject(), true);
+        return;
+    }
+
+    const size_t pic = static_cast<size_t>(segment);
+    if (pic >= imgList.size()) {
+        eng::Log::write("menu: no picture for progress bar segment " + std::to_string(segment) +
+                        "; keeping the bar's own picture");
+    } else if (eng::Platform::pictures && !eng::Platform::pictures->has(imgList[pic])) {
+        eng::Log::write("menu: picture \"" + imgList[pic] + "\" of progress bar segment " + std::to_string(segment) +
+                        " is not among the app's pictures; keeping the bar's own picture");
+    } else {
+        if (fillImage) fillImage->visual.picture = imgList[pic];
+        if (bgImage) bgImage->visual.picture = imgList[pic];
+    }
+
+    const float fullSize = static_cast<float>(size);
+    const float from = std::clamp(static_cast<float>(remainder - 1) / fullSize, 0.0f, 1.0f);
+    const float endValue = std::clamp(static_cast<float>(remainder) / fullSize, 0.0f, 1.0f);
+    if (!fillImage) {
+        filled(endValue);
+        return;
+    }
+    fillImage->visual.fillAmount = from;
+    eng::GameObject* bar = fillImage;
+    scene()
+        .tweens()
+        .floatTo(
+            bar, [bar] { return bar->visual.fillAmount; }, [bar](float v) { bar->visual.fillAmount = v; }, endValue,
+            1.0f)
+        .onUpdate([this, bar] { updateTxt(bar->visual.fillAmount); })
+        .onComplete([this, endValue] { filled(endValue); });
+}
+
+void menuManager::updateTxt(float amount) {
+    if (txt) txt->visual.text = std::to_string(percentOf(amount)) + "%";
+}
+
+void menuManager::filled(float amount) {
+    updateTxt(amount);
+    if (nextButton) show(nextButton->gameObject(), true);
+    if (percentOf(amount) != 100) return;
+    if (particleBurst) {
+        show(particleBurst->gameObject(), true);
+        particleBurst->play();
+    }
+    show(bgImage, false);
+    if (fillImage)
+        scene()
+            .tweens()
+            .shakeScale(fillImage, 2.0f, {0.25f, 0.25f, 0.25f}, 10, 10.0f, true)
+            .onComplete([this] { hideParticle(); });
+    else
+        hideParticle();
+}
+
+void menuManager::hideParticle() {
+    if (particleBurst) show(particleBurst->gameObject(), false);
+}
+
+void menuManager::nextLevel() {
+    // A quick second press would announce and load the level twice.
+    if (opening_) return;
+    opening_ = true;
+    scene().startRoutine(openLevel(0.1f), gameObject());
+}
+
+eng::Routine menuManager::openLevel(float waitTime) {
+    co_await eng::waitSeconds(waitTime);
+    if (realScore >= totalLevelNum) {
+        // The campaign is done: any level but the first three, drawn afresh each time.
+        eng::Log::write("random");
+        const int position = eng::Random::range(3, totalLevelNum);
+        Services::levelStarted(nextNumber(saveData::winNum));
+        saveData::targetLevel = position;
+        saveData::random = true;
+    } else {
+        eng::Log::write("order..." + std::to_string(realScore));
+        Services::levelStarted(realScore + 1);
+        saveData::targetLevel = realScore;
+    }
+    scene().game().loadScreen("game");
+}
+
+}  // namespace dulcora

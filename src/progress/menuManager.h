@@ -1,0 +1,44 @@
+#pragma once
+// The menu screen's controller: on the app's first start it loads the progress,
+// starts the services and opens the first level at once; after every win it
+// fills the progress bar by one step and waits for the next button.
+#include <string>
+#include <vector>
+
+#include "engine/Components.h"
+#include "engine/Routine.h"
+
+namespace dulcora {
+
+class menuManager : public eng::Component {
+public:
+    eng::ParticleEffect* particleBurst = nullptr;
+    int realScore = 0;
+    int totalLevelNum = 0;
+    std::vector<int> boundryList;       // wins per bar segment, in order
+    std::vector<std::string> imgList;   // one picture name per segment
+    eng::GameObject* canvas = nullptr;
+    eng::GameObject* fillImage = nullptr;
+    eng::GameObject* bgImage = nullptr;
+    eng::GameObject* txt = nullptr;
+    eng::Button* nextButton = nullptr;
+
+    void start() override;
+
+    void showProgress();
+    void updateTxt(float amount);
+    void filled(float amount);
+    void hideParticle();
+    void nextLevel();
+    // Waits, chooses and announces the level, then loads the level screen.
+    eng::Routine openLevel(float waitTime);
+
+    // "37%" for 0.37: the nearest whole percentage, halves to the even one.
+    static int percentOf(float amount);
+
+private:
+    // Set once a level is on its way, so a second press cannot open a second one.
+    bool opening_ = false;
+};
+
+}  // namespace dulcora
