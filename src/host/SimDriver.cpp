@@ -35,6 +35,7 @@ SimDriver::SimDriver(const SimOptions& o, Listener listener) : listener_(std::mo
         // A level of its own: no save file, no services, no menu.
         saveData::useMemoryOnly();
         saveData::resetToDefaults();
+        saveData::Init();  // a fresh save, held in memory
         saveData::targetLevel = -1;
         ls.levelString = *o.level;
         game_.loadScreenNow("game");

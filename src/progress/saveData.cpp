@@ -1,5 +1,7 @@
 #include "progress/saveData.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -205,7 +207,10 @@ void logWriteFailure(const std::string& step, int err) {
 void saveData::Init() {
     eng::Log::write("init______________" + (memoryOnly ? std::string() : dataFolder));
     const std::vector<std::string>& table = dulcora::builtInLevelCodes();
-    levelCodes.insert(levelCodes.end(), table.begin(), table.end());
+    // A second start-up in the same process (a headless session that played a
+    // level of its own first, say) must not list the campaign twice.
+    if (!std::equal(table.begin(), table.end(), levelCodes.begin(), levelCodes.end()))
+        levelCodes.insert(levelCodes.end(), table.begin(), table.end());
     totalLevelNum = static_cast<int>(levelCodes.size());
     if (memoryOnly) return;
 
