@@ -120,8 +120,9 @@ void SimDriver::frames(int n) {
 bool SimDriver::button(const std::string& name) {
     eng::Scene* s = game_.scene();
     if (!s) return false;
+    // "next" is the menu's nextButton; "restart" the level screen's restart button.
     for (eng::GameObject* o : s->allObjects())
-        if (o->name == name)
+        if (o->name == name || o->name == name + "Button")
             if (auto* b = o->getComponent<eng::Button>(); b && b->press()) {
                 game_.step();
                 return true;
