@@ -7,13 +7,15 @@ namespace dulcora {
 void tutorial::awake() { scene().startRoutine(playTutorial(), gameObject()); }
 
 eng::Routine tutorial::playTutorial() {
-    if (hand_0) hand_0->setActive(true);
-    if (hand_1) hand_1->setActive(false);
-    co_await eng::waitSeconds(0.3);
-    if (hand_0) hand_0->setActive(false);
-    if (hand_1) hand_1->setActive(true);
-    co_await eng::waitSeconds(0.3);
-    scene().startRoutine(playTutorial(), gameObject());
+    // One blink cycle after another for as long as the hint lives (it ends with it).
+    for (;;) {
+        if (hand_0) hand_0->setActive(true);
+        if (hand_1) hand_1->setActive(false);
+        co_await eng::waitSeconds(0.3);
+        if (hand_0) hand_0->setActive(false);
+        if (hand_1) hand_1->setActive(true);
+        co_await eng::waitSeconds(0.3);
+    }
 }
 
 void tutorial::step_1() {
