@@ -1,0 +1,388 @@
+// The menu screen driven through the real runtime: the first start that opens
+// the first level unseen, the progress bar after a win, the next button and the
+// random levels after the campaign.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/Components.h"
+#include "engine/Game.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "level/GameManager.h"
+#include "progress/menuManager.h"
+#include "progress/saveData.h"
+#include "scenes/App.h"
+#include "scenes/LevelScreen.h"
+#include "services/Services.h"
+
+namespace dulcora {
+namespace {
+
+struct ProgressionCall {
+    ProgressionStatus status;
+    std::string environment, stage;
+};
+
+struct RecordingAnalytics : GameAnalyticsClient {
+    void initialise(const std::string& path) override { initialisedWith.push_back(path); }
+    void addProgressionEvent(ProgressionStatus status, const std::string& environment,
+                             const std::string& stage) override {
+        events.push_back({status, environment, stage});
+    }
+    std::vector<std::string> initialisedWith;
+    std::vector<ProgressionCall> events;
+};
+
+struct LevelStartCall {
+    int level, attempt;
+    bool allAbsent;
+};
+
+struct RecordingKit : AnalyticsKit {
+    void gameStarted() override { ++gameStarts; }
+    void hideDebugOverlay() override {}
+    void levelStart(int level, int attempt, OptionalNumber score, const OptionalTexts& collections,
+                    const OptionalText& missionType, const OptionalText& missionName,
+                    const OptionalRecord& data, OptionalFlag tutorial) override {
+        starts.push_back({level, attempt,
+                          !score && !collections && !missionType && !missionName && !data && !tutorial});
+    }
+    void levelRestart(int, int, OptionalNumber, const OptionalTexts&, const OptionalText&, const OptionalText&,
+                      const OptionalRecord&) override {}
+    void levelComplete(int, int, OptionalNumber, OptionalNumber, const OptionalTexts&, const OptionalText&,
+                       const OptionalText&, const OptionalRecord&, OptionalFlag) override {}
+    int gameStarts = 0;
+    std::vector<LevelStartCall> starts;
+};
+
+class MenuScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saveData::useMemoryOnly();
+        saveData::resetToDefaults();
+        eng::Log::clear();
+        eng::Random::seed(7);
+        LevelScreenSettings::current() = LevelScreenSettings{};
+        Services::reset();
+        Services::installGameAnalytics(analytics);
+        Services::installAnalyticsKit(kit);
+        AppHooks::current().startServices = [this] {
+            ++serviceStarts;
+            // What the app must already have done when the services start.
+            tableFilledAtServiceStart = saveData::totalLevelNum == 35;
+            resetBeforeServiceStart = eng::Log::contains("-------------------------------reset");
+            ServiceSettings settings;
+            settings.analyticsSettingsPath = "analytics.cfg";
+            Services::startUp(settings, "device", {});
+        };
+        game.setFrameTime(1.0 / 60.0);
+        registerScreens(game);
+    }
+    void TearDown() override {
+        AppHooks::current().startServices = nullptr;
+        Services::reset();
+        saveData::resetToDefaults();
+    }
+
+    // Loads the menu without running a frame, so a test can change its authored lists.
+    menuManager& loadMenu() {
+        game.loadScreenNow("_menu");
+        menuManager* m = game.scene()->findComponent<menuManager>();
+        EXPECT_NE(m, nullptr);
+        return *m;
+    }
+    // The menu as a won level returns to it: the table is filled and a level was opened before.
+    menuManager& returnAfterWin(int realScore, std::vector<int> segments = {3, 5, 7}) {
+        saveData::Init();
+        saveData::realScore = realScore;
+        saveData::winNum = realScore;
+        saveData::targetLevel = std::max(0, std::min(realScore, 35) - 1);
+        menuManager& m = loadMenu();
+        m.boundryList = std::move(segments);
+        return m;
+    }
+    eng::GameObject* object(const std::string& name) { return game.scene()->find(name); }
+    bool shown(const std::string& name) { return object(name)->activeInHierarchy(); }
+    std::string screen() { return game.scene()->name(); }
+    bool loggedSince(size_t from, const std::string& line) {
+        const auto& l = eng::Log::lines();
+        return std::find(l.begin() + static_cast<long>(std::min(from, l.size())), l.end(), line) != l.end();
+    }
+
+    eng::Game game;
+    std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
+    std::shared_ptr<RecordingKit> kit = std::make_shared<RecordingKit>();
+    int serviceStarts = 0;
+    bool tableFilledAtServiceStart = false;
+    bool resetBeforeServiceStart = true;
+};
+
+TEST_F(MenuScreen, FirstStartOpensTheFirstLevelATenthOfASecondLaterShowingNothing) {
+    loadMenu();
+    game.step();  // the screen starts in its first frame
+    const double started = game.time();
+    EXPECT_EQ(serviceStarts, 1);
+    EXPECT_TRUE(tableFilledAtServiceStart);
+    EXPECT_FALSE(resetBeforeServiceStart);
+    EXPECT_TRUE(eng::Log::contains("-------------------------------reset"));
+    EXPECT_EQ(saveData::totalLevelNum, 35);
+    EXPECT_EQ(kit->gameStarts, 1);
+    EXPECT_EQ(analytics->initialisedWith, std::vector<std::string>{"analytics.cfg"});
+
+    // Nothing of the progress display shows while the level is on its way.
+    while (game.time() + game.frameTime() < started + 0.1 - 1e-9) {
+        game.step();
+        ASSERT_EQ(screen(), "_menu");
+        EXPECT_FALSE(shown("canvas"));
+        EXPECT_FALSE(shown("fillImage"));
+        EXPECT_FALSE(eng::Log::contains("order...0"));
+        EXPECT_EQ(saveData::targetLevel, -1);
+    }
+    EXPECT_TRUE(analytics->events.empty());
+
+    game.step();
+    EXPECT_NEAR(game.time() - started, 0.1, 1e-9);
+    EXPECT_EQ(screen(), "game");
+    EXPECT_TRUE(eng::Log::contains("order...0"));
+    EXPECT_FALSE(eng::Log::contains("random"));
+    EXPECT_EQ(saveData::targetLevel, 0);
+    EXPECT_FALSE(saveData::random);
+    ASSERT_EQ(analytics->events.size(), 1u);
+    EXPECT_EQ(analytics->events[0].status, ProgressionStatus::Started);
+    EXPECT_EQ(analytics->events[0].environment, "Level_Start");
+    EXPECT_EQ(analytics->events[0].stage, "level1");
+    ASSERT_EQ(kit->starts.size(), 1u);
+    EXPECT_EQ(kit->starts[0].level, 1);
+    EXPECT_EQ(kit->starts[0].attempt, 0);
+    EXPECT_TRUE(kit->starts[0].allAbsent);
+
+    // The level screen builds position 0: two cakes of type 0.
+    game.step();
+    GameManager* gm = game.scene()->findComponent<GameManager>();
+    ASSERT_NE(gm, nullptr);
+    EXPECT_EQ(gm->taskList, std::vector<int>{0});
+}
+
+TEST_F(MenuScreen, NegativeScoreFromTheFileStartsTheCampaignAtTheFirstLevel) {
+    saveData::realScore = -3;  // as a hand-edited file could leave it
+    loadMenu();
+    game.advance(0.2);
+    EXPECT_EQ(screen(), "game");
+    EXPECT_EQ(saveData::targetLevel, 0);
+    EXPECT_TRUE(eng::Log::contains("order...0"));
+    ASSERT_EQ(kit->starts.size(), 1u);
+    EXPECT_EQ(kit->starts[0].level, 1);
+    EXPECT_EQ(saveData::realScore, -3);  // the stored record is the save file's business
+}
+
+TEST_F(MenuScreen, ASecondVisitStartsNoServiceAndReadsNothingAgain) {
+    loadMenu();
+    game.advance(0.2);
+    ASSERT_EQ(screen(), "game");
+    const size_t tableSize = saveData::levelCodes.size();
+    saveData::updateScore(1);
+    game.loadScreenNow("_menu");
+    game.step();
+    EXPECT_EQ(serviceStarts, 1);
+    EXPECT_EQ(kit->gameStarts, 1);
+    EXPECT_EQ(saveData::levelCodes.size(), tableSize);
+    EXPECT_TRUE(shown("canvas"));
+    EXPECT_FALSE(shown("nextButton"));
+}
+
+struct BarCase {
+    int realScore;
+    std::string picture;
+    float from, to;
+    std::string label;
+    bool burst;
+};
+
+void PrintTo(const BarCase& c, std::ostream* os) { *os << "realScore " << c.realScore; }
+
+class MenuBar : public MenuScreen, public ::testing::WithParamInterface<BarCase> {};
+
+TEST_P(MenuBar, FillsOneStepOfItsSegmentThenOffersTheNextLevel) {
+    const BarCase& c = GetParam();
+    returnAfterWin(c.realScore);
+    game.step();
+    EXPECT_EQ(screen(), "_menu");
+    EXPECT_TRUE(shown("canvas"));
+    EXPECT_FALSE(shown("nextButton"));
+    EXPECT_TRUE(shown("bgImage"));
+    eng::GameObject* fill = object("fillImage");
+    EXPECT_EQ(fill->visual.picture, c.picture);
+    EXPECT_EQ(object("bgImage")->visual.picture, c.picture);
+    EXPECT_FLOAT_EQ(fill->visual.fillAmount, c.from);
+
+    game.advance(0.5);
+    EXPECT_GT(fill->visual.fillAmount, c.from);
+    EXPECT_LT(fill->visual.fillAmount, c.to);
+    EXPECT_FALSE(shown("nextButton"));
+    EXPECT_EQ(object("txt")->visual.text, std::to_string(menuManager::percentOf(fill->visual.fillAmount)) + "%");
+
+    game.advance(0.5);
+    EXPECT_FLOAT_EQ(fill->visual.fillAmount, c.to);
+    EXPECT_EQ(object("txt")->visual.text, c.label);
+    EXPECT_TRUE(shown("nextButton"));
+    auto* burst = object("particleBurst")->getComponent<eng::ParticleEffect>();
+    EXPECT_EQ(shown("particleBurst"), c.burst);
+    EXPECT_EQ(burst->plays(), c.burst ? 1 : 0);
+    EXPECT_EQ(shown("bgImage"), !c.burst);
+
+    // The celebration shakes the bar for 2 seconds, then the burst goes.
+    bool wobbled = false;
+    for (int i = 0; i < 110; ++i) {
+        game.step();
+        wobbled = wobbled || fill->localScale.x != 1.0f;
+    }
+    EXPECT_EQ(wobbled, c.burst);
+    EXPECT_EQ(shown("particleBurst"), c.burst);
+    game.advance(0.2);
+    EXPECT_FALSE(shown("particleBurst"));
+    EXPECT_EQ(fill->localScale, (eng::Vec3{1, 1, 1}));
+    EXPECT_EQ(screen(), "_menu");  // the menu waits for the player
+    EXPECT_TRUE(kit->starts.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SegmentsThreeFiveSeven, MenuBar,
+                         ::testing::Values(BarCase{4, "progress/1", 0.0f, 0.2f, "20%", false},
+                                           BarCase{3, "progress/0", 2.0f / 3.0f, 1.0f, "100%", true},
+                                           BarCase{8, "progress/1", 0.8f, 1.0f, "100%", true}),
+                         [](const auto& info) { return "realScore" + std::to_string(info.param.realScore); });
+
+TEST_F(MenuScreen, NextButtonOpensTheFollowingLevelOnceHoweverOftenItIsPressed) {
+    returnAfterWin(4);
+    game.advance(1.05);
+    auto* next = object("nextButton")->getComponent<eng::Button>();
+    ASSERT_TRUE(next->press());
+    next->press();  // an eager second tap in the same moment
+    game.step();
+    EXPECT_TRUE(next->press());
+    game.advance(0.05);
+    EXPECT_EQ(screen(), "_menu");
+    game.advance(0.1);
+    EXPECT_EQ(screen(), "game");
+    EXPECT_EQ(saveData::targetLevel, 4);
+    EXPECT_EQ(std::count(eng::Log::lines().begin(), eng::Log::lines().end(), "order...4"), 1);
+    ASSERT_EQ(kit->starts.size(), 1u);
+    EXPECT_EQ(kit->starts[0].level, 5);
+    ASSERT_EQ(analytics->events.size(), 1u);
+    EXPECT_EQ(analytics->events[0].stage, "level5");
+}
+
+TEST_F(MenuScreen, AfterTheLastBuiltInLevelLevelsAreDrawnAtRandomAndTheBarGoes) {
+    returnAfterWin(35, {3, 5, 7, 10, 10});
+    saveData::winNum = 35;
+    game.step();
+    // The 35th win still fills the bar: it completes the last segment.
+    EXPECT_EQ(object("fillImage")->visual.picture, "progress/4");
+    EXPECT_FLOAT_EQ(object("fillImage")->visual.fillAmount, 0.9f);
+    game.advance(1.05);
+    EXPECT_EQ(object("txt")->visual.text, "100%");
+    ASSERT_TRUE(object("nextButton")->getComponent<eng::Button>()->press());
+    const size_t logFrom = eng::Log::lines().size();
+    game.advance(0.15);
+    ASSERT_EQ(screen(), "game");
+    EXPECT_TRUE(loggedSince(logFrom, "random"));
+    EXPECT_FALSE(eng::Log::contains("order...35"));
+    EXPECT_TRUE(saveData::random);
+    EXPECT_GE(saveData::targetLevel, 3);
+    EXPECT_LE(saveData::targetLevel, 34);
+    ASSERT_EQ(kit->starts.size(), 1u);
+    EXPECT_EQ(kit->starts[0].level, 36);  // the day, whatever position was drawn
+    EXPECT_EQ(analytics->events.back().stage, "level36");
+    game.step();
+    EXPECT_EQ(game.scene()->findComponent<GameManager>()->setupError, "");
+
+    // Every later visit shows the layer without the bar, its picture or the label.
+    saveData::updateScore(1);
+    game.loadScreenNow("_menu");
+    game.step();
+    EXPECT_TRUE(shown("canvas"));
+    EXPECT_FALSE(shown("fillImage"));
+    EXPECT_FALSE(shown("bgImage"));
+    EXPECT_FALSE(shown("txt"));
+    EXPECT_TRUE(shown("nextButton"));
+    EXPECT_EQ(game.scene()->tweens().activeCount(), 0u);
+}
+
+TEST_F(MenuScreen, RandomOpeningsDrawEveryPositionFromThreeToThirtyFourAndNoOther) {
+    saveData::Init();
+    saveData::realScore = 35;
+    saveData::winNum = 50;
+    saveData::targetLevel = 10;
+    saveData::random = true;
+    std::set<int> seen;
+    for (int i = 0; i < 400; ++i) {
+        game.loadScreenNow("_menu");
+        game.step();
+        ASSERT_TRUE(object("nextButton")->getComponent<eng::Button>()->press());
+        game.advance(0.15);
+        ASSERT_EQ(screen(), "game");
+        ASSERT_GE(saveData::targetLevel, 3);
+        ASSERT_LE(saveData::targetLevel, 34);
+        seen.insert(saveData::targetLevel);
+    }
+    EXPECT_EQ(seen.size(), 32u);
+    EXPECT_EQ(kit->starts.size(), 400u);
+    EXPECT_TRUE(std::all_of(kit->starts.begin(), kit->starts.end(), [](const LevelStartCall& s) { return s.level == 51; }));
+}
+
+TEST(MenuPercent, HalvesGoToTheEvenWholeNumber) {
+    struct Case {
+        float amount;
+        int percent;
+    };
+    const Case cases[] = {{0.125f, 12}, {0.375f, 38}, {0.625f, 62}, {0.875f, 88}, {0.135f, 14},
+                          {0.0f, 0},    {1.0f, 100},  {0.2f, 20},   {2.0f / 3.0f, 67}, {0.994f, 99}};
+    for (const Case& c : cases) EXPECT_EQ(menuManager::percentOf(c.amount), c.percent) << c.amount;
+}
+
+TEST_F(MenuScreen, LabelOfAnEighthEndsOnTheEvenPercentage) {
+    // Segments of 8 wins: the first win fills 12.5 %, the third 37.5 %.
+    const std::pair<int, std::string> cases[] = {{1, "12%"}, {3, "38%"}, {5, "62%"}, {7, "88%"}};
+    for (const auto& [score, label] : cases) {
+        returnAfterWin(score, {8, 8, 8, 11});
+        game.advance(1.05);
+        EXPECT_EQ(object("txt")->visual.text, label) << score;
+        saveData::resetToDefaults();
+    }
+}
+
+TEST_F(MenuScreen, WinBeyondTheAuthoredSegmentsShowsTheLastPictureCompleteAndLogsOnce) {
+    returnAfterWin(20);  // segments 3, 5, 7 hold only 15 wins
+    const size_t logFrom = eng::Log::lines().size();
+    game.step();
+    game.advance(2.5);
+    EXPECT_EQ(object("fillImage")->visual.picture, "progress/2");
+    EXPECT_EQ(object("fillImage")->visual.fillAmount, 1.0f);
+    EXPECT_EQ(object("txt")->visual.text, "100%");
+    EXPECT_TRUE(shown("nextButton"));
+    EXPECT_FALSE(shown("particleBurst"));
+    EXPECT_EQ(eng::Log::lines().size() - logFrom, 1u);
+    EXPECT_NE(eng::Log::lines().back().find("beyond"), std::string::npos);
+}
+
+TEST_F(MenuScreen, SegmentWithoutAPictureKeepsTheBarsOwnPictureAndStillFills) {
+    menuManager& m = returnAfterWin(12);
+    m.imgList = {"progress/0", "progress/1"};  // none for segment 2
+    const size_t logFrom = eng::Log::lines().size();
+    game.step();
+    EXPECT_EQ(object("fillImage")->visual.picture, "progress/0");
+    EXPECT_EQ(eng::Log::lines().size() - logFrom, 1u);
+    game.advance(1.05);
+    EXPECT_FLOAT_EQ(object("fillImage")->visual.fillAmount, 4.0f / 7.0f);
+    EXPECT_EQ(object("txt")->visual.text, "57%");
+    EXPECT_TRUE(shown("nextButton"));
+}
+
+}  // namespace
+}  // namespace dulcora
