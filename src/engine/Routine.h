@@ -82,7 +82,11 @@ public:
     void resumeTimed(double now, uint64_t frame);
     void resumeEndOfFrame(uint64_t frame);
 
-    size_t pendingCount() const { return waits_.size(); }
+    size_t pendingCount() const {
+        size_t n = 0;
+        for (const auto& w : waits_) n += w.done ? 0 : 1;
+        return n;
+    }
     double now() const { return now_; }
     uint64_t frame() const { return frame_; }
     void setClock(double now, uint64_t frame) { now_ = now; frame_ = frame; }
