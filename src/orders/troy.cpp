@@ -12,13 +12,10 @@ void showChild(eng::GameObject* row, int index, bool on) {
     if (eng::GameObject* c = row->child(index)) c->setActive(on);
 }
 
-// Moves a row along its own x axis, in world units, so the dots left keep centred.
+// Moves a row along its own x axis, in its own units, so the places left stay
+// centred on where the full row was, however the row is turned or scaled.
 void shiftAlongOwnX(eng::GameObject* row, float distance) {
-    if (!row) return;
-    eng::Vec3 axis = row->worldMatrix().transformVector({1, 0, 0});
-    const float len = axis.length();
-    if (len <= 0) return;
-    row->setPosition(row->position() + axis * (distance / len));
+    if (row) row->localPosition += row->localMatrix().transformVector({distance, 0, 0});
 }
 
 }  // namespace
