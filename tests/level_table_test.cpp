@@ -1,8 +1,9 @@
 // The campaign table: every level against its summary row, the shape rules every
 // built-in code keeps, and a search that wins every level on a small model of the
-// merge rules, whatever order the customers come in.
+// merge rules (support/CampaignSolver), whatever order the customers come in.
 #include "level/LevelCode.h"
 #include "level/LevelTable.h"
+#include "support/CampaignSolver.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
-#include <queue>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -24,11 +23,14 @@ using dulcora::readLevelCode;
 
 namespace {
 
-constexpr int kW = 4;
-constexpr int kH = 6;
-constexpr int kTypes = 6;
-constexpr int kSlice = 60;
-constexpr int kPlateSlices = 6;  // 360 degrees
+using campaign::Board;
+using campaign::kH;
+using campaign::kSlice;
+using campaign::kTypes;
+using campaign::kW;
+using campaign::ordersOf;
+using campaign::searchWin;
+using campaign::SearchResult;
 
 struct SummaryRow {
     int cakes;
@@ -83,248 +85,6 @@ std::vector<CakeEntry> readOrFail(const std::string& code) {
     auto read = readLevelCode(code, kW, kH);
     EXPECT_TRUE(read.ok()) << read.error;
     return read.cakes;
-}
-
-// ---------------------------------------------------------------------------
-// A model of the board at rest: the player moves one cake along free cells, the
-// transfers it sets off run to the end, and full cakes go to the customers in
-// order. Waiting for the board to settle before each move is a way any player can
-// play, so a win found here is a win in the game.
-
-struct Plate {
-    int token = -1;                        // place in the level code; -1 on a free cell
-    int fullType = -1;                     // the type that filled it, -1 while not full
-    std::array<int, kTypes> slices{};      // 60-degree slices per pie type
-    bool here() const { return token >= 0; }
-    bool canMerge() const { return here() && fullType < 0; }
-    int total() const {
-        int t = 0;
-        for (int s : slices) t += s;
-        return t;
-    }
-    int types() const {
-        return static_cast<int>(std::count_if(slices.begin(), slices.end(), [](int s) { return s > 0; }));
-    }
-    bool alone() const { return types() == 1; }
-};
-
-// The automatic check looks at each cake's neighbours in this order.
-constexpr int kScanSteps[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
-
-struct Transfer {
-    int type, slices, x, y, dx, dy;  // giver on (x, y), receiver one step (dx, dy) away
-};
-
-class Board {
-public:
-    Board(const std::vector<CakeEntry>& cakes, std::vector<int> orders) : orders_(std::move(orders)) {
-        for (std::size_t i = 0; i < cakes.size(); ++i) {
-            Plate& p = at(cakes[i].x, cakes[i].y);
-            p.token = static_cast<int>(i);
-            for (int t = 0; t < kTypes; ++t) p.slices[t] = static_cast<int>(cakes[i].degrees[t]) / kSlice;
-        }
-        markFull();
-        serve();
-    }
-
-    Plate& at(int x, int y) { return cells_[x + y * kW]; }
-    const Plate& at(int x, int y) const { return cells_[x + y * kW]; }
-    bool won() const { return served_ == orders_.size(); }
-
-    // Free cells that the cake on `from` can travel to.
-    std::vector<int> targets(int from) const {
-        std::vector<int> found;
-        std::array<bool, kW * kH> seen{};
-        std::vector<int> open{from};
-        seen[from] = true;
-        while (!open.empty()) {
-            int cell = open.back();
-            open.pop_back();
-            const int steps[4][2] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
-            for (const auto& s : steps) {
-                int x = cell % kW + s[0], y = cell / kW + s[1];
-                if (x < 0 || y < 0 || x >= kW || y >= kH || seen[x + y * kW] || at(x, y).here()) continue;
-                seen[x + y * kW] = true;
-                found.push_back(x + y * kW);
-                open.push_back(x + y * kW);
-            }
-        }
-        return found;
-    }
-
-    void move(int from, int to) {
-        cells_[to] = cells_[from];
-        cells_[from] = Plate{};
-        arrive(to % kW, to / kW);
-        serve();
-    }
-
-    // The automatic chain: one transfer per pass until no pass proposes a new one.
-    void settle() {
-        std::vector<std::string> proposed;
-        while (true) {
-            std::vector<Transfer> candidates;
-            for (int y = 0; y < kH; ++y)
-                for (int x = 0; x < kW; ++x)
-                    for (const auto& step : kScanSteps)
-                        for (const Transfer& t : transfersFrom(x, y, step[0], step[1])) {
-                            std::string key = proposalKey(t);
-                            if (std::find(proposed.begin(), proposed.end(), key) != proposed.end()) continue;
-                            proposed.push_back(key);
-                            candidates.push_back(t);
-                        }
-            if (candidates.empty()) return;
-            apply(candidates[preferAlone(candidates, 0)]);
-        }
-    }
-
-    std::string key() const {
-        std::string k;
-        for (const Plate& p : cells_) {
-            k.push_back(static_cast<char>(p.token + 1));
-            k.push_back(static_cast<char>(p.fullType + 1));
-            for (int s : p.slices) k.push_back(static_cast<char>(s));
-        }
-        k.push_back(static_cast<char>(served_));
-        return k;
-    }
-
-    // Pieces still to gather: the search tries boards with fewer of them first.
-    int pieces() const {
-        int n = 0;
-        for (const Plate& p : cells_)
-            if (p.canMerge()) n += p.types();
-        return n;
-    }
-
-private:
-    std::vector<Transfer> transfersFrom(int x, int y, int dx, int dy) const {
-        std::vector<Transfer> found;
-        int x2 = x + dx, y2 = y + dy;
-        if (x < 0 || y < 0 || x >= kW || y >= kH || x2 < 0 || y2 < 0 || x2 >= kW || y2 >= kH) return found;
-        const Plate& giver = at(x, y);
-        const Plate& receiver = at(x2, y2);
-        if (!giver.canMerge() || !receiver.canMerge()) return found;
-        int room = kPlateSlices - receiver.total();
-        if (room <= 0) return found;
-        for (int t = 0; t < kTypes; ++t)
-            if (giver.slices[t] > 0 && receiver.slices[t] > 0)
-                found.push_back({t, std::min(giver.slices[t], room), x, y, dx, dy});
-        return found;
-    }
-
-    // The last candidate whose receiver holds one type, else `fallback`.
-    std::size_t preferAlone(const std::vector<Transfer>& c, std::size_t fallback) const {
-        for (std::size_t n = 0; n < c.size(); ++n)
-            if (at(c[n].x + c[n].dx, c[n].y + c[n].dy).alone()) fallback = n;
-        return fallback;
-    }
-
-    std::string proposalKey(const Transfer& t) const {
-        std::string k = {char('0' + t.x), char('0' + t.y), char('1' + t.dx), char('1' + t.dy), char('0' + t.type),
-                         char('0' + t.slices)};
-        for (int s : at(t.x + t.dx, t.y + t.dy).slices) k.push_back(static_cast<char>('0' + s));
-        return k;
-    }
-
-    void arrive(int x, int y) {
-        if (at(x, y).total() == 0) {  // an empty plate leaves the board
-            at(x, y) = Plate{};
-            return;
-        }
-        std::vector<Transfer> around;
-        const int calls[8][4] = {{x, y, 0, 1},  {x, y, 1, 0},      {x, y, 0, -1},     {x, y, -1, 0},
-                                 {x, y + 1, 0, -1}, {x + 1, y, -1, 0}, {x, y - 1, 0, 1}, {x - 1, y, 1, 0}};
-        for (const auto& c : calls)
-            for (const Transfer& t : transfersFrom(c[0], c[1], c[2], c[3])) around.push_back(t);
-        if (around.empty()) return;
-        apply(around[preferAlone(around, 0)]);
-        settle();
-    }
-
-    void apply(const Transfer& t) {
-        Plate& giver = at(t.x, t.y);
-        at(t.x + t.dx, t.y + t.dy).slices[t.type] += t.slices;
-        giver.slices[t.type] -= t.slices;
-        if (giver.total() == 0) giver = Plate{};
-        markFull();
-    }
-
-    void markFull() {
-        for (Plate& p : cells_)
-            if (p.canMerge())
-                for (int t = 0; t < kTypes; ++t)
-                    if (p.slices[t] == kPlateSlices) {
-                        p.fullType = t;
-                        break;
-                    }
-    }
-
-    // The current customer takes the full cake of its type that comes last in the code.
-    void serve() {
-        while (!won()) {
-            Plate* pick = nullptr;
-            for (Plate& p : cells_)
-                if (p.here() && p.fullType == orders_[served_] && (!pick || p.token > pick->token)) pick = &p;
-            if (!pick) return;
-            *pick = Plate{};
-            ++served_;
-        }
-    }
-
-    std::array<Plate, kW * kH> cells_{};
-    std::vector<int> orders_;
-    std::size_t served_ = 0;
-};
-
-struct SearchResult {
-    bool won = false;
-    int moves = 0;
-    std::size_t boards = 0;
-};
-
-// Best-first search over the player's moves, fewest pieces left first.
-SearchResult searchWin(const Board& start, std::size_t boardLimit = 200000) {
-    struct Node {
-        int priority;
-        int moves;
-        Board board;
-    };
-    auto later = [](const Node& a, const Node& b) { return a.priority > b.priority; };
-    std::priority_queue<Node, std::vector<Node>, decltype(later)> open(later);
-    std::unordered_set<std::string> seen{start.key()};
-    open.push({start.pieces(), 0, start});
-    SearchResult result;
-    while (!open.empty() && seen.size() < boardLimit) {
-        Node node = open.top();
-        open.pop();
-        if (node.board.won()) {
-            result.won = true;
-            result.moves = node.moves;
-            break;
-        }
-        for (int from = 0; from < kW * kH; ++from) {
-            if (!node.board.at(from % kW, from / kW).here()) continue;
-            for (int to : node.board.targets(from)) {
-                Board next = node.board;
-                next.move(from, to);
-                if (!seen.insert(next.key()).second) continue;
-                open.push({next.pieces() * 4 + node.moves + 1, node.moves + 1, next});
-            }
-        }
-    }
-    result.boards = seen.size();
-    return result;
-}
-
-std::vector<int> ordersOf(const std::vector<CakeEntry>& cakes) {
-    std::array<int, kTypes> total{};
-    for (const CakeEntry& c : cakes)
-        for (int t = 0; t < kTypes; ++t) total[t] += static_cast<int>(c.degrees[t]);
-    std::vector<int> orders;
-    for (int t = 0; t < kTypes; ++t)
-        for (int n = 0; n < total[t] / 360; ++n) orders.push_back(t);
-    return orders;
 }
 
 // ---------------------------------------------------------------------------
