@@ -8,6 +8,7 @@
 #include "orders/customer.h"
 #include "overlays/tutorial.h"
 #include "overlays/warning.h"
+#include "scenes/Build.h"
 #include "scenes/Palette.h"
 
 namespace dulcora {
@@ -28,16 +29,6 @@ eng::Vec3 layout::cellCentre(int x, int y, int width) {
 }
 
 namespace {
-
-GameObject* shapeObject(Scene& s, const std::string& name, GameObject* parent, Shape shape, eng::Color color,
-                        eng::Vec2 size, Vec3 pos) {
-    GameObject* o = s.createObject(name, parent);
-    o->visual.shape = shape;
-    o->visual.color = color;
-    o->visual.size = size;
-    o->localPosition = pos;
-    return o;
-}
 
 // The plate and its parts lie in the cake's own xz plane; local y is the
 // plate's axis, towards the viewer once the cake is turned to face the board.

@@ -6,6 +6,7 @@
 #include "engine/Components.h"
 #include "progress/menuManager.h"
 #include "scenes/LevelScreen.h"
+#include "scenes/Build.h"
 #include "scenes/Palette.h"
 
 namespace dulcora {
@@ -22,16 +23,6 @@ namespace {
 // campaign of 35 levels.
 const int kSegments[] = {3, 5, 7, 10, 10};
 
-GameObject* shape(Scene& s, const std::string& name, GameObject* parent, Shape kind, eng::Color color,
-                  eng::Vec2 size, Vec3 pos) {
-    GameObject* o = s.createObject(name, parent);
-    o->visual.shape = kind;
-    o->visual.color = color;
-    o->visual.size = size;
-    o->localPosition = pos;
-    return o;
-}
-
 // A striped shop awning across the top of the screen.
 void addAwning(Scene& s) {
     GameObject* awning = s.createObject("awning");
@@ -40,10 +31,10 @@ void addAwning(Scene& s) {
     constexpr float width = 1.2f;
     for (int i = 0; i < stripes; ++i) {
         const float x = (static_cast<float>(i) - (stripes - 1) * 0.5f) * width;
-        GameObject* stripe = shape(s, "stripe_" + std::to_string(i), awning, Shape::Rect,
+        GameObject* stripe = shapeObject(s, "stripe_" + std::to_string(i), awning, Shape::Rect,
                                    i % 2 ? palette::cream : palette::pie(0), {width, 1.8f}, {x, 0, 0});
         stripe->visual.radius = 0.1f;
-        GameObject* scallop = shape(s, "scallop_" + std::to_string(i), awning, Shape::Circle,
+        GameObject* scallop = shapeObject(s, "scallop_" + std::to_string(i), awning, Shape::Circle,
                                     i % 2 ? palette::cream : palette::pie(0), {width, 0.8f}, {x, -0.9f, 0});
         scallop->visual.sortOrder = 1;
     }
@@ -55,38 +46,38 @@ menuManager* buildMenuScreen(Scene& s) {
     addMainCamera(s);
 
     // The shop: wall, floor, counter and awning.
-    shape(s, "wall", nullptr, Shape::Rect, palette::wall, {40, 24}, {0, 4, 5});
-    shape(s, "floor", nullptr, Shape::Rect, {0.95f, 0.88f, 0.78f, 1}, {40, 12}, {0, -11, 5.5f});
-    GameObject* counter = shape(s, "counter", nullptr, Shape::Rect, palette::wood, {12, 2.2f}, {0, -6.2f, 4.5f});
+    shapeObject(s, "wall", nullptr, Shape::Rect, palette::wall, {40, 24}, {0, 4, 5});
+    shapeObject(s, "floor", nullptr, Shape::Rect, {0.95f, 0.88f, 0.78f, 1}, {40, 12}, {0, -11, 5.5f});
+    GameObject* counter = shapeObject(s, "counter", nullptr, Shape::Rect, palette::wood, {12, 2.2f}, {0, -6.2f, 4.5f});
     counter->visual.style = 4;  // a wooden counter with a lighter top
     addAwning(s);
 
     // The progress display, hidden until the menu shows it.
     GameObject* canvas = s.createObject("canvas");
     canvas->localPosition = {0, 0, 1};
-    GameObject* panel = shape(s, "panel", canvas, Shape::Rect, palette::cream, {7.6f, 10.4f}, {0, 0.6f, 0.5f});
+    GameObject* panel = shapeObject(s, "panel", canvas, Shape::Rect, palette::cream, {7.6f, 10.4f}, {0, 0.6f, 0.5f});
     panel->visual.radius = 0.45f;
     panel->visual.outline = palette::counterTop;
 
     const eng::Vec2 barSize{6.0f, 6.0f};
     const Vec3 barAt{0, 2.0f, 0.3f};
-    GameObject* bg = shape(s, "bgImage", canvas, Shape::Picture, {1, 1, 1, 0.35f}, barSize, barAt);
+    GameObject* bg = shapeObject(s, "bgImage", canvas, Shape::Picture, {1, 1, 1, 0.35f}, barSize, barAt);
     bg->visual.picture = "progress/0";
-    GameObject* fill = shape(s, "fillImage", canvas, Shape::Picture, {1, 1, 1, 1}, barSize, barAt + Vec3{0, 0, -0.05f});
+    GameObject* fill = shapeObject(s, "fillImage", canvas, Shape::Picture, {1, 1, 1, 1}, barSize, barAt + Vec3{0, 0, -0.05f});
     fill->visual.picture = "progress/0";
     fill->visual.fillAmount = 0;
     fill->visual.sortOrder = 1;
 
-    GameObject* label = shape(s, "txt", canvas, Shape::Text, palette::ink, {4, 1.2f}, {0, -1.9f, 0.2f});
+    GameObject* label = shapeObject(s, "txt", canvas, Shape::Text, palette::ink, {4, 1.2f}, {0, -1.9f, 0.2f});
     label->visual.fontSize = 0.9f;
     label->visual.text = "0%";
 
-    GameObject* next = shape(s, "nextButton", canvas, Shape::Picture, palette::gold, {3.2f, 1.3f}, {0, -3.6f, 0.2f});
+    GameObject* next = shapeObject(s, "nextButton", canvas, Shape::Picture, palette::gold, {3.2f, 1.3f}, {0, -3.6f, 0.2f});
     next->visual.picture = "ui/next";
     next->visual.radius = 0.5f;
     auto* nextButton = next->addComponent<eng::Button>();
 
-    GameObject* burstObj = shape(s, "particleBurst", canvas, Shape::Particles, palette::gold, {5, 5}, barAt + Vec3{0, 0, -0.2f});
+    GameObject* burstObj = shapeObject(s, "particleBurst", canvas, Shape::Particles, palette::gold, {5, 5}, barAt + Vec3{0, 0, -0.2f});
     auto* burst = burstObj->addComponent<eng::ParticleEffect>();
     burst->duration = 1.5f;
     burstObj->setActive(false);
