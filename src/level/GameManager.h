@@ -17,6 +17,14 @@ class tutorial;
 class warning;
 class customer;
 
+// The seven fields of a merge entry: slots, amount, step and the giver's cell.
+struct MergeEntry {
+    int i = 0, j = 0;
+    float amount = 0;
+    int xPlus = 0, yPlus = 0, posX = 0, posY = 0;
+    static MergeEntry parse(const std::string& text);
+};
+
 class GameManager : public eng::Component {
 public:
     // Public settings (authored; defaults when nothing is authored).
@@ -137,7 +145,8 @@ private:
     eng::Routine playPie(int posX, int posY, int i, int posX_1, int posY_1, float startAngle_1, int j, float totalAngle);
     eng::Routine allPiesPlayed(float t, int posX, int posY, int posX_1, int posY_1, int j, float totalAngle,
                                eng::GameObject* container);
-    static void parseEntry(const std::string& str, int (&v)[7], float& amount);
+    Cake* giverOf(const MergeEntry& e) const { return cakeAt(e.posX, e.posY); }
+    Cake* receiverOf(const MergeEntry& e) const { return cakeAt(e.posX + e.xPlus, e.posY + e.yPlus); }
 
     std::unique_ptr<GridGraph> mapStore_;
     bool deliveryInFlight_ = false;  // one delivery per order, even with two full cakes about

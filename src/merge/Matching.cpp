@@ -61,17 +61,12 @@ void GameManager::checkMerge(int posX, int posY) {
     const std::string* chosen = &lists.front().front();
     for (const auto& l : lists)
         for (const auto& e : l) {
-            int v[7];
-            float amount;
-            parseEntry(e, v, amount);
-            Cake* receiver = cakeAt(v[5] + v[3], v[6] + v[4]);
+            Cake* receiver = receiverOf(MergeEntry::parse(e));
             if (receiver && receiver->isAlone()) chosen = &e;
         }
-    int v[7];
-    float amount;
-    parseEntry(*chosen, v, amount);
-    if (Cake* giver = cakeAt(v[5], v[6])) giver->makeMergeWaiting();
-    if (Cake* receiver = cakeAt(v[5] + v[3], v[6] + v[4])) receiver->makeMergeWaiting();
+    const MergeEntry e = MergeEntry::parse(*chosen);
+    if (Cake* giver = giverOf(e)) giver->makeMergeWaiting();
+    if (Cake* receiver = receiverOf(e)) receiver->makeMergeWaiting();
     mergeQueu.push_back(*chosen);
 }
 

@@ -54,14 +54,12 @@ void GameManager::autoCheck() {
             if (!cakeObject(x, y)) continue;
             for (const auto& s : steps)
                 for (const std::string& e : checkNeighbour(x, y, s[0], s[1])) {
-                    int v[7];
-                    float amount;
-                    parseEntry(e, v, amount);
-                    Cake* receiver = cakeAt(v[5] + v[3], v[6] + v[4]);
-                    std::string key = std::to_string(v[5]) + "_" + std::to_string(v[6]) + "_" + std::to_string(v[3]) +
-                                      "_" + std::to_string(v[4]) + "_" + std::to_string(v[0]) + "_" +
-                                      std::to_string(v[1]) + "_" + floatText(amount) + "_" +
-                                      (receiver ? receiver->cakeAngleCode() : std::string());
+                    const MergeEntry m = MergeEntry::parse(e);
+                    Cake* receiver = receiverOf(m);
+                    std::string key = std::to_string(m.posX) + "_" + std::to_string(m.posY) + "_" +
+                                      std::to_string(m.xPlus) + "_" + std::to_string(m.yPlus) + "_" +
+                                      std::to_string(m.i) + "_" + std::to_string(m.j) + "_" + floatText(m.amount) +
+                                      "_" + (receiver ? receiver->cakeAngleCode() : std::string());
                     if (std::find(lastMoveMergeList.begin(), lastMoveMergeList.end(), key) == lastMoveMergeList.end()) {
                         lastMoveMergeList.push_back(key);
                         candidates.push_back(e);
@@ -74,10 +72,7 @@ void GameManager::autoCheck() {
     if (candidates.empty()) return;
     size_t chosen = 0;
     for (size_t n = 0; n < candidates.size(); ++n) {
-        int v[7];
-        float amount;
-        parseEntry(candidates[n], v, amount);
-        Cake* receiver = cakeAt(v[5] + v[3], v[6] + v[4]);
+        Cake* receiver = receiverOf(MergeEntry::parse(candidates[n]));
         if (receiver && receiver->isAlone()) {
             chosen = n;
             eng::Log::write("aloneeeeee.." + std::to_string(n));
@@ -85,11 +80,9 @@ void GameManager::autoCheck() {
             eng::Log::write("whyyy");
         }
     }
-    int v[7];
-    float amount;
-    parseEntry(candidates[chosen], v, amount);
-    if (Cake* g = cakeAt(v[5], v[6])) g->makeMergeWaiting();
-    if (Cake* r = cakeAt(v[5] + v[3], v[6] + v[4])) r->makeMergeWaiting();
+    const MergeEntry m = MergeEntry::parse(candidates[chosen]);
+    if (Cake* g = giverOf(m)) g->makeMergeWaiting();
+    if (Cake* r = receiverOf(m)) r->makeMergeWaiting();
     mergeQueu.push_back(candidates[chosen]);
     needAutoCheck = true;
 }

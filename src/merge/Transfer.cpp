@@ -12,33 +12,34 @@ namespace dulcora {
 
 using eng::GameObject;
 
-void GameManager::parseEntry(const std::string& str, int (&v)[7], float& amount) {
+MergeEntry MergeEntry::parse(const std::string& text) {
+    int v[7] = {0, 0, 0, 0, 0, 0, 0};
+    MergeEntry e;
     size_t pos = 0;
     for (int k = 0; k < 7; ++k) {
-        size_t end = str.find('_', pos);
-        if (end == std::string::npos) end = str.size();
-        const char* b = str.data() + pos;
-        const char* e = str.data() + end;
-        if (k == 2) {
-            amount = 0;
-            std::from_chars(b, e, amount);
-            v[k] = static_cast<int>(amount);
-        } else {
-            v[k] = 0;
-            std::from_chars(b, e, v[k]);
-        }
-        pos = std::min(str.size(), end + 1);
+        size_t end = text.find('_', pos);
+        if (end == std::string::npos) end = text.size();
+        const char* b = text.data() + pos;
+        const char* stop = text.data() + end;
+        if (k == 2) std::from_chars(b, stop, e.amount);
+        else std::from_chars(b, stop, v[k]);
+        pos = std::min(text.size(), end + 1);
     }
+    e.i = v[0];
+    e.j = v[1];
+    e.xPlus = v[3];
+    e.yPlus = v[4];
+    e.posX = v[5];
+    e.posY = v[6];
+    return e;
 }
 
 void GameManager::thisIsMerge(const std::string& str) {
-    int v[7];
-    float amount = 0;
-    parseEntry(str, v, amount);
-    const int i = v[0], j = v[1], xPlus = v[3], yPlus = v[4], posX = v[5], posY = v[6];
+    const MergeEntry e = MergeEntry::parse(str);
+    const int i = e.i, j = e.j, xPlus = e.xPlus, yPlus = e.yPlus, posX = e.posX, posY = e.posY;
     const int posX_1 = posX + xPlus, posY_1 = posY + yPlus;
-    Cake* a = cakeAt(posX, posY);
-    Cake* b = cakeAt(posX_1, posY_1);
+    Cake* a = giverOf(e);
+    Cake* b = receiverOf(e);
     if (mergeControl && a && b && a->isStillWaiting() && b->isStillWaiting() && i >= 0 && i < 6 && j >= 0 && j < 6) {
         // The amount is taken from the cakes as they are now: either of them may
         // have merged with a third cake since the entry was queued.
