@@ -1,0 +1,104 @@
+// Every built-in level won in the real headless game along the solver's line,
+// for the orders the game itself drew, with the board held against the model
+// after every move and the menu loaded two seconds after the win.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/SimDriver.h"
+#include "level/GameManager.h"
+#include "level/LevelTable.h"
+#include "support/CampaignReplay.h"
+
+using dulcora::GameManager;
+using dulcora::SimDriver;
+using dulcora::SimOptions;
+
+namespace {
+
+struct ReplayCase {
+    int level;  // 1 to 35
+    uint64_t seed;
+};
+
+std::vector<ReplayCase> replayCases() {
+    std::vector<ReplayCase> cases;
+    const int levels = static_cast<int>(dulcora::builtInLevelCodes().size());
+    // Each seed draws other characters and, from level 4 on, another order of the customers.
+    for (uint64_t seed : {1u, 5u, 11u})
+        for (int level = 1; level <= levels; ++level) cases.push_back({level, seed});
+    return cases;
+}
+
+SimOptions levelOptions(const std::string& code, uint64_t seed) {
+    SimOptions o;
+    o.level = code;
+    o.seed = seed;
+    return o;
+}
+
+class CampaignReplay : public ::testing::TestWithParam<ReplayCase> {};
+
+TEST_P(CampaignReplay, IsWonInTheGameAlongTheSolversLine) {
+    const ReplayCase c = GetParam();
+    const std::string& code = dulcora::builtInLevelCodes().at(static_cast<size_t>(c.level - 1));
+    const std::string label = "level " + std::to_string(c.level) + " (seed " + std::to_string(c.seed) + ")";
+    SimDriver sim(levelOptions(code, c.seed));
+
+    campaign::Replay r = campaign::playToWin(sim, code, label);
+    ASSERT_TRUE(r.won) << r.failure;
+    ASSERT_NE(sim.manager(), nullptr);
+    EXPECT_EQ(sim.manager()->levelScore, static_cast<int>(sim.manager()->taskList.size()));
+
+    // Two seconds after the win the menu screen takes over.
+    const double frame = sim.game().frameTime();
+    while (sim.screen() == "game" && sim.game().time() < r.finishedAt + 3) sim.frames(1);
+    EXPECT_EQ(sim.screen(), "_menu") << label;
+    EXPECT_NEAR(sim.game().time() - r.finishedAt, 2.0, 1.5 * frame) << label;
+}
+
+INSTANTIATE_TEST_SUITE_P(Campaign, CampaignReplay, ::testing::ValuesIn(replayCases()),
+                         [](const ::testing::TestParamInfo<ReplayCase>& info) {
+                             return "Level" + std::to_string(info.param.level) + "Seed" +
+                                    std::to_string(info.param.seed);
+                         });
+
+// The seeds above are worth their time only if they draw other orders.
+TEST(CampaignReplaySeeds, DrawOtherOrdersOfTheCustomers) {
+    const std::string& code = dulcora::builtInLevelCodes().at(24);  // six kinds of order
+    std::vector<std::vector<int>> drawn;
+    for (uint64_t seed : {1u, 5u, 11u}) {
+        SimDriver sim(levelOptions(code, seed));
+        drawn.push_back(sim.manager()->taskList);
+    }
+    EXPECT_NE(drawn[0], drawn[1]);
+    EXPECT_NE(drawn[0], drawn[2]);
+    EXPECT_NE(drawn[1], drawn[2]);
+}
+
+// The comparison names the first cell where the game and the model part ways.
+TEST(CampaignReplayComparison, NamesTheCellWhereGameAndModelDiffer) {
+    const std::string& code = dulcora::builtInLevelCodes().at(0);
+    SimDriver sim(levelOptions(code, 1));
+    GameManager& gm = *sim.manager();
+    auto read = dulcora::readLevelCode(code, campaign::kW, campaign::kH);
+    ASSERT_TRUE(read.ok());
+    campaign::Board model(read.cakes, gm.taskList);
+    EXPECT_EQ(campaign::boardDifference(gm, model), "");
+
+    // The model moves the cake on (1, 1) up beside the other; the game has not moved.
+    campaign::Board moved = model;
+    moved.move({1, 1, 1, 3});
+    EXPECT_EQ(campaign::boardDifference(gm, moved),
+              "cell (1, 1): the game holds cake #1 [120 0 0 0 0 0], idle, the model expects no cake");
+
+    // Same cells, other contents.
+    campaign::Board other = model;
+    other.at(1, 4).slices[0] = 3;
+    EXPECT_EQ(campaign::boardDifference(gm, other),
+              "cell (1, 4): the game holds cake #0 [240 0 0 0 0 0], idle, the model expects cake #0 [180 0 0 0 0 0]");
+}
+
+}  // namespace
