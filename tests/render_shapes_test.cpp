@@ -9,6 +9,7 @@
 
 #include "render/DrawList.h"
 #include "render/Shapes.h"
+#include "render/SpanFill.h"
 
 namespace {
 
@@ -551,6 +552,65 @@ TEST(RenderShapes, ConvexPolygonAndTransformOnlyTouchNewVertices) {
     EXPECT_EQ(m.vertices.front().y, first.y);
     EXPECT_FLOAT_EQ(m.vertices[before + 1].x, 120);
     EXPECT_FLOAT_EQ(m.vertices[before + 2].y, 70);
+}
+
+// ------------------------------------------------------------ pixel spans
+
+// How many times each pixel of a w x h grid is covered by the mesh's triangles.
+std::vector<int> coverage(const Mesh& m, int w, int h) {
+    std::vector<int> count(std::size_t(w) * h, 0);
+    SpanBuilder spans;
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        spans.begin(w, h);  // one triangle a batch, so nothing is joined
+        const Vertex& a = m.vertices[m.indices[i]];
+        const Vertex& b = m.vertices[m.indices[i + 1]];
+        const Vertex& c = m.vertices[m.indices[i + 2]];
+        spans.addTriangle({a.x, a.y}, {b.x, b.y}, {c.x, c.y});
+        for (const Span& s : spans.spans())
+            for (int x = s.x0; x < s.x1; ++x) ++count[std::size_t(s.y) * w + x];
+    }
+    return count;
+}
+
+TEST(RenderSpans, TrianglesSharingEdgesCoverEachPixelExactlyOnce) {
+    // Off-grid centres and every kind of shared edge: wedges meeting wedges,
+    // zig-zag strips, ring strips, rounded panels.
+    Mesh m;
+    for (int k = 0; k < 6; ++k) pieWedge(m, {{100.37f, 99.81f}, 80, 13.0f + 60.0f * k, 60, 0}, kRed);
+    for (int k = 0; k < 6; ++k) pieWedge(m, {{300.5f, 100.25f}, 70, 60.0f * k, 60, 9}, kRed);
+    ringWedge(m, {{100.2f, 300.7f}, 40, 90, 0, 360, 0}, kRed);
+    roundedRect(m, {210.3f, 220.6f, 170.2f, 150.9f}, 33, kRed);
+    const int w = 400, h = 400;
+    const std::vector<int> count = coverage(m, w, h);
+    int twice = 0, covered = 0;
+    for (int c : count) {
+        twice += c > 1;
+        covered += c > 0;
+    }
+    EXPECT_EQ(twice, 0);
+    // And the covered pixels add up to the shapes' area.
+    const double area = areas(m).absSum;
+    EXPECT_NEAR(covered, area, area * 0.01);
+}
+
+TEST(RenderSpans, ClipsToTheTargetAndJoinsRunsOfARow) {
+    SpanBuilder spans;
+    spans.begin(100, 50);
+    // Two triangles making one rectangle that sticks out on every side.
+    spans.addTriangle({-20, -10}, {130, -10}, {130, 70});
+    spans.addTriangle({-20, -10}, {130, 70}, {-20, 70});
+    ASSERT_EQ(spans.spans().size(), 50u) << "one run a row";
+    for (const Span& s : spans.spans()) {
+        EXPECT_EQ(s.x0, 0);
+        EXPECT_EQ(s.x1, 100);
+    }
+    EXPECT_EQ(spans.pixelCount(), 5000u);
+
+    spans.begin(100, 50);
+    spans.addTriangle({10, 10}, {20, 10}, {15, 10});  // no height
+    spans.addTriangle({0, 0}, {0.4f, 0}, {0.4f, 0.4f});  // misses every pixel centre
+    spans.addTriangle({std::nanf(""), 0}, {10, 10}, {0, 10});
+    EXPECT_TRUE(spans.spans().empty());
 }
 
 // --------------------------------------------------------------- draw list

@@ -1,0 +1,613 @@
+#include "platform/Canvas.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace platform {
+namespace {
+
+constexpr int kMaxSide = 16384;
+constexpr double kPi = 3.14159265358979323846;
+
+void startImageCodecs() {
+    static const bool started = [] {
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        return true;
+    }();
+    (void)started;
+}
+
+std::string lowerExtension(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return ext;
+}
+
+bool opaqueTriangle(const render::Mesh& m, uint32_t i) {
+    return m.vertices[m.indices[i]].a == 255 && m.vertices[m.indices[i + 1]].a == 255 &&
+           m.vertices[m.indices[i + 2]].a == 255;
+}
+
+// Screen rotation counter-clockwise as seen, about (cx, cy), in y-down pixels.
+SDL_FPoint rotateAbout(float x, float y, float cx, float cy, double c, double s) {
+    const double dx = x - cx, dy = y - cy;
+    return {static_cast<float>(cx + dx * c + dy * s), static_cast<float>(cy - dx * s + dy * c)};
+}
+
+}  // namespace
+
+namespace {
+std::string sizeProblem(int width, int height) {
+    if (width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide) return {};
+    return "canvas size " + std::to_string(width) + "x" + std::to_string(height) + " is not between 1 and " +
+           std::to_string(kMaxSide);
+}
+
+// A frame surface with SDL's software renderer on it.
+bool softwareFrame(SDL_Surface*& surface, SDL_Renderer*& renderer, int w, int h, std::string& err) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        err = std::string("no memory for the canvas: ") + SDL_GetError();
+        return false;
+    }
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        err = std::string("software renderer did not start: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::unique_ptr<Canvas> Canvas::offscreen(int width, int height, const CanvasOptions& options, std::string* error) {
+    std::string err = sizeProblem(width, height);
+    std::unique_ptr<Canvas> c(new Canvas());
+    if (err.empty()) {
+        c->width_ = width;
+        c->height_ = height;
+        c->software_ = true;
+        if (softwareFrame(c->surface_, c->renderer_, width, height, err)) c->intoSurface_ = true;
+    }
+    if (err.empty()) c->setUp(options, err);
+    if (!err.empty()) {
+        if (error) *error = err;
+        return nullptr;
+    }
+    return c;
+}
+
+std::unique_ptr<Canvas> Canvas::openWindow(const std::string& title, int width, int height,
+                                           const CanvasOptions& options, std::string* error) {
+    std::string err = sizeProblem(width, height);
+    std::unique_ptr<Canvas> c(new Canvas());
+    if (err.empty() && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) err = std::string("no display: ") + SDL_GetError();
+    if (err.empty()) {
+        c->videoStarted_ = true;
+        c->width_ = width;
+        c->height_ = height;
+        const int ww = options.windowWidth > 0 ? options.windowWidth : width;
+        const int wh = options.windowHeight > 0 ? options.windowHeight : height;
+        c->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
+                                      SDL_WINDOW_RESIZABLE);
+        if (!c->window_) err = std::string("window did not open: ") + SDL_GetError();
+    }
+    if (err.empty()) {
+        const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+        c->presenter_ = SDL_CreateRenderer(c->window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+        if (!c->presenter_) c->presenter_ = SDL_CreateRenderer(c->window_, -1, SDL_RENDERER_SOFTWARE | vsync);
+        if (!c->presenter_) err = std::string("renderer did not start: ") + SDL_GetError();
+    }
+    if (err.empty()) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(c->presenter_, &info);
+        const bool gpu = (info.flags & SDL_RENDERER_SOFTWARE) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+        if (gpu && !options.softwareRenderer) {
+            // Draw on the GPU into a frame texture of the drawing size.
+            c->renderer_ = c->presenter_;
+            c->frame_ = SDL_CreateTexture(c->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width,
+                                          height);
+            if (!c->frame_ || SDL_SetRenderTarget(c->renderer_, c->frame_) != 0)
+                err = std::string("frame texture: ") + SDL_GetError();
+            else
+                SDL_SetTextureScaleMode(c->frame_, SDL_ScaleModeLinear);
+        } else {
+            // Draw in software and hand each frame to the window's renderer.
+            c->software_ = true;
+            if (softwareFrame(c->surface_, c->renderer_, width, height, err)) {
+                c->intoSurface_ = true;
+                c->upload_ = SDL_CreateTexture(c->presenter_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                               width, height);
+                if (!c->upload_)
+                    err = std::string("frame texture: ") + SDL_GetError();
+                else
+                    SDL_SetTextureScaleMode(c->upload_, SDL_ScaleModeLinear);
+            }
+        }
+    }
+    if (err.empty()) c->setUp(options, err);
+    if (!err.empty()) {
+        if (error) *error = err;
+        return nullptr;
+    }
+    return c;
+}
+
+bool Canvas::setUp(const CanvasOptions& options, std::string&) {
+    startImageCodecs();
+    fonts_ = std::make_unique<Fonts>(options.fontPath, options.fontIndex);
+    pictures_ = std::make_unique<Pictures>(renderer_);
+    // Font trouble only costs the text, so it is reported, not fatal.
+    if (!fonts_->error().empty()) error_ = fonts_->error();
+    return true;
+}
+
+Canvas::~Canvas() {
+    for (auto& [key, t] : textCache_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    textCache_.clear();
+    pictures_.reset();
+    if (frame_) SDL_DestroyTexture(frame_);
+    if (upload_) SDL_DestroyTexture(upload_);
+    if (renderer_ && renderer_ != presenter_) SDL_DestroyRenderer(renderer_);
+    if (presenter_) SDL_DestroyRenderer(presenter_);
+    fonts_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Canvas::clear(render::Rgba c) {
+    if (intoSurface_) {
+        // SDL clears with streaming stores, which push the whole frame out
+        // of the cache just before it is drawn over.
+        SDL_RenderFlush(renderer_);
+        const uint32_t packed = (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+        uint8_t* base = static_cast<uint8_t*>(surface_->pixels);
+        for (int y = 0; y < surface_->h; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(base + std::ptrdiff_t(y) * surface_->pitch);
+            std::fill(row, row + surface_->w, packed);
+        }
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+}
+
+void Canvas::draw(const render::DrawList& list) { drawList(list, width_, height_); }
+
+void Canvas::drawList(const render::DrawList& list, int targetWidth, int targetHeight) {
+    const render::Mesh& g = list.geometry();
+    const float* xy = g.vertices.empty() ? nullptr : &g.vertices[0].x;
+    int stride = sizeof(render::Vertex);
+    if (software_ && !g.vertices.empty()) {
+        // The software rasteriser drops the fraction of each vertex and
+        // samples pixel centres; half a pixel more makes that a rounding.
+        xy_.resize(g.vertices.size() * 2);
+        for (std::size_t i = 0; i < g.vertices.size(); ++i) {
+            xy_[2 * i] = g.vertices[i].x + 0.5f;
+            xy_[2 * i + 1] = g.vertices[i].y + 0.5f;
+        }
+        xy = xy_.data();
+        stride = 2 * sizeof(float);
+    }
+    const auto& cmds = list.commands();
+    for (std::size_t i = 0; i < cmds.size(); ++i) {
+        switch (cmds[i].kind) {
+            case render::DrawList::Kind::Mesh:
+                if (software_)
+                    drawMeshAsSpans(g, cmds[i].indexBegin, list.indexEnd(i), xy, stride, targetWidth, targetHeight);
+                else
+                    drawMesh(g, cmds[i].indexBegin, list.indexEnd(i), xy, stride);
+                break;
+            case render::DrawList::Kind::Text:
+                drawText(list.texts()[cmds[i].item]);
+                break;
+            case render::DrawList::Kind::Picture:
+                drawPicture(list.pictures()[cmds[i].item]);
+                break;
+        }
+    }
+}
+
+void Canvas::drawMesh(const render::Mesh& m, uint32_t begin, uint32_t end, const float* xy, int xyStride) {
+    end = std::min<uint32_t>(end, static_cast<uint32_t>(m.indices.size())) / 3 * 3;
+    if (begin >= end || !xy) return;
+    const SDL_Color* colours = reinterpret_cast<const SDL_Color*>(&m.vertices[0].r);
+    const int count = static_cast<int>(m.vertices.size());
+    // Opaque runs go unblended: the software renderer blends a triangle
+    // through a scratch surface of its own, which is slow.
+    for (uint32_t i = begin; i < end;) {
+        const bool opaque = opaqueTriangle(m, i);
+        uint32_t j = i + 3;
+        while (j < end && opaqueTriangle(m, j) == opaque) j += 3;
+        SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometryRaw(renderer_, nullptr, xy, xyStride, colours, sizeof(render::Vertex), nullptr, 0, count,
+                              m.indices.data() + i, static_cast<int>(j - i), 4);
+        i = j;
+    }
+}
+
+// SDL's software renderer walks the whole bounding box of every triangle and
+// blends each translucent one through a scratch surface of its own. Runs of
+// one-colour triangles are therefore filled here as rows of pixels instead;
+// only triangles with colours that blend across them go to SDL as geometry.
+void Canvas::drawMeshAsSpans(const render::Mesh& m, uint32_t begin, uint32_t end, const float* xy, int xyStride,
+                             int targetWidth, int targetHeight) {
+    end = std::min<uint32_t>(end, static_cast<uint32_t>(m.indices.size())) / 3 * 3;
+    enum class Run { None, Spans, Geometry } run = Run::None;
+    render::Rgba runColour;
+    uint32_t geometryBegin = 0;
+    auto flush = [&](uint32_t at) {
+        if (run == Run::Spans) fillSpans(runColour);
+        if (run == Run::Geometry) drawMesh(m, geometryBegin, at, xy, xyStride);
+        run = Run::None;
+    };
+    for (uint32_t i = begin; i < end; i += 3) {
+        const render::Vertex& a = m.vertices[m.indices[i]];
+        const render::Vertex& b = m.vertices[m.indices[i + 1]];
+        const render::Vertex& c = m.vertices[m.indices[i + 2]];
+        const render::Rgba ca{a.r, a.g, a.b, a.a};
+        const bool uniform = ca == render::Rgba{b.r, b.g, b.b, b.a} && ca == render::Rgba{c.r, c.g, c.b, c.a};
+        if (uniform) {
+            if (ca.a == 0) continue;
+            if (run != Run::Spans || !(runColour == ca)) {
+                flush(i);
+                run = Run::Spans;
+                runColour = ca;
+                spans_.begin(targetWidth, targetHeight);
+            }
+            spans_.addTriangle({a.x, a.y}, {b.x, b.y}, {c.x, c.y});
+        } else if (run != Run::Geometry) {
+            flush(i);
+            run = Run::Geometry;
+            geometryBegin = i;
+        }
+    }
+    flush(end);
+}
+
+void Canvas::fillSpans(render::Rgba colour) {
+    const std::vector<render::Span>& spans = spans_.spans();
+    if (spans.empty()) return;
+    if (intoSurface_) {
+        fillSpansIntoSurface(colour);
+        return;
+    }
+    rects_.resize(spans.size() * 4);
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        rects_[4 * k] = spans[k].x0;
+        rects_[4 * k + 1] = spans[k].y;
+        rects_[4 * k + 2] = spans[k].x1 - spans[k].x0;
+        rects_[4 * k + 3] = 1;
+    }
+    static_assert(sizeof(SDL_Rect) == 4 * sizeof(int), "SDL_Rect is four ints");
+    SDL_SetRenderDrawBlendMode(renderer_, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+    SDL_RenderFillRects(renderer_, reinterpret_cast<const SDL_Rect*>(rects_.data()), static_cast<int>(spans.size()));
+}
+
+void Canvas::fillSpansIntoSurface(render::Rgba c) {
+    // Whatever SDL still has queued lies underneath.
+    SDL_RenderFlush(renderer_);
+    uint8_t* base = static_cast<uint8_t*>(surface_->pixels);
+    const int pitch = surface_->pitch;
+    const std::vector<render::Span>& spans = spans_.spans();
+    if (c.a == 255) {
+        const uint32_t packed = 0xff000000u | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+        for (const render::Span& s : spans) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(base + std::ptrdiff_t(s.y) * pitch);
+            std::fill(row + s.x0, row + s.x1, packed);
+        }
+        return;
+    }
+    // The usual "over" blend, as SDL's own blended fills do it, two channels
+    // of a pixel at a time in 16-bit fields: red and blue, alpha and green.
+    const uint32_t a = c.a, ia = 255 - a;
+    const uint32_t srcRB = ((c.r * a) << 16) | (c.b * a);
+    const uint32_t srcAG = ((255 * a) << 16) | (c.g * a);
+    auto div255 = [](uint32_t v) {
+        v += 0x00800080u;
+        return ((v + ((v >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    };
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel in a 16-bit lane.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i inv = _mm_set1_epi16(static_cast<short>(ia));
+    const __m128i src = _mm_set_epi16(short(255 * a), short(c.r * a), short(c.g * a), short(c.b * a),
+                                      short(255 * a), short(c.r * a), short(c.g * a), short(c.b * a));
+    const __m128i half = _mm_set1_epi16(128);
+    auto blend2 = [&](__m128i d16) {
+        __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(d16, inv), src), half);
+        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    };
+#endif
+    for (const render::Span& s : spans) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(base + std::ptrdiff_t(s.y) * pitch);
+        int x = s.x0;
+#if defined(__SSE2__)
+        for (; x + 4 <= s.x1; x += 4) {
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            const __m128i lo = blend2(_mm_unpacklo_epi8(d, zero));
+            const __m128i hi = blend2(_mm_unpackhi_epi8(d, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; x < s.x1; ++x) {
+            const uint32_t d = row[x];
+            const uint32_t rb = div255((d & 0x00ff00ffu) * ia + srcRB);
+            const uint32_t ag = div255(((d >> 8) & 0x00ff00ffu) * ia + srcAG);
+            row[x] = rb | (ag << 8);
+        }
+    }
+}
+
+Canvas::CachedText* Canvas::text(const std::string& text, int size) {
+    size = std::clamp(size, 1, 512);
+    std::string key = std::to_string(size);
+    key += '\n';
+    key += text;
+    if (auto it = textCache_.find(key); it != textCache_.end()) {
+        it->second.lastFrame = frameNumber_;
+        return it->second.texture ? &it->second : nullptr;
+    }
+    CachedText entry;
+    entry.lastFrame = frameNumber_;
+    if (TTF_Font* font = fonts_ ? fonts_->at(size) : nullptr) {
+        const SDL_Color white{255, 255, 255, 255};
+        SDL_Surface* s = text.find('\n') != std::string::npos
+                             ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0)
+                             : TTF_RenderUTF8_Blended(font, text.c_str(), white);
+        if (s) {
+            entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
+            entry.width = s->w;
+            entry.height = s->h;
+            SDL_FreeSurface(s);
+            if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        }
+    }
+    // Text that cannot be drawn is remembered too, so it is not retried every frame.
+    auto [it, inserted] = textCache_.emplace(std::move(key), entry);
+    return it->second.texture ? &it->second : nullptr;
+}
+
+void Canvas::trimTextCache() {
+    constexpr std::size_t kKeep = 256;
+    constexpr uint64_t kIdleFrames = 120;
+    if (textCache_.size() <= kKeep) return;
+    for (auto it = textCache_.begin(); it != textCache_.end();) {
+        if (it->second.lastFrame + kIdleFrames < frameNumber_) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = textCache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+render::Point Canvas::measureText(const std::string& s, float size) {
+    if (s.empty() || !std::isfinite(size)) return {0, 0};
+    const CachedText* t = text(s, static_cast<int>(std::lround(size)));
+    return t ? render::Point{float(t->width), float(t->height)} : render::Point{0, 0};
+}
+
+void Canvas::drawText(const render::TextRun& run) {
+    if (run.text.empty() || run.colour.a == 0 || !std::isfinite(run.size) || !std::isfinite(run.x) ||
+        !std::isfinite(run.y))
+        return;
+    const CachedText* t = text(run.text, static_cast<int>(std::lround(run.size)));
+    if (!t) return;
+    float x = run.x, y = run.y;
+    if (run.align == render::TextAlign::Center) x -= t->width / 2.0f;
+    if (run.align == render::TextAlign::Right) x -= float(t->width);
+    if (run.baseline == render::TextBaseline::Middle) y -= t->height / 2.0f;
+    if (run.baseline == render::TextBaseline::Bottom) y -= float(t->height);
+    SDL_SetTextureColorMod(t->texture, run.colour.r, run.colour.g, run.colour.b);
+    SDL_SetTextureAlphaMod(t->texture, run.colour.a);
+    // Whole pixels keep glyphs crisp.
+    const SDL_FRect dst{std::round(x), std::round(y), float(t->width), float(t->height)};
+    SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+}
+
+void Canvas::drawPicture(const render::PictureDraw& pic) {
+    const render::Rect& d = pic.dest;
+    if (!(d.w > 0) || !(d.h > 0) || !std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(pic.rotation) ||
+        pic.tint.a == 0)
+        return;
+    const Pictures::Entry* e = pictures_->find(pic.name);
+    if (!e) return;
+    SDL_Texture* tex = e->texture;
+    SDL_SetTextureColorMod(tex, pic.tint.r, pic.tint.g, pic.tint.b);
+    SDL_SetTextureAlphaMod(tex, pic.tint.a);
+    const float amount = std::isfinite(pic.fillAmount) ? std::clamp(pic.fillAmount, 0.0f, 1.0f) : 1.0f;
+    if (pic.fill == render::FillMethod::None || amount >= 1.0f) {
+        const SDL_FRect dst{d.x, d.y, d.w, d.h};
+        if (pic.rotation == 0)
+            SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+        else
+            SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, -pic.rotation, nullptr, SDL_FLIP_NONE);
+        return;
+    }
+    if (amount <= 0.0f) return;
+
+    if (pic.fill == render::FillMethod::Horizontal) {
+        const int srcW = static_cast<int>(std::lround(e->width * double(amount)));
+        if (srcW <= 0) return;
+        const SDL_Rect src{pic.fillReverse ? e->width - srcW : 0, 0, srcW, e->height};
+        const float shown = d.w * float(srcW) / float(e->width);
+        const SDL_FRect dst{pic.fillReverse ? d.x + d.w - shown : d.x, d.y, shown, d.h};
+        // Turn about the whole picture's centre, not the shown part's.
+        const SDL_FPoint centre{d.x + d.w / 2 - dst.x, d.h / 2};
+        SDL_RenderCopyExF(renderer_, tex, &src, &dst, -pic.rotation, &centre, SDL_FLIP_NONE);
+        return;
+    }
+
+    // Radial: a fan from the centre, from twelve o'clock round by `amount`
+    // of a turn, its rim on the picture's border.
+    const double end = amount * 2 * kPi;
+    const double side = pic.fillReverse ? -1.0 : 1.0;
+    const SDL_Color tint{pic.tint.r, pic.tint.g, pic.tint.b, pic.tint.a};
+    const float cx = d.x + d.w / 2, cy = d.y + d.h / 2;
+    const double rc = std::cos(pic.rotation * kPi / 180), rs = std::sin(pic.rotation * kPi / 180);
+    SDL_Vertex verts[8];
+    int n = 0;
+    auto push = [&](float u, float v) {
+        u = std::clamp(u, 0.0f, 1.0f);
+        v = std::clamp(v, 0.0f, 1.0f);
+        verts[n].position = rotateAbout(d.x + u * d.w, d.y + v * d.h, cx, cy, rc, rs);
+        verts[n].color = tint;
+        verts[n].tex_coord = {u, v};
+        ++n;
+    };
+    auto rim = [&](double phi) {
+        const double dx = side * std::sin(phi), dy = -std::cos(phi);
+        const double t = 0.5 / std::max(std::fabs(dx), std::fabs(dy));
+        push(static_cast<float>(0.5 + dx * t), static_cast<float>(0.5 + dy * t));
+    };
+    push(0.5f, 0.5f);
+    rim(0);
+    for (int k = 0; k < 4; ++k) {
+        const double corner = kPi / 4 + k * kPi / 2;
+        if (corner < end) rim(corner);
+    }
+    rim(end);
+    int indices[18];
+    int m = 0;
+    for (int k = 1; k + 1 < n; ++k) {
+        indices[m++] = 0;
+        indices[m++] = k;
+        indices[m++] = k + 1;
+    }
+    SDL_RenderGeometry(renderer_, tex, verts, n, indices, m);
+}
+
+void Canvas::present() {
+    SDL_RenderFlush(renderer_);
+    if (window_) {
+        SDL_Texture* shown = frame_;
+        if (upload_) {
+            SDL_UpdateTexture(upload_, nullptr, surface_->pixels, surface_->pitch);
+            shown = upload_;
+        } else {
+            SDL_SetRenderTarget(presenter_, nullptr);
+        }
+        SDL_SetRenderDrawBlendMode(presenter_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(presenter_, 0, 0, 0, 255);
+        SDL_RenderClear(presenter_);
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(presenter_, &ow, &oh);
+        const float scale = std::min(float(ow) / width_, float(oh) / height_);
+        const SDL_FRect dst{(ow - width_ * scale) / 2, (oh - height_ * scale) / 2, width_ * scale, height_ * scale};
+        SDL_SetTextureBlendMode(shown, SDL_BLENDMODE_NONE);
+        SDL_RenderCopyF(presenter_, shown, nullptr, &dst);
+        SDL_RenderPresent(presenter_);
+        if (frame_) SDL_SetRenderTarget(renderer_, frame_);
+    }
+    ++frameNumber_;
+    trimTextCache();
+}
+
+render::Point Canvas::toCanvas(int windowX, int windowY) const {
+    if (!window_) return {float(windowX), float(windowY)};
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (ww <= 0 || wh <= 0) return {0, 0};
+    const float scale = std::min(float(ww) / width_, float(wh) / height_);
+    const float ox = (ww - width_ * scale) / 2, oy = (wh - height_ * scale) / 2;
+    return {(windowX - ox) / scale, (windowY - oy) / scale};
+}
+
+render::Image Canvas::readPixels() {
+    render::Image img(width_, height_);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), width_ * 4) != 0) {
+        error_ = std::string("frame could not be read: ") + SDL_GetError();
+        return {};
+    }
+    return img;
+}
+
+bool Canvas::saveFrame(const std::string& path, bool jpeg, int quality) {
+    if (path.empty()) {
+        error_ = "capture needs a file name";
+        return false;
+    }
+    render::Image img = readPixels();
+    if (!img.valid()) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.rgba.data(), img.width, img.height, 32, img.width * 4,
+                                                        SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        error_ = std::string("capture: ") + SDL_GetError();
+        return false;
+    }
+    // Written beside the target and moved over it, so a failed write never
+    // leaves a broken file under the real name.
+    const std::string part = path + ".part";
+    const int rc = jpeg ? IMG_SaveJPG(s, part.c_str(), std::clamp(quality, 1, 100)) : IMG_SavePNG(s, part.c_str());
+    SDL_FreeSurface(s);
+    std::error_code ec;
+    if (rc != 0) {
+        error_ = "capture to \"" + path + "\" failed: " + IMG_GetError();
+        std::filesystem::remove(part, ec);
+        return false;
+    }
+    std::filesystem::rename(part, path, ec);
+    if (ec) {
+        error_ = "capture to \"" + path + "\" failed: " + ec.message();
+        std::filesystem::remove(part, ec);
+        return false;
+    }
+    return true;
+}
+
+bool Canvas::savePng(const std::string& path) { return saveFrame(path, false, 0); }
+bool Canvas::saveJpg(const std::string& path, int quality) { return saveFrame(path, true, quality); }
+
+bool Canvas::capture(const std::string& path) {
+    const std::string ext = lowerExtension(path);
+    if (ext == ".png") return savePng(path);
+    if (ext == ".jpg" || ext == ".jpeg") return saveJpg(path);
+    error_ = "capture \"" + path + "\": the name must end in .png, .jpg or .jpeg";
+    return false;
+}
+
+bool Canvas::paintPicture(const std::string& name, int width, int height, const render::DrawList& list,
+                          render::Rgba background) {
+    if (name.empty() || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+        error_ = "picture \"" + name + "\": needs a name and a size between 1 and " + std::to_string(kMaxSide);
+        return false;
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!t) {
+        error_ = "picture \"" + name + "\": " + SDL_GetError();
+        return false;
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, t) != 0) {
+        error_ = "picture \"" + name + "\": " + SDL_GetError();
+        SDL_DestroyTexture(t);
+        return false;
+    }
+    clear(background);
+    const bool direct = intoSurface_;
+    intoSurface_ = false;
+    drawList(list, width, height);
+    intoSurface_ = direct;
+    SDL_SetRenderTarget(renderer_, previous);
+    if (!pictures_->adopt(name, t)) {
+        error_ = pictures_->error();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform

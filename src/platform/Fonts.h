@@ -1,0 +1,48 @@
+#pragma once
+// The game's one typeface, opened at each pixel size the screens ask for.
+// The day label starts with "天", so the face must cover CJK: it comes from a
+// setting, else the DULCORA_FONT environment variable, else fontconfig's
+// best match for Chinese text, else a few well-known font files.
+#include <map>
+#include <string>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace platform {
+
+struct FontChoice {
+    std::string path;
+    int index = 0;       // face inside a collection (.ttc)
+    bool named = false;  // given by a setting or DULCORA_FONT rather than found
+};
+
+class Fonts {
+public:
+    // `path` empty: search as above. A path that does not open is reported in
+    // error() and the search goes on.
+    explicit Fonts(const std::string& path = {}, int index = 0);
+    ~Fonts();
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+
+    bool ok() const { return !chosen_.path.empty(); }
+    const FontChoice& choice() const { return chosen_; }
+    // What went wrong while choosing, if anything (empty when all went well).
+    const std::string& error() const { return error_; }
+
+    // The face at a pixel size (clamped to 1..512); null when no font opened.
+    TTF_Font* at(int pixelSize);
+    bool hasGlyph(char32_t codepoint);
+
+    // Candidates in the order tried, without opening them.
+    static std::vector<FontChoice> candidates(const std::string& path, int index);
+
+private:
+    FontChoice chosen_;
+    std::string error_;
+    std::map<int, TTF_Font*> sizes_;
+    bool ttfStarted_ = false;
+};
+
+}  // namespace platform

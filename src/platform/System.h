@@ -1,0 +1,21 @@
+#pragma once
+// The few services of the desktop around the game: the clipboard and the
+// per-user folder for the save file and captures.
+#include <string>
+
+namespace platform {
+
+// Puts text on the system clipboard. That needs the video subsystem (a
+// window canvas has started it); without it this fails, says why in *error,
+// and the clipboard is left as it was.
+bool setClipboardText(const std::string& text, std::string* error = nullptr);
+// The clipboard's text; empty when there is none or no video subsystem.
+std::string clipboardText();
+
+// The folder the game keeps its files in, ending in a path separator and
+// created when missing: `override` when given, else the DULCORA_DATA_DIR
+// environment variable, else SDL's per-user folder for "Dulcora". Empty on
+// failure, with the reason in *error.
+std::string dataFolder(const std::string& override = {}, std::string* error = nullptr);
+
+}  // namespace platform
