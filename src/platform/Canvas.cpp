@@ -188,27 +188,15 @@ void Canvas::draw(const render::DrawList& list) { drawList(list, width_, height_
 
 void Canvas::drawList(const render::DrawList& list, int targetWidth, int targetHeight) {
     const render::Mesh& g = list.geometry();
-    const float* xy = g.vertices.empty() ? nullptr : &g.vertices[0].x;
-    int stride = sizeof(render::Vertex);
-    if (software_ && !g.vertices.empty()) {
-        // The software rasteriser drops the fraction of each vertex and
-        // samples pixel centres; half a pixel more makes that a rounding.
-        xy_.resize(g.vertices.size() * 2);
-        for (std::size_t i = 0; i < g.vertices.size(); ++i) {
-            xy_[2 * i] = g.vertices[i].x + 0.5f;
-            xy_[2 * i + 1] = g.vertices[i].y + 0.5f;
-        }
-        xy = xy_.data();
-        stride = 2 * sizeof(float);
-    }
+    nudged_ = false;
     const auto& cmds = list.commands();
     for (std::size_t i = 0; i < cmds.size(); ++i) {
         switch (cmds[i].kind) {
             case render::DrawList::Kind::Mesh:
                 if (software_)
-                    drawMeshAsSpans(g, cmds[i].indexBegin, list.indexEnd(i), xy, stride, targetWidth, targetHeight);
+                    drawMeshAsSpans(g, cmds[i].indexBegin, list.indexEnd(i), targetWidth, targetHeight);
                 else
-                    drawMesh(g, cmds[i].indexBegin, list.indexEnd(i), xy, stride);
+                    drawMesh(g, cmds[i].indexBegin, list.indexEnd(i));
                 break;
             case render::DrawList::Kind::Text:
                 drawText(list.texts()[cmds[i].item]);
@@ -220,9 +208,25 @@ void Canvas::drawList(const render::DrawList& list, int targetWidth, int targetH
     }
 }
 
-void Canvas::drawMesh(const render::Mesh& m, uint32_t begin, uint32_t end, const float* xy, int xyStride) {
+void Canvas::drawMesh(const render::Mesh& m, uint32_t begin, uint32_t end) {
     end = std::min<uint32_t>(end, static_cast<uint32_t>(m.indices.size())) / 3 * 3;
-    if (begin >= end || !xy) return;
+    if (begin >= end || m.vertices.empty()) return;
+    const float* xy = &m.vertices[0].x;
+    int xyStride = sizeof(render::Vertex);
+    if (software_) {
+        // The software rasteriser drops the fraction of each vertex and
+        // samples pixel centres; half a pixel more makes that a rounding.
+        if (!nudged_) {
+            xy_.resize(m.vertices.size() * 2);
+            for (std::size_t i = 0; i < m.vertices.size(); ++i) {
+                xy_[2 * i] = m.vertices[i].x + 0.5f;
+                xy_[2 * i + 1] = m.vertices[i].y + 0.5f;
+            }
+            nudged_ = true;
+        }
+        xy = xy_.data();
+        xyStride = 2 * sizeof(float);
+    }
     const SDL_Color* colours = reinterpret_cast<const SDL_Color*>(&m.vertices[0].r);
     const int count = static_cast<int>(m.vertices.size());
     // Opaque runs go unblended: the software renderer blends a triangle
@@ -242,15 +246,15 @@ void Canvas::drawMesh(const render::Mesh& m, uint32_t begin, uint32_t end, const
 // blends each translucent one through a scratch surface of its own. Runs of
 // one-colour triangles are therefore filled here as rows of pixels instead;
 // only triangles with colours that blend across them go to SDL as geometry.
-void Canvas::drawMeshAsSpans(const render::Mesh& m, uint32_t begin, uint32_t end, const float* xy, int xyStride,
-                             int targetWidth, int targetHeight) {
+void Canvas::drawMeshAsSpans(const render::Mesh& m, uint32_t begin, uint32_t end, int targetWidth,
+                             int targetHeight) {
     end = std::min<uint32_t>(end, static_cast<uint32_t>(m.indices.size())) / 3 * 3;
     enum class Run { None, Spans, Geometry } run = Run::None;
     render::Rgba runColour;
     uint32_t geometryBegin = 0;
     auto flush = [&](uint32_t at) {
         if (run == Run::Spans) fillSpans(runColour);
-        if (run == Run::Geometry) drawMesh(m, geometryBegin, at, xy, xyStride);
+        if (run == Run::Geometry) drawMesh(m, geometryBegin, at);
         run = Run::None;
     };
     for (uint32_t i = begin; i < end; i += 3) {
@@ -597,9 +601,10 @@ bool Canvas::paintPicture(const std::string& name, int width, int height, const 
         SDL_DestroyTexture(t);
         return false;
     }
-    clear(background);
+    // The picture is the target now, not the frame surface.
     const bool direct = intoSurface_;
     intoSurface_ = false;
+    clear(background);
     drawList(list, width, height);
     intoSurface_ = direct;
     SDL_SetRenderTarget(renderer_, previous);

@@ -97,9 +97,8 @@ private:
     Canvas() = default;
     bool setUp(const CanvasOptions& options, std::string& error);
     void drawList(const render::DrawList& list, int targetWidth, int targetHeight);
-    void drawMesh(const render::Mesh& mesh, uint32_t begin, uint32_t end, const float* xy, int xyStride);
-    void drawMeshAsSpans(const render::Mesh& mesh, uint32_t begin, uint32_t end, const float* xy, int xyStride,
-                         int targetWidth, int targetHeight);
+    void drawMesh(const render::Mesh& mesh, uint32_t begin, uint32_t end);
+    void drawMeshAsSpans(const render::Mesh& mesh, uint32_t begin, uint32_t end, int targetWidth, int targetHeight);
     void fillSpans(render::Rgba colour);
     void fillSpansIntoSurface(render::Rgba colour);
     void drawText(const render::TextRun& run);
@@ -129,6 +128,7 @@ private:
     std::unordered_map<std::string, CachedText> textCache_;
     uint64_t frameNumber_ = 0;
     std::vector<float> xy_;  // vertex positions nudged for the software rasteriser
+    bool nudged_ = false;    // xy_ holds this draw list's positions
     render::SpanBuilder spans_;
     std::vector<int> rects_;  // SDL_Rect fields, four to a run
     std::string error_;

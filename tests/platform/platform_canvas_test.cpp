@@ -279,6 +279,29 @@ TEST_F(OffscreenCanvas, PaintedPictureKeepsItsTransparentCorners) {
     EXPECT_EQ(img.at(103, 103), (Rgba{0, 0, 180, 255})) << "the corner shows what is underneath";
 }
 
+TEST_F(OffscreenCanvas, PaintingAPictureMidFrameLeavesTheFrameAlone) {
+    DrawList half;
+    roundedRect(half.mesh(), {0, 0, 200, 400}, 0, {200, 0, 0, 255});
+    canvas->clear(kBlack);
+    canvas->draw(half);
+    DrawList art;
+    roundedRect(art.mesh(), {10, 10, 20, 20}, 0, {0, 200, 0, 255});
+    ASSERT_TRUE(canvas->paintPicture("badge", 40, 40, art, {0, 0, 200, 255}));
+    canvas->present();
+    const Image img = canvas->readPixels();
+    EXPECT_EQ(img.at(100, 100), (Rgba{200, 0, 0, 255}));
+    EXPECT_EQ(img.at(300, 100), kBlack);
+
+    DrawList show;
+    PictureDraw p;
+    p.name = "badge";
+    p.dest = {0, 0, 40, 40};
+    show.addPicture(p);
+    const Image shown = frame(show);
+    EXPECT_EQ(shown.at(2, 2), (Rgba{0, 0, 200, 255})) << "the picture's own background";
+    EXPECT_EQ(shown.at(20, 20), (Rgba{0, 200, 0, 255}));
+}
+
 TEST_F(OffscreenCanvas, CapturesWritePngAndJpegOrFailWithoutLeavingFiles) {
     TempFolder dir("capture");
     DrawList list;
