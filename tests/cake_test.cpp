@@ -3,7 +3,9 @@
 
 #include "cake/Cake.h"
 #include "engine/Game.h"
+#include "overlays/SoundToggle.h"
 #include "overlays/tutorial.h"
+#include "progress/saveData.h"
 #include "overlays/warning.h"
 #include "scenes/LevelScreen.h"
 
@@ -211,4 +213,21 @@ TEST(Warning, ShowsForASecondAndASecondWarningMovesIt) {
     EXPECT_EQ(sign->position(), (eng::Vec3{3, 4, 0}));
     game.advance(0.55);  // the first wobble's end hides it
     EXPECT_FALSE(sign->activeSelf());
+}
+
+TEST(SoundSwitch, TurnsMusicAndEffectsTogetherAndSavesThem) {
+    saveData::useMemoryOnly();
+    saveData::resetToDefaults();
+    eng::Game game;
+    game.registerScreen("t", [](eng::Scene&) {});
+    game.loadScreenNow("t");
+    eng::GameObject* o = addSoundToggle(*game.scene(), {0, 0, 0});
+    EXPECT_EQ(o->visual.picture, "ui/sound_on");
+    saveData::fxEnabled = false;  // one of them on still counts as on
+    o->getComponent<eng::Button>()->press();
+    EXPECT_FALSE(saveData::musicEnabled);
+    EXPECT_FALSE(saveData::fxEnabled);
+    EXPECT_EQ(o->visual.picture, "ui/sound_off");
+    o->getComponent<eng::Button>()->press();
+    EXPECT_TRUE(saveData::musicEnabled && saveData::fxEnabled);
 }

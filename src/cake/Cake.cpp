@@ -1,5 +1,6 @@
 #include "cake/Cake.h"
 
+#include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "level/GameManager.h"
 #include "level/LevelCode.h"
@@ -79,6 +80,7 @@ void Cake::makeFull(int index) {
     if (index < 0 || index >= static_cast<int>(pieList.size())) return;
     isFullIndex = pieList[static_cast<size_t>(index)]->pieType;
     pieList[static_cast<size_t>(index)]->makeFull();
+    eng::Platform::playSound("full");
     scene().tweens().shakeScale(gameObject(), 1.0f, {0, 0.2f, 0}, 10, 10, true);
 }
 

@@ -29,10 +29,22 @@ public:
     virtual Vec2 pivot(const std::string& name) const = 0;
 };
 
+// Short sound effects by name: "pick", "move", "refused", "transfer", "full",
+// "payment", "win". The host decides whether effects are switched on.
+class Sound {
+public:
+    virtual ~Sound() = default;
+    virtual void play(const std::string& effect) = 0;
+};
+
 struct Platform {
     static Clipboard* clipboard;
     static ScreenCapture* capture;
     static Pictures* pictures;
+    static Sound* sound;
+    static void playSound(const std::string& effect) {
+        if (sound) sound->play(effect);
+    }
 };
 
 }  // namespace eng

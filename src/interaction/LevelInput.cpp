@@ -5,6 +5,7 @@
 #include "engine/Camera.h"
 #include "engine/Game.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "level/GameManager.h"
 #include "overlays/tutorial.h"
@@ -78,6 +79,7 @@ void GameManager::selectFirstOne(int x, int y) {
     if (tutorial::present(tut2) && tut2->gameObject()->activeSelf()) tut2->step_1();
     selection_0 = {static_cast<float>(x), static_cast<float>(y)};
     if (Cake* c = cakeAt(x, y)) c->makeSelected();
+    eng::Platform::playSound("pick");
 }
 
 void GameManager::releaseSelected(int x, int y) {

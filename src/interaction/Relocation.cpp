@@ -1,5 +1,6 @@
 // Sending the selected cake along a shortest free path to an empty cell.
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "level/GameManager.h"
 #include "overlays/warning.h"
@@ -25,6 +26,7 @@ void GameManager::relocateCake(int xClick, int yClick, int xClick_2, int yClick_
 
     if (!found.empty() && found.back() == goal) {
         if (refreshButton) refreshButton->gameObject()->setActive(true);
+        eng::Platform::playSound("move");
         std::vector<Vec3> waypoints;
         for (Node* n : found) {
             Vec3 p = gridObject(static_cast<int>(n->Position.x), static_cast<int>(n->Position.y))->position();
@@ -55,6 +57,7 @@ void GameManager::relocateCake(int xClick, int yClick, int xClick_2, int yClick_
         return;
     }
     eng::Log::write("no way");
+    eng::Platform::playSound("refused");
     scene().tweens().killTarget(obj);
     scene().tweens().shakeScale(obj, 1.0f, {0.1f, 0, 0.1f}, 10, 10, true);
     releaseSelected(xClick, yClick);

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "level/GameManager.h"
 #include "level/LevelCode.h"
@@ -55,6 +56,7 @@ void GameManager::thisIsMerge(const std::string& str) {
             a->makeMerging();
             b->makeMerging();
             a->showMergeDir(xPlus, yPlus);
+            eng::Platform::playSound("transfer");
             scene().startRoutine(playPie(posX, posY, i, posX_1, posY_1, startAngle_1, j, totalAngle), gameObject());
             return;
         }

@@ -1,5 +1,6 @@
 // A full cake lands at the counter: the customer is served, pays, and the next
 // order follows (or the level is won).
+#include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "level/GameManager.h"
 #include "orders/customer.h"
@@ -11,6 +12,7 @@ void GameManager::cakeDelivered(int xx, int yy, bool anotherReady) {
     setCakeObject(xx, yy, nullptr);
     if (dulcora::customer* c = customerAt(levelScore)) c->makeSuccess(anotherReady);
     ++levelScore;
+    eng::Platform::playSound("payment");
     scene().startRoutine(moneyDelivered(anotherReady), gameObject());
     if (particleBurst) {
         particleBurst->gameObject()->setActive(true);

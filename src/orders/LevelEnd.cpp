@@ -1,5 +1,6 @@
 // Winning and restarting a level.
 #include "engine/Game.h"
+#include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "level/GameManager.h"
 #include "orders/customer.h"
@@ -13,6 +14,7 @@ void GameManager::levelCompleted() {
     Services::levelCompleted(d);
     if (refreshButton) refreshButton->gameObject()->setActive(false);
     levelFinished = true;
+    eng::Platform::playSound("win");
     saveData::updateScore(1);
     scene().startRoutine(back2Menu(2.0f), gameObject());
 }

@@ -6,6 +6,7 @@
 #include "engine/Game.h"
 #include "level/GameManager.h"
 #include "orders/customer.h"
+#include "overlays/SoundToggle.h"
 #include "overlays/tutorial.h"
 #include "overlays/warning.h"
 #include "scenes/Build.h"
@@ -263,6 +264,7 @@ GameManager* buildLevelScreen(Scene& s) {
     GameObject* restart = shapeObject(s, "restart", nullptr, Shape::Picture, palette::cream, {1.1f, 1.1f}, {-3.75f, 7.25f, 0.3f});
     restart->visual.picture = "ui/restart";
     auto* restartButton = restart->addComponent<eng::Button>();
+    addSoundToggle(s, {3.75f, 7.25f, 0.3f});
     GameObject* label = shapeObject(s, "dayLabel", nullptr, Shape::Text, palette::ink, {4, 1}, {0, 7.25f, 0.3f});
     label->visual.fontSize = 0.75f;
     GameObject* sign = shapeObject(s, "warning", nullptr, Shape::Picture, palette::warningRed, {1.2f, 1.2f}, {0, 0, 0.3f});

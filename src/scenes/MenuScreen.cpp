@@ -6,6 +6,7 @@
 #include "engine/Components.h"
 #include "progress/menuManager.h"
 #include "scenes/LevelScreen.h"
+#include "overlays/SoundToggle.h"
 #include "scenes/Build.h"
 #include "scenes/Palette.h"
 
@@ -81,6 +82,8 @@ menuManager* buildMenuScreen(Scene& s) {
     auto* burst = burstObj->addComponent<eng::ParticleEffect>();
     burst->duration = 1.5f;
     burstObj->setActive(false);
+
+    addSoundToggle(s, {3.75f, 7.25f, 0.3f});
 
     GameObject* controller = s.createObject("menuManager");
     auto* menu = controller->addComponent<menuManager>();
