@@ -6,6 +6,7 @@
 #include "host/SimDriver.h"
 #include "level/GameManager.h"
 #include "level/LevelTable.h"
+#include "progress/saveData.h"
 
 using namespace dulcora;
 
@@ -106,7 +107,7 @@ void BM_SimulationSpeedWholeLevel(benchmark::State& state) {
             sim.wait(3.0);
         }
         sim.wait(3.0);  // the last customer pays, the menu follows
-        if (sim.screen() != "_menu" && sim.manager() && !sim.manager()->levelFinished) state.SkipWithError("level not won");
+        if (saveData::winNum != 1) state.SkipWithError("level not won");
         gameSeconds += sim.game().time();
         eng::Log::clear();
     }
