@@ -1,13 +1,16 @@
 // dulcora-sim: plays the game headless from a script, one command a line.
 //
-//   dulcora-sim --level CODE [--seed N] [--drag] [--fps F] [SCRIPT]
-//   dulcora-sim --data-dir DIR [--seed N] [--fps F] [SCRIPT]
+//   dulcora-sim --level CODE [--seed N] [--drag] [--fps F] [--window WxH] [SCRIPT]
+//   dulcora-sim --data-dir DIR [--seed N] [--fps F] [--window WxH] [SCRIPT]
 //
 // Commands: tap X Y | press X Y | move X Y | release X Y | key K | wait S |
-// frames N | code | state | screen | button NAME. "#" starts a comment.
+// frames N | code | state | screen | button NAME | where X Y | shot FILE.
+// "#" starts a comment.
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,9 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/Platform.h"
 #include "host/SimDriver.h"
 #include "level/LevelCode.h"
+#include "render/SceneDraw.h"
 #include "scenes/LevelScreen.h"
+
+#ifdef DULCORA_SIM_SHOTS
+#include "platform/Canvas.h"
+#endif
 
 namespace {
 
@@ -26,6 +35,57 @@ using dulcora::SimDriver;
 struct ScriptError {
     std::string message;
 };
+
+// Draws the current frame off-screen and writes it as a PNG.
+class Shots {
+public:
+    Shots(int width, int height) : width_(width), height_(height) {}
+
+    void take(SimDriver& sim, const std::string& file) {
+#ifdef DULCORA_SIM_SHOTS
+        if (!canvas_) {
+            std::string error;
+            canvas_ = platform::Canvas::offscreen(width_, height_, {}, &error);
+            if (!canvas_) throw ScriptError{"shot: no off-screen canvas: " + error};
+        }
+        const eng::Scene* scene = sim.game().scene();
+        if (!scene) throw ScriptError{"shot: no screen is loaded"};
+        render::drawScene(*scene, list_);
+        canvas_->clear({0, 0, 0, 255});
+        canvas_->draw(list_);
+        canvas_->present();
+        if (!canvas_->savePng(file)) throw ScriptError{"shot: cannot write \"" + file + "\": " + canvas_->lastError()};
+        std::cout << "shot: " << file << "\n";
+#else
+        (void)sim;
+        (void)file;
+        throw ScriptError{"shot: this runner was built without the SDL front end"};
+#endif
+    }
+
+private:
+    int width_, height_;
+#ifdef DULCORA_SIM_SHOTS
+    std::unique_ptr<platform::Canvas> canvas_;
+    render::DrawList list_;
+#endif
+};
+
+// "1080x1920" into its two numbers; false when it is not two sizes from 16 to 8192.
+bool parseWindow(const std::string& text, int& w, int& h) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    try {
+        size_t usedW = 0, usedH = 0;
+        const std::string ws = text.substr(0, x), hs = text.substr(x + 1);
+        w = std::stoi(ws, &usedW);
+        h = std::stoi(hs, &usedH);
+        if (usedW != ws.size() || usedH != hs.size()) return false;
+    } catch (...) {
+        return false;
+    }
+    return w >= 16 && h >= 16 && w <= 8192 && h <= 8192;
+}
 
 int toInt(const std::string& s, const std::string& what) {
     try {
@@ -49,7 +109,7 @@ double toSeconds(const std::string& s) {
     }
 }
 
-void run(SimDriver& sim, const std::vector<std::string>& words) {
+void run(SimDriver& sim, Shots& shots, const std::vector<std::string>& words) {
     const std::string& cmd = words[0];
     auto need = [&](size_t n) {
         if (words.size() != n + 1)
@@ -88,6 +148,13 @@ void run(SimDriver& sim, const std::vector<std::string>& words) {
     } else if (cmd == "screen") {
         need(0);
         std::cout << "screen: " << sim.screen() << "\n";
+    } else if (cmd == "where") {
+        cell(x, y);
+        const eng::Vec2 p = sim.cellPixel(x, y);
+        std::cout << "where: " << std::lround(p.x) << " " << std::lround(p.y) << "\n";
+    } else if (cmd == "shot") {
+        need(1);
+        shots.take(sim, words[1]);
     } else if (cmd == "button") {
         need(1);
         if (!sim.button(words[1])) std::cout << "button: " << words[1] << " is not shown\n";
@@ -105,12 +172,14 @@ int main(int argc, char** argv) {
     uint64_t seed = 1;
     bool drag = false, noShuffle = false;
     double fps = 60;
+    std::string window = "1080x1920";
     app.add_option("--level", level, "Build the level screen from this level code (no save file, no menu)");
     app.add_option("--data-dir", dataDir, "Start the app on the menu with its save and event files in DIR");
     app.add_option("--seed", seed, "Seed of the shared random source");
     app.add_flag("--drag", drag, "Drag input instead of tap-and-target");
     app.add_flag("--no-shuffle", noShuffle, "Serve the orders by pie type instead of shuffled");
     app.add_option("--fps", fps, "Frames per second of the fixed frame time")->check(CLI::Range(1.0, 1000.0));
+    app.add_option("--window", window, "Screen size WxH in pixels, for input, `where` and `shot` (default 1080x1920)");
     app.add_option("script", scriptPath, "Script file (standard input when absent)");
     CLI11_PARSE(app, argc, argv);
 
@@ -119,6 +188,13 @@ int main(int argc, char** argv) {
     o.drag = drag;
     o.fps = fps;
     o.shuffle = !noShuffle;
+    if (!parseWindow(window, o.width, o.height)) {
+        std::cerr << "dulcora-sim: --window: expected WxH with sizes from 16 to 8192, got \"" << window << "\"\n";
+        return 2;
+    }
+    // Our pictures' sizes and hot spots, as the desktop game has them.
+    static render::GamePictures pictures;
+    eng::Platform::pictures = &pictures;
     if (app.count("--level")) {
         auto read = dulcora::readLevelCode(level, 4, 6);
         if (!read.ok()) {
@@ -154,6 +230,7 @@ int main(int argc, char** argv) {
     SimDriver sim(o, [](const std::string& kind, const std::string& line) {
         std::cout << kind << ": " << line << "\n";
     });
+    Shots shots(o.width, o.height);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
@@ -164,7 +241,7 @@ int main(int argc, char** argv) {
         for (std::string t; words >> t;) w.push_back(t);
         if (w.empty()) continue;
         try {
-            run(sim, w);
+            run(sim, shots, w);
         } catch (const ScriptError& e) {
             std::cout.flush();
             std::cerr << "dulcora-sim: " << source << ":" << number << ": " << e.message << "\n";

@@ -1,0 +1,53 @@
+#pragma once
+// The game's art, drawn in code: the pictures by name, the pie patterns, the
+// room's decorated surfaces and the particle bursts. Everything draws through
+// a Pen whose frame the caller has placed.
+#include <string>
+
+#include "render/Pen.h"
+
+namespace render::art {
+
+// A picture's design size and hot spot, in its own pixels (y down).
+struct PictureInfo {
+    float width = 0, height = 0;
+    float pivotX = 0, pivotY = 0;
+};
+
+// Null when the game has no picture of that name.
+const PictureInfo* pictureInfo(const std::string& name);
+
+// What an animated picture is doing.
+struct Pose {
+    std::string state;   // an animation state ("idle", "walk", "hello_2", ...); empty when still
+    double time = 0;     // seconds in that state
+    float facing = 0;    // -1 turned to its left on screen, 0 facing the viewer, 1 to its right
+    int style = 0;       // the picture's variant
+};
+
+// Draws picture `name` into `pen`, whose frame is the picture's own pixels
+// (0..width, 0..height, y down). False when there is no such picture.
+bool drawPicture(Pen& pen, const std::string& name, const Pose& pose);
+
+// A pie wedge or ring wedge of a pie type with its topping pattern, in a frame
+// where angles follow Shapes' convention; `start` and `sweep` in degrees.
+struct WedgeLook {
+    int style = 0;  // the pie type 0..5, or an ornament number (100 and up)
+    Rgba colour;
+    float radius = 0.5f, innerRadius = 0;
+    float start = -90, sweep = -60;
+    float fillet = 0;
+    bool ring = false;
+};
+void wedge(Pen& pen, const WedgeLook& look);
+
+// Rectangles with a style: 0 plain, 1 speech bubble with a tail, 2 parquet,
+// 3 carpet with a gold border, 4 wooden counter, 5 tiled floor, 6 shelf,
+// 7 window, 8 striped wallpaper. The rectangle is centred on the origin, y down.
+void panel(Pen& pen, int style, float width, float height, float corner, Rgba colour);
+
+// A burst of coins and sparkles at `age` seconds of a `duration`-second play,
+// filling a box of `width` x `height` around the origin, y down.
+void burst(Pen& pen, int style, double age, float duration, float width, float height, Rgba colour);
+
+}  // namespace render::art
