@@ -16,7 +16,7 @@ struct Entry {
 std::unordered_map<std::string, Entry> makeCatalogue() {
     std::unordered_map<std::string, Entry> c;
     for (int i = 0; i < 5; ++i) c["customer_" + std::to_string(i)] = {{240, 320, 120, 318}, paintCustomer};
-    c["hand"] = {{110, 130, 38, 6}, paintHand};
+    c["hand"] = {{110, 130, 30, 4}, paintHand};
     for (const char* n : {"ui/restart", "ui/warning", "ui/sound_on", "ui/sound_off"}) c[n] = {{128, 128, 64, 64}, paintIcon};
     c["ui/next"] = {{320, 130, 160, 65}, paintIcon};
     for (int i = 0; i < 5; ++i) c["progress/" + std::to_string(i)] = {{512, 512, 256, 256}, paintProgress};

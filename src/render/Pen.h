@@ -72,6 +72,11 @@ public:
     }
     float alpha() const { return alpha_; }
     void setAlpha(float a) { alpha_ = a; }
+    // Fades every colour towards `towards` by `amount` (0 to 1), keeping it opaque.
+    void setWash(Rgba towards, float amount) {
+        washColour_ = towards;
+        wash_ = std::clamp(amount, 0.0f, 1.0f);
+    }
     Mesh& mesh() { return mesh_; }
     const Tessellation& tessellation() const { return q_; }
     // Pixels per local unit: for sizes that should stay fixed on screen.
@@ -80,6 +85,7 @@ public:
     // A copy drawing in a sub-frame: `inner` maps the sub-frame into this one.
     Pen within(const Affine2& inner) const {
         Pen p(mesh_, compose(map_, inner), maxError_, alpha_);
+        p.setWash(washColour_, wash_);
         return p;
     }
 
@@ -100,8 +106,8 @@ public:
         convexPolygon(mesh_, pts, tint(col));
         end(v);
     }
-    void line(std::initializer_list<Point> pts, float width, Rgba col) {
-        line(std::span<const Point>(pts.begin(), pts.size()), width, col);
+    void line(std::initializer_list<Point> pts, float width, Rgba col, bool closed = false) {
+        line(std::span<const Point>(pts.begin(), pts.size()), width, col, closed);
     }
     void line(std::span<const Point> pts, float width, Rgba col, bool closed = false) {
         scratch_.clear();
@@ -157,12 +163,20 @@ public:
 private:
     std::size_t begin() const { return mesh_.vertices.size(); }
     void end(std::size_t first) { transformVertices(mesh_, first, map_); }
-    Rgba tint(Rgba c) const { return alpha_ >= 1 ? c : withAlpha(c, alpha_); }
+    Rgba tint(Rgba c) const {
+        if (wash_ > 0) {
+            const Rgba w = mix(c, washColour_, wash_);
+            c = {w.r, w.g, w.b, c.a};
+        }
+        return alpha_ >= 1 ? c : withAlpha(c, alpha_);
+    }
 
     Mesh& mesh_;
     Affine2 map_;
     float alpha_;
     float maxError_;
+    Rgba washColour_{255, 255, 255, 255};
+    float wash_ = 0;
     Tessellation q_;
     std::vector<render::LinePoint> scratch_;
 };

@@ -110,8 +110,10 @@ private:
             case Shape::Rect: {
                 const float w = v.size.x, h = v.size.y;
                 const float corner = std::min(v.radius, 0.5f * std::min(w, h));
-                art::panel(pen, v.style, w, h, corner, colour);
-                if (outlined) pen.rectOutline(-w / 2, -h / 2, w, h, corner, stroke, outline);
+                // Panels are drawn y down, like the screen.
+                Pen down = pen.within({1, 0, 0, -1, 0, 0});
+                art::panel(down, v.style, w, h, corner, colour);
+                if (outlined) down.rectOutline(-w / 2, -h / 2, w, h, corner, stroke, outline);
                 break;
             }
             case Shape::Circle:
@@ -214,7 +216,10 @@ private:
         if (pose.facing != 0 && v.billboard) frame = compose(frame, Affine2{-1, 0, 0, 1, w, 0});
         Mesh& mesh = out_.mesh();
         const std::size_t firstVertex = mesh.vertices.size(), firstIndex = mesh.indices.size();
-        Pen pen(mesh, frame, options_.maxError, tint.a / 255.0f);
+        Pen pen(mesh, frame, options_.maxError);
+        // A see-through picture is drawn as one faded layer: made see-through
+        // part by part, its parts would show through each other.
+        if (tint.a < 255) pen.setWash({tint.r, tint.g, tint.b, 255}, 1.0f - tint.a / 255.0f);
         art::drawPicture(pen, v.picture, pose);
         if (v.fillAmount < 1) clipToFill(mesh, firstVertex, firstIndex, frame, v.fillAmount * w);
     }

@@ -66,9 +66,13 @@ void buildWedgeLook(GameObject* wedge, int pieType, float radius) {
 GameObject* makeCake(Scene& s) {
     GameObject* root = s.createObject("cake");
     // Parts first, so the cake finds them when it wakes.
+    GameObject* shadow = plateShape(s, "shadow", root, Shape::Circle, palette::shadow, 0.86f, -0.04f);
+    shadow->localPosition = {0.05f, -0.04f, -0.08f};
     GameObject* cup = plateShape(s, "cup", root, Shape::Circle, palette::plateRim, 0.86f, -0.02f);
     GameObject* dish = plateShape(s, "dish", root, Shape::Circle, palette::plate, 0.82f, 0.0f);
     dish->visual.outline = palette::plateRim;
+    GameObject* well = plateShape(s, "well", root, Shape::Circle, palette::plateWell, 0.74f, 0.01f);
+    well->visual.outline = palette::plateWellEdge;
     auto marker = [&](const char* name, float x, float z, float turn) {
         GameObject* m = plateShape(s, name, root, Shape::Wedge, palette::gold, 0.28f, 0.12f);
         m->visual.angle = 50;
@@ -143,8 +147,8 @@ GameObject* makeCustomer(Scene& s) {
     GameObject* root = s.createObject("customer");
     std::vector<GameObject*> figures;
     for (int k = 0; k < 5; ++k) {
-        GameObject* f = shapeObject(s, "character_" + std::to_string(k), root, Shape::Picture, palette::cream,
-                                    {2.4f, 3.2f}, {0, 0.4f, 0});
+        GameObject* f = shapeObject(s, "character_" + std::to_string(k), root, Shape::Picture, palette::white,
+                                    {2.3f, 3.07f}, {0, 0.1f, 0});
         f->visual.picture = "customer_" + std::to_string(k);
         f->visual.style = k;
         f->visual.billboard = true;
@@ -152,20 +156,21 @@ GameObject* makeCustomer(Scene& s) {
         f->setActive(false);
         figures.push_back(f);
     }
-    GameObject* speech = shapeObject(s, "speech", root, Shape::Rect, {1, 1, 1, 0.97f}, {1.7f, 1.4f}, {1.55f, 2.2f, -0.1f});
-    speech->visual.radius = 0.35f;
+    GameObject* speech = shapeObject(s, "speech", root, Shape::Rect, palette::white, {1.6f, 1.38f}, {1.95f, 1.42f, -0.1f});
+    speech->visual.radius = 0.4f;
     speech->visual.style = 1;  // a bubble with a tail
     speech->visual.billboard = true;
     GameObject* shadow =
-        shapeObject(s, "cakeShadow", root, Shape::Circle, {0.3f, 0.2f, 0.15f, 0.18f}, {1.0f, 0.3f}, {1.55f, 1.8f, -0.15f});
+        shapeObject(s, "cakeShadow", root, Shape::Circle, palette::shadow, {1.0f, 0.26f}, {1.95f, 1.06f, -0.15f});
     shadow->visual.billboard = true;
     GameObject* holder = s.createObject("taskContainer", root);
-    holder->localPosition = {1.55f, 2.3f, -0.2f};
+    holder->localPosition = {1.95f, 1.46f, -0.2f};
     std::vector<GameObject*> orders;
     for (int k = 0; k < 6; ++k) {
         GameObject* o = shapeObject(s, "order_" + std::to_string(k), holder, Shape::Wedge, palette::pie(k), {1, 1}, {0, 0, 0});
         o->visual.radius = 0.5f;
         o->visual.angle = 360;
+        o->visual.fillet = 0;
         o->visual.style = k;
         o->visual.billboard = true;
         o->setActive(false);
@@ -220,10 +225,29 @@ GameManager* buildLevelScreen(Scene& s) {
     addMainCamera(s);
     const int w = cfg.width, h = cfg.height;
 
-    // Room: wall, floor, decorations switched on by progress.
-    shapeObject(s, "wall", nullptr, Shape::Rect, palette::wall, {40, 12}, {0, 10.5f, 5});
-    shapeObject(s, "floor", nullptr, Shape::Rect, {0.95f, 0.88f, 0.78f, 1}, {40, 30}, {0, -10.5f, 5.5f})->visual.style = 0;
-    GameObject* parquet = shapeObject(s, "parquet", nullptr, Shape::Rect, {0.80f, 0.58f, 0.38f, 1}, {40, 30}, {0, -10.5f, 5.2f});
+    // Room: wall, floor, decorations switched on by progress. The wall and the
+    // floor only meet behind the counter, so no pixel is painted twice.
+    shapeObject(s, "wall", nullptr, Shape::Rect, palette::wall, {40, 6}, {0, 7.5f, 5})->visual.style = 8;
+    shapeObject(s, "floor", nullptr, Shape::Rect, palette::floor, {40, 14}, {0, -2.5f, 5.5f})->visual.style = 5;
+    GameObject* window = shapeObject(s, "window", nullptr, Shape::Rect, palette::sky, {1.5f, 1.2f}, {-3.45f, 6.25f, 4.5f});
+    window->visual.style = 7;
+    window->visual.radius = 0.12f;
+    GameObject* shelf = shapeObject(s, "shelf", nullptr, Shape::Rect, palette::wood, {1.7f, 0.16f}, {3.55f, 5.95f, 4.5f});
+    shelf->visual.style = 6;
+    for (int k = 0; k < 2; ++k) {
+        // two pies for sale on the shelf
+        GameObject* pie = shapeObject(s, "shelfPie_" + std::to_string(k), nullptr, Shape::Wedge, palette::pie(k == 0 ? 5 : 2),
+                                      {1, 1}, {3.15f + 0.8f * static_cast<float>(k), 6.33f, 4.4f});
+        pie->visual.radius = 0.3f;
+        pie->visual.angle = 360;
+        pie->visual.fillet = 0;
+        pie->visual.style = k == 0 ? 5 : 2;
+        pie->localScale = {1, 0.72f, 1};
+    }
+    // The shop's awning along the top hides the queue waiting outside.
+    GameObject* awning = shapeObject(s, "awning", nullptr, Shape::Rect, palette::pie(0), {40, 6}, {0, 10.95f, 1.8f});
+    awning->visual.style = 9;
+    GameObject* parquet = shapeObject(s, "parquet", nullptr, Shape::Rect, {0.80f, 0.58f, 0.38f, 1}, {40, 14}, {0, -2.5f, 5.2f});
     parquet->visual.style = 2;  // herring-bone boards
     parquet->setActive(false);
     GameObject* carpet = shapeObject(s, "redCarpet", nullptr, Shape::Rect, {0.75f, 0.16f, 0.18f, 1},
@@ -246,7 +270,12 @@ GameManager* buildLevelScreen(Scene& s) {
     effect->duration = 1.0f;
     burst->setActive(false);
 
-    // Board.
+    // Board, on a wooden tray.
+    GameObject* tray = shapeObject(s, "tray", nullptr, Shape::Rect, palette::tray,
+                                   {layout::cellSize * static_cast<float>(w) + 0.32f, layout::cellSize * static_cast<float>(h) + 0.32f},
+                                   {0, layout::boardBottom + layout::cellSize * static_cast<float>(h - 1) * 0.5f, 1.3f});
+    tray->visual.radius = 0.36f;
+    tray->visual.outline = palette::trayEdge;
     GameObject* grids = s.createObject("grids");
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -261,13 +290,16 @@ GameManager* buildLevelScreen(Scene& s) {
     GameObject* cakes = s.createObject("cakeContainer");
 
     // Buttons, label, warning.
-    GameObject* restart = shapeObject(s, "restart", nullptr, Shape::Picture, palette::cream, {1.1f, 1.1f}, {-3.75f, 7.25f, 0.3f});
+    GameObject* restart = shapeObject(s, "restart", nullptr, Shape::Picture, palette::white, {1.0f, 1.0f}, {-3.85f, 7.5f, 0.3f});
     restart->visual.picture = "ui/restart";
     auto* restartButton = restart->addComponent<eng::Button>();
-    addSoundToggle(s, {3.75f, 7.25f, 0.3f});
-    GameObject* label = shapeObject(s, "dayLabel", nullptr, Shape::Text, palette::ink, {4, 1}, {0, 7.25f, 0.3f});
-    label->visual.fontSize = 0.75f;
-    GameObject* sign = shapeObject(s, "warning", nullptr, Shape::Picture, palette::warningRed, {1.2f, 1.2f}, {0, 0, 0.3f});
+    addSoundToggle(s, {3.85f, 7.5f, 0.3f})->visual.size = {1.0f, 1.0f};
+    GameObject* badge = shapeObject(s, "dayBadge", nullptr, Shape::Rect, palette::cream, {2.1f, 0.74f}, {0, 7.62f, 0.35f});
+    badge->visual.radius = 0.37f;
+    badge->visual.outline = palette::trayEdge;
+    GameObject* label = shapeObject(s, "dayLabel", nullptr, Shape::Text, palette::ink, {2, 0.7f}, {0, 7.62f, 0.3f});
+    label->visual.fontSize = 0.5f;
+    GameObject* sign = shapeObject(s, "warning", nullptr, Shape::Picture, palette::white, {1.2f, 1.2f}, {0, 0, 0.3f});
     sign->visual.picture = "ui/warning";
     auto* warn = sign->addComponent<warning>();
     sign->setActive(false);

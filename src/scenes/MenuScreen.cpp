@@ -46,23 +46,38 @@ void addAwning(Scene& s) {
 menuManager* buildMenuScreen(Scene& s) {
     addMainCamera(s);
 
-    // The shop: wall, floor, counter and awning.
-    shapeObject(s, "wall", nullptr, Shape::Rect, palette::wall, {40, 24}, {0, 4, 5});
-    shapeObject(s, "floor", nullptr, Shape::Rect, {0.95f, 0.88f, 0.78f, 1}, {40, 12}, {0, -11, 5.5f});
-    GameObject* counter = shapeObject(s, "counter", nullptr, Shape::Rect, palette::wood, {12, 2.2f}, {0, -6.2f, 4.5f});
+    // The shop: wall, floor, counter with pies for sale, and the awning.
+    shapeObject(s, "wall", nullptr, Shape::Rect, palette::wall, {40, 24}, {0, 7, 5})->visual.style = 8;
+    shapeObject(s, "floor", nullptr, Shape::Rect, palette::floor, {40, 12}, {0, -11, 5.5f})->visual.style = 5;
+    GameObject* counter = shapeObject(s, "counter", nullptr, Shape::Rect, palette::wood, {12, 2.2f}, {0, -6.4f, 4.5f});
     counter->visual.style = 4;  // a wooden counter with a lighter top
+    for (int k = 0; k < 3; ++k) {
+        const float x = -2.9f + 2.9f * static_cast<float>(k);
+        GameObject* stand = shapeObject(s, "stand_" + std::to_string(k), nullptr, Shape::Rect, palette::plateRim,
+                                        {1.5f, 0.14f}, {x, -5.1f, 4.4f});
+        stand->visual.radius = 0.08f;
+        shapeObject(s, "standFoot_" + std::to_string(k), nullptr, Shape::Rect, palette::plateRim, {0.22f, 0.2f}, {x, -5.22f, 4.41f});
+        GameObject* pie = shapeObject(s, "standPie_" + std::to_string(k), nullptr, Shape::Wedge, palette::pie(k * 2 + 1),
+                                      {1, 1}, {x, -4.75f, 4.3f});
+        pie->visual.radius = 0.62f;
+        pie->visual.angle = 360;
+        pie->visual.style = k * 2 + 1;
+        pie->localScale = {1, 0.55f, 1};
+    }
     addAwning(s);
 
     // The progress display, hidden until the menu shows it.
     GameObject* canvas = s.createObject("canvas");
     canvas->localPosition = {0, 0, 1};
-    GameObject* panel = shapeObject(s, "panel", canvas, Shape::Rect, palette::cream, {7.6f, 10.4f}, {0, 0.6f, 0.5f});
+    GameObject* shade = shapeObject(s, "panelShadow", canvas, Shape::Rect, palette::shadow, {7.6f, 10.2f}, {0.1f, 0.55f, 0.55f});
+    shade->visual.radius = 0.45f;
+    GameObject* panel = shapeObject(s, "panel", canvas, Shape::Rect, palette::cream, {7.6f, 10.2f}, {0, 0.7f, 0.5f});
     panel->visual.radius = 0.45f;
-    panel->visual.outline = palette::counterTop;
+    panel->visual.outline = palette::trayEdge;
 
     const eng::Vec2 barSize{6.0f, 6.0f};
     const Vec3 barAt{0, 2.0f, 0.3f};
-    GameObject* bg = shapeObject(s, "bgImage", canvas, Shape::Picture, {1, 1, 1, 0.35f}, barSize, barAt);
+    GameObject* bg = shapeObject(s, "bgImage", canvas, Shape::Picture, {0.93f, 0.89f, 0.84f, 0.3f}, barSize, barAt);
     bg->visual.picture = "progress/0";
     GameObject* fill = shapeObject(s, "fillImage", canvas, Shape::Picture, {1, 1, 1, 1}, barSize, barAt + Vec3{0, 0, -0.05f});
     fill->visual.picture = "progress/0";

@@ -1,0 +1,190 @@
+// The bakery's surfaces (bubble, floors, carpet, counter, shelf, window,
+// wallpaper) and the coin-and-sparkle burst. Patterns are drawn as thin
+// seams over one base fill, so a floor costs little more than a plain one.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "render/Art.h"
+
+namespace render::art {
+namespace {
+
+constexpr float kDeg = 3.14159265f / 180.0f;
+
+// A small, fixed hash for placing things "at random" the same way every frame.
+float hash01(uint32_t n) {
+    n = (n ^ 61u) ^ (n >> 16);
+    n *= 9u;
+    n ^= n >> 4;
+    n *= 0x27d4eb2du;
+    n ^= n >> 15;
+    return static_cast<float>(n & 0xffffu) / 65535.0f;
+}
+
+void bubble(Pen& pen, float w, float h, float corner, Rgba colour) {
+    const float x = -w / 2, y = -h / 2;
+    const Rgba edge = rgb(120, 84, 62, colour.a);
+    const float stroke = 0.05f;
+    // the tail points down and to the left, at the customer's head
+    const Point tip{x - 0.22f * w, y + h + 0.16f * h};
+    const Point t0{x + 0.12f * w, y + h - 0.28f * h}, t1{x + 0.36f * w, y + h - 0.02f};
+    pen.rect(x + 0.04f, y + 0.07f, w, h, rgb(90, 50, 30, 40), corner);  // soft drop shadow
+    pen.line({t0, tip, t1}, stroke * 2, edge);
+    pen.rectOutline(x, y, w, h, corner, stroke * 2, edge);
+    pen.rect(x, y, w, h, colour, corner);
+    pen.polygon({t0, tip, t1}, colour);
+    pen.rect(x + 0.12f * w, y + 0.08f * h, 0.3f * w, 0.07f * h, rgb(255, 255, 255, 200), 0.035f * h);
+}
+
+void parquet(Pen& pen, float w, float h, Rgba colour) {
+    pen.rect(-w / 2, -h / 2, w, h, colour);
+    // herring-bone: rows of boards laid at alternating slants
+    const float board = 0.9f, rowH = 0.45f;
+    const Rgba seam = shade(colour, -0.22f), light = shade(colour, 0.08f);
+    int row = 0;
+    for (float y = -h / 2; y < h / 2; y += rowH, ++row) {
+        pen.line({{-w / 2, y}, {w / 2, y}}, 0.03f, seam);
+        const float shift = (row % 2) * board * 0.5f;
+        for (float x = -w / 2 - shift; x < w / 2; x += board) {
+            const float lean = (row % 2 ? 1.0f : -1.0f) * rowH * 0.5f;
+            pen.line({{x, y}, {x + lean, y + rowH}}, 0.025f, seam);
+            if (hash01(static_cast<uint32_t>(row * 131 + static_cast<int>(x * 7 + 500))) > 0.6f)
+                pen.line({{x + 0.15f, y + rowH * 0.5f}, {x + board * 0.6f, y + rowH * 0.5f}}, 0.02f, light);
+        }
+    }
+}
+
+void carpet(Pen& pen, float w, float h, float corner, Rgba colour) {
+    const Rgba gold = rgb(242, 196, 84);
+    pen.rect(-w / 2, -h / 2, w, h, shade(colour, -0.25f), corner);
+    pen.rect(-w / 2 + 0.08f, -h / 2 + 0.08f, w - 0.16f, h - 0.16f, colour, std::max(0.0f, corner - 0.08f));
+    pen.rectOutline(-w / 2 + 0.25f, -h / 2 + 0.25f, w - 0.5f, h - 0.5f, std::max(0.0f, corner - 0.2f), 0.08f, gold);
+    pen.rectOutline(-w / 2 + 0.42f, -h / 2 + 0.42f, w - 0.84f, h - 0.84f, std::max(0.0f, corner - 0.3f), 0.03f, gold);
+    // tassels along the short ends
+    for (float x = -w / 2 + 0.2f; x < w / 2 - 0.1f; x += 0.22f) {
+        pen.line({{x, -h / 2}, {x, -h / 2 - 0.15f}}, 0.04f, gold);
+        pen.line({{x, h / 2}, {x, h / 2 + 0.15f}}, 0.04f, gold);
+    }
+}
+
+void counter(Pen& pen, float w, float h, Rgba colour) {
+    const float top = 0.28f * h;
+    const Rgba topColour = rgb(232, 178, 120), edge = shade(colour, -0.3f);
+    pen.rect(-w / 2, -h / 2, w, h, colour);
+    // plank seams on the front, and a darker kick plate at the bottom
+    for (float x = -w / 2 + 0.95f; x < w / 2; x += 1.3f)
+        pen.line({{x, -h / 2 + top}, {x, h / 2 - 0.12f * h}}, 0.035f, shade(colour, -0.16f));
+    pen.rect(-w / 2, h / 2 - 0.12f * h, w, 0.12f * h, edge);
+    // glass-fronted display panels with cupcakes peeking out
+    // (only when the counter is tall enough to show them)
+    // the light top with its rounded front edge
+    pen.rect(-w / 2, -h / 2, w, top, topColour);
+    pen.rect(-w / 2, -h / 2 + top - 0.05f * h, w, 0.06f * h, shade(topColour, -0.2f));
+    pen.line({{-w / 2, -h / 2 + 0.07f * h}, {w / 2, -h / 2 + 0.07f * h}}, 0.035f, shade(topColour, 0.35f));
+}
+
+void tiles(Pen& pen, float w, float h, Rgba colour) {
+    pen.rect(-w / 2, -h / 2, w, h, colour);
+    const Rgba grout = shade(colour, -0.07f);
+    const float step = 1.1f;
+    for (float x = -w / 2; x < w / 2; x += step) pen.line({{x, -h / 2}, {x, h / 2}}, 0.03f, grout);
+    for (float y = -h / 2; y < h / 2; y += step) pen.line({{-w / 2, y}, {w / 2, y}}, 0.03f, grout);
+}
+
+void shelf(Pen& pen, float w, float h, Rgba colour) {
+    pen.rect(-w / 2 + 0.05f, -h / 2 + 0.06f, w, h, rgb(90, 50, 30, 50), h * 0.3f);
+    pen.rect(-w / 2, -h / 2, w, h, colour, h * 0.3f);
+    pen.rect(-w / 2, -h / 2, w, h * 0.35f, shade(colour, 0.18f), h * 0.15f);
+    for (float x : {-w / 2 + 0.3f, w / 2 - 0.3f})
+        pen.polygon({{x - 0.06f, h / 2}, {x + 0.06f, h / 2}, {x + 0.06f, h / 2 + 0.25f}}, shade(colour, -0.25f));
+}
+
+void window(Pen& pen, float w, float h, float corner, Rgba colour) {
+    const Rgba frame = rgb(255, 250, 240), sky = colour, dark = shade(colour, -0.12f);
+    pen.rect(-w / 2 - 0.12f, -h / 2 - 0.12f, w + 0.24f, h + 0.24f, rgb(196, 140, 98), corner + 0.1f);
+    pen.rect(-w / 2, -h / 2, w, h, sky, corner);
+    pen.rect(-w / 2, h * 0.15f, w, h * 0.35f - 0.02f, dark, 0);
+    // a cloud and a roof line across the street
+    pen.circle({-w * 0.12f, -h * 0.18f}, 0.16f * w, rgb(255, 255, 255, 230));
+    pen.circle({w * 0.1f, -h * 0.22f}, 0.2f * w, rgb(255, 255, 255, 230));
+    pen.circle({w * 0.26f, -h * 0.14f}, 0.12f * w, rgb(255, 255, 255, 230));
+    pen.line({{0, -h / 2}, {0, h / 2}}, 0.08f, frame);
+    pen.line({{-w / 2, 0}, {w / 2, 0}}, 0.08f, frame);
+    pen.rectOutline(-w / 2, -h / 2, w, h, corner, 0.1f, frame);
+    pen.rect(-w / 2 - 0.2f, h / 2 + 0.06f, w + 0.4f, 0.14f, rgb(196, 140, 98), 0.05f);
+}
+
+void wallpaper(Pen& pen, float w, float h, Rgba colour) {
+    pen.rect(-w / 2, -h / 2, w, h, colour);
+    const Rgba stripe = shade(colour, 0.35f), dot = shade(colour, -0.06f);
+    const float step = 0.9f;
+    int i = 0;
+    for (float x = -w / 2; x < w / 2; x += step, ++i) {
+        pen.rect(x, -h / 2, step * 0.42f, h, stripe);
+        for (float y = -h / 2 + 0.3f + (i % 2) * 0.45f; y < h / 2; y += 0.9f) pen.circle({x + step * 0.71f, y}, 0.05f, dot);
+    }
+}
+
+// Stripes of the colour and cream, with a scalloped edge along the bottom.
+void awning(Pen& pen, float w, float h, Rgba colour) {
+    const Rgba cream = rgb(255, 248, 236);
+    const float step = 0.9f;
+    pen.rect(-w / 2, -h / 2, w, h, cream);
+    int i = 0;
+    for (float x = -w / 2; x < w / 2; x += step, ++i) {
+        const Rgba c = i % 2 ? cream : colour;
+        if (i % 2 == 0) pen.rect(x, -h / 2, step, h, c);
+        pen.ellipse({x + step / 2, h / 2}, step / 2, 0.22f, c);
+    }
+    pen.rect(-w / 2, h / 2 - 0.1f, w, 0.05f, rgb(0, 0, 0, 20));
+}
+
+}  // namespace
+
+void panel(Pen& pen, int style, float w, float h, float corner, Rgba colour) {
+    switch (style) {
+        case 1: bubble(pen, w, h, corner, colour); break;
+        case 2: parquet(pen, w, h, colour); break;
+        case 3: carpet(pen, w, h, corner, colour); break;
+        case 4: counter(pen, w, h, colour); break;
+        case 5: tiles(pen, w, h, colour); break;
+        case 6: shelf(pen, w, h, colour); break;
+        case 7: window(pen, w, h, corner, colour); break;
+        case 8: wallpaper(pen, w, h, colour); break;
+        case 9: awning(pen, w, h, colour); break;
+        default: pen.rect(-w / 2, -h / 2, w, h, colour, corner); break;
+    }
+}
+
+void burst(Pen& pen, int style, double age, float duration, float width, float height, Rgba colour) {
+    const float t = duration > 0 ? std::clamp(static_cast<float>(age / duration), 0.0f, 1.0f) : 1.0f;
+    const float fade = t < 0.7f ? 1.0f : 1.0f - (t - 0.7f) / 0.3f;
+    const int count = style == 1 ? 14 : 22;
+    const Rgba coin = colour, coinEdge = shade(colour, -0.3f), shine = rgb(255, 255, 240);
+    for (int i = 0; i < count; ++i) {
+        const float a = hash01(static_cast<uint32_t>(i * 7 + 1)) * 360.0f;
+        const float speed = 0.45f + 0.55f * hash01(static_cast<uint32_t>(i * 13 + 5));
+        // out fast, slowing down, and falling a little under gravity
+        const float out = (1 - (1 - t) * (1 - t)) * speed;
+        const float fall = t * t * 0.35f * height;
+        const Point p{std::cos(a * kDeg) * out * width * 0.5f, -std::sin(a * kDeg) * out * height * 0.5f + fall};
+        const float size = (0.07f + 0.05f * hash01(static_cast<uint32_t>(i * 29 + 3))) * std::min(width, height) * 0.5f;
+        pen.setAlpha(fade);
+        if (i % 3 == 0) {
+            // a sparkle: a four-pointed star
+            const float s = size * 1.3f, n = s * 0.28f;
+            pen.polygon({{p.x - s, p.y}, {p.x, p.y - n}, {p.x + s, p.y}, {p.x, p.y + n}}, shine);
+            pen.polygon({{p.x, p.y - s}, {p.x + n, p.y}, {p.x, p.y + s}, {p.x - n, p.y}}, shine);
+        } else {
+            // a coin seen turning: an ellipse whose width swings
+            const float turn = std::fabs(std::cos(t * 9.0f + static_cast<float>(i)));
+            pen.ellipse(p, size * (0.3f + 0.7f * turn), size, coinEdge);
+            pen.ellipse(p, size * (0.3f + 0.7f * turn) * 0.78f, size * 0.78f, coin);
+            pen.ellipse({p.x - size * 0.2f * turn, p.y - size * 0.25f}, size * 0.15f * turn + 0.001f, size * 0.2f, shine);
+        }
+    }
+    pen.setAlpha(1);
+}
+
+}  // namespace render::art
