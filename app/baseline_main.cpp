@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "StartupClock.h"
+#include "Startup.h"
 
 int main(int argc, char** argv) {
     int width = 540, height = 960;
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dulcora-baseline: unknown or bad option \"%s\"\n", a.c_str());
         return 2;
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !startup::onRealDisplay()) {
+    if (!startup::displayNamed() || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !startup::onRealDisplay()) {
         std::fprintf(stderr, "dulcora-baseline: no display\n");
         return 1;
     }

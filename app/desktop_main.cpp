@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "StartupClock.h"
+#include "Startup.h"
 #include "engine/Camera.h"
 #include "engine/Components.h"
 #include "engine/Game.h"
@@ -185,15 +185,20 @@ public:
             texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, frame.width,
                                          frame.height);
             if (!texture_) return false;
-            SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
             SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
             textureW_ = frame.width;
             textureH_ = frame.height;
         }
         SDL_UpdateTexture(texture_, nullptr, frame.rgba.data(), frame.width * 4);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
         const SDL_FRect dst = shownRect();
+        // Pixel for pixel needs neither bars around the frame nor filtering, which
+        // a software GL (a virtual display's) spends much of its time on.
+        const bool exact = dst.w == float(frame.width) && dst.h == float(frame.height);
+        if (!exact) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+        }
+        SDL_SetTextureScaleMode(texture_, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         SDL_RenderCopyF(renderer_, texture_, nullptr, &dst);
         SDL_RenderPresent(renderer_);
         return true;
@@ -272,11 +277,14 @@ std::string withoutTrailingSlash(std::string folder) {
 
 int run(const Options& opt) {
     const bool exitAfterFirstFrame = startup::exitAfterFirstFrame();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !startup::onRealDisplay()) {
-        const std::string why = SDL_WasInit(SDL_INIT_VIDEO) ? "no X11 or Wayland display was found" : SDL_GetError();
+    if (!startup::displayNamed() || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !startup::onRealDisplay()) {
+        std::string why = !startup::displayNamed() || SDL_WasInit(SDL_INIT_VIDEO) ? "no X11 or Wayland display was found"
+                                                                                 : SDL_GetError();
+        if (const char* d = std::getenv("DISPLAY"); d && *d) why += std::string("; DISPLAY=") + d + " does not answer";
         std::fprintf(stderr,
                      "dulcora: no display to open the game window on (%s).\n"
-                     "Start it from a desktop session, or play without a window: build/app/dulcora-sim --help\n",
+                     "Start it from a desktop session, or play without a window with dulcora-sim, built next to it "
+                     "(dulcora-sim --help).\n",
                      why.c_str());
         return 1;
     }

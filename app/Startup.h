@@ -17,6 +17,18 @@ namespace startup {
 
 inline const std::chrono::steady_clock::time_point kStaticStart = std::chrono::steady_clock::now();
 
+// Whether a display could be there at all, before SDL goes looking (its
+// search prints confusing lines of its own when there is none).
+inline bool displayNamed() {
+#if defined(__linux__)
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
+#else
+    return true;
+#endif
+}
+
 // SDL falls back to drivers that draw nowhere when there is no display; a
 // window there would be a game nobody sees. Asked for by name, they are fine.
 inline bool onRealDisplay() {
