@@ -112,9 +112,13 @@ void wedge(Pen& pen, const WedgeLook& w) {
             pen.arc({0, 0}, mid, w.start - 6, w.sweep + 12, 0.018f, shade(w.colour, -0.08f));
             return;
         }
-        // a merge direction marker: a gold arrow head with a darker edge
-        pen.wedge({0, 0}, R, w.start, w.sweep, 0.03f, shade(w.colour, -0.3f));
-        pen.wedge({0, 0}, R * 0.8f, w.start, w.sweep, 0.02f, w.colour);
+        // a merge direction marker: a gold arrow head pointing along the wedge's middle
+        const float mid = w.start + w.sweep / 2;
+        const Point tip = at(R, mid), back = at(0.35f * R, mid);
+        const Point l = at(0.62f * R, mid + 55), r = at(0.62f * R, mid - 55);
+        pen.line({l, tip, r}, 0.09f * R / 0.28f, shade(w.colour, -0.35f));
+        pen.polygon({tip, l, back}, w.colour);
+        pen.polygon({tip, back, r}, w.colour);
         return;
     }
     const int type = std::clamp(w.style, 0, 5);

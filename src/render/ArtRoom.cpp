@@ -42,11 +42,15 @@ void parquet(Pen& pen, float w, float h, Rgba colour) {
     // herring-bone: rows of boards laid at alternating slants
     const float board = 0.9f, rowH = 0.45f;
     const Rgba seam = shade(colour, -0.22f), light = shade(colour, 0.08f);
+    const Rect& v = pen.view();
+    const float left = std::max(-w / 2, v.x - board), right = std::min(w / 2, v.x + v.w + board);
     int row = 0;
     for (float y = -h / 2; y < h / 2; y += rowH, ++row) {
-        pen.line({{-w / 2, y}, {w / 2, y}}, 0.03f, seam);
+        if (y + rowH < v.y || y > v.y + v.h) continue;
+        pen.line({{left, y}, {right, y}}, 0.03f, seam);
         const float shift = (row % 2) * board * 0.5f;
         for (float x = -w / 2 - shift; x < w / 2; x += board) {
+            if (x < left || x > right) continue;
             const float lean = (row % 2 ? 1.0f : -1.0f) * rowH * 0.5f;
             pen.line({{x, y}, {x + lean, y + rowH}}, 0.025f, seam);
             if (hash01(static_cast<uint32_t>(row * 131 + static_cast<int>(x * 7 + 500))) > 0.6f)
@@ -74,7 +78,7 @@ void counter(Pen& pen, float w, float h, Rgba colour) {
     pen.rect(-w / 2, -h / 2, w, h, colour);
     // plank seams on the front, and a darker kick plate at the bottom
     for (float x = -w / 2 + 0.95f; x < w / 2; x += 1.3f)
-        pen.line({{x, -h / 2 + top}, {x, h / 2 - 0.12f * h}}, 0.035f, shade(colour, -0.16f));
+        if (pen.inView(x, 0, 0.1f)) pen.line({{x, -h / 2 + top}, {x, h / 2 - 0.12f * h}}, 0.035f, shade(colour, -0.16f));
     pen.rect(-w / 2, h / 2 - 0.12f * h, w, 0.12f * h, edge);
     // glass-fronted display panels with cupcakes peeking out
     // (only when the counter is tall enough to show them)
@@ -88,8 +92,13 @@ void tiles(Pen& pen, float w, float h, Rgba colour) {
     pen.rect(-w / 2, -h / 2, w, h, colour);
     const Rgba grout = shade(colour, -0.07f);
     const float step = 1.1f;
-    for (float x = -w / 2; x < w / 2; x += step) pen.line({{x, -h / 2}, {x, h / 2}}, 0.03f, grout);
-    for (float y = -h / 2; y < h / 2; y += step) pen.line({{-w / 2, y}, {w / 2, y}}, 0.03f, grout);
+    const Rect& v = pen.view();
+    const float top = std::max(-h / 2, v.y), bottom = std::min(h / 2, v.y + v.h);
+    const float left = std::max(-w / 2, v.x), right = std::min(w / 2, v.x + v.w);
+    for (float x = -w / 2; x < w / 2; x += step)
+        if (x >= left && x <= right) pen.line({{x, top}, {x, bottom}}, 0.03f, grout);
+    for (float y = -h / 2; y < h / 2; y += step)
+        if (y >= top && y <= bottom) pen.line({{left, y}, {right, y}}, 0.03f, grout);
 }
 
 void shelf(Pen& pen, float w, float h, Rgba colour) {
@@ -119,10 +128,14 @@ void wallpaper(Pen& pen, float w, float h, Rgba colour) {
     pen.rect(-w / 2, -h / 2, w, h, colour);
     const Rgba stripe = shade(colour, 0.35f), dot = shade(colour, -0.06f);
     const float step = 0.9f;
+    const Rect& v = pen.view();
+    const float top = std::max(-h / 2, v.y), bottom = std::min(h / 2, v.y + v.h);
     int i = 0;
     for (float x = -w / 2; x < w / 2; x += step, ++i) {
-        pen.rect(x, -h / 2, step * 0.42f, h, stripe);
-        for (float y = -h / 2 + 0.3f + (i % 2) * 0.45f; y < h / 2; y += 0.9f) pen.circle({x + step * 0.71f, y}, 0.05f, dot);
+        if (x + step < v.x || x > v.x + v.w) continue;
+        pen.rect(x, top, step * 0.42f, bottom - top, stripe);
+        for (float y = -h / 2 + 0.3f + (i % 2) * 0.45f; y < h / 2; y += 0.9f)
+            if (pen.inView(x + step * 0.71f, y, 0.1f)) pen.circle({x + step * 0.71f, y}, 0.05f, dot);
     }
 }
 
@@ -130,14 +143,23 @@ void wallpaper(Pen& pen, float w, float h, Rgba colour) {
 void awning(Pen& pen, float w, float h, Rgba colour) {
     const Rgba cream = rgb(255, 248, 236);
     const float step = 0.9f;
-    pen.rect(-w / 2, -h / 2, w, h, cream);
+    const Rect& v = pen.view();
+    const float top = std::max(-h / 2, v.y);
+    pen.rect(-w / 2, top, w, h / 2 - top, cream);
     int i = 0;
     for (float x = -w / 2; x < w / 2; x += step, ++i) {
+        if (x + step < v.x || x > v.x + v.w) continue;
         const Rgba c = i % 2 ? cream : colour;
-        if (i % 2 == 0) pen.rect(x, -h / 2, step, h, c);
+        if (i % 2 == 0) pen.rect(x, top, step, h / 2 - top, c);
         pen.ellipse({x + step / 2, h / 2}, step / 2, 0.22f, c);
     }
     pen.rect(-w / 2, h / 2 - 0.1f, w, 0.05f, rgb(0, 0, 0, 20));
+}
+
+// Only the rim of a tray: what lies inside is covered by its own tiles.
+void trayFrame(Pen& pen, float w, float h, float corner, Rgba colour) {
+    const float rim = 0.24f;
+    pen.rectOutline(-w / 2 + rim / 2, -h / 2 + rim / 2, w - rim, h - rim, std::max(0.0f, corner - rim / 2), rim, colour);
 }
 
 }  // namespace
@@ -153,6 +175,7 @@ void panel(Pen& pen, int style, float w, float h, float corner, Rgba colour) {
         case 7: window(pen, w, h, corner, colour); break;
         case 8: wallpaper(pen, w, h, colour); break;
         case 9: awning(pen, w, h, colour); break;
+        case 10: trayFrame(pen, w, h, corner, colour); break;
         default: pen.rect(-w / 2, -h / 2, w, h, colour, corner); break;
     }
 }

@@ -82,6 +82,15 @@ public:
     // Pixels per local unit: for sizes that should stay fixed on screen.
     float stretch() const { return stretchOf(map_); }
 
+    // What of this frame is on the screen, as a box in local units; patterns
+    // skip what lies outside it. Everything, unless the caller says otherwise.
+    const Rect& view() const { return view_; }
+    void setView(const Rect& r) { view_ = r; }
+    bool inView(float x, float y, float margin = 0) const {
+        return x >= view_.x - margin && y >= view_.y - margin && x <= view_.x + view_.w + margin &&
+               y <= view_.y + view_.h + margin;
+    }
+
     // A copy drawing in a sub-frame: `inner` maps the sub-frame into this one.
     Pen within(const Affine2& inner) const {
         Pen p(mesh_, compose(map_, inner), maxError_, alpha_);
@@ -175,6 +184,7 @@ private:
     Affine2 map_;
     float alpha_;
     float maxError_;
+    Rect view_{-1e9f, -1e9f, 2e9f, 2e9f};
     Rgba washColour_{255, 255, 255, 255};
     float wash_ = 0;
     Tessellation q_;

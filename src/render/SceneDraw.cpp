@@ -48,6 +48,8 @@ public:
     Walker(const eng::Scene& scene, DrawList& out, const SceneDrawOptions& options)
         : out_(out), options_(options), camera_(scene.mainCamera()) {
         if (camera_) ppu_ = camera_->pixelsPerUnit();
+        screenW_ = static_cast<float>(scene.game().screenWidth());
+        screenH_ = static_cast<float>(scene.game().screenHeight());
     }
 
     void draw(const Item& item) {
@@ -98,8 +100,28 @@ private:
         return 0;
     }
 
+    // True when the box (x0, y0)-(x1, y1) of a local frame, grown by `grow`
+    // of its size, lands wholly off the screen: nothing there is worth cutting
+    // into triangles.
+    bool offScreen(const Affine2& map, float x0, float y0, float x1, float y1, float grow) const {
+        if (!(screenW_ > 0) || !(screenH_ > 0)) return false;
+        const float gx = (x1 - x0) * grow, gy = (y1 - y0) * grow;
+        float lo_x = 1e30f, lo_y = 1e30f, hi_x = -1e30f, hi_y = -1e30f;
+        for (const Point c : {Point{x0 - gx, y0 - gy}, Point{x1 + gx, y0 - gy}, Point{x0 - gx, y1 + gy}, Point{x1 + gx, y1 + gy}}) {
+            const Point p = map.apply(c);
+            lo_x = std::min(lo_x, p.x);
+            lo_y = std::min(lo_y, p.y);
+            hi_x = std::max(hi_x, p.x);
+            hi_y = std::max(hi_y, p.y);
+        }
+        return hi_x < 0 || hi_y < 0 || lo_x > screenW_ || lo_y > screenH_;
+    }
+
     void flat(const Item& item, const Visual& v) {
         const Affine2 map = localToScreen(item, v);
+        const float ex = v.shape == Shape::Rect || v.shape == Shape::Circle ? v.size.x / 2 : v.radius;
+        const float ey = v.shape == Shape::Rect || v.shape == Shape::Circle ? v.size.y / 2 : v.radius;
+        if (offScreen(map, -ex, -ey, ex, ey, 0.3f)) return;
         Pen pen(out_.mesh(), map, options_.maxError);
         const Rgba colour = toRgba(v.color);
         const bool outlined = v.outline.a > 0;
@@ -112,14 +134,24 @@ private:
                 const float corner = std::min(v.radius, 0.5f * std::min(w, h));
                 // Panels are drawn y down, like the screen.
                 Pen down = pen.within({1, 0, 0, -1, 0, 0});
+                down.setView(viewOf(down.map()));
                 art::panel(down, v.style, w, h, corner, colour);
                 if (outlined) down.rectOutline(-w / 2, -h / 2, w, h, corner, stroke, outline);
                 break;
             }
-            case Shape::Circle:
-                pen.ellipse({0, 0}, v.size.x / 2, v.size.y / 2, colour);
-                if (outlined) pen.ellipseOutline({0, 0}, v.size.x / 2, v.size.y / 2, stroke, outline);
+            case Shape::Circle: {
+                const float rx = v.size.x / 2, ry = v.size.y / 2;
+                if (v.style == 1 && v.innerRadius > 0 && v.innerRadius < rx) {
+                    // A ring: what shows of a disc that something else covers inside.
+                    const float k = v.innerRadius / rx;
+                    const float width = rx * (1 - k);
+                    pen.ellipseOutline({0, 0}, rx - width / 2, ry - ry * (1 - k) / 2, width, colour);
+                } else {
+                    pen.ellipse({0, 0}, rx, ry, colour);
+                }
+                if (outlined) pen.ellipseOutline({0, 0}, rx, ry, stroke, outline);
                 break;
+            }
             case Shape::Wedge:
             case Shape::RingWedge: {
                 art::WedgeLook look;
@@ -143,6 +175,22 @@ private:
     }
 
     float ppuOr(float fallback) const { return ppu_ > 0 ? ppu_ : fallback; }
+
+    // The screen as a box in the local frame of `map`.
+    Rect viewOf(const Affine2& map) const {
+        const float det = map.a * map.d - map.b * map.c;
+        if (std::fabs(det) < 1e-12f || !(screenW_ > 0) || !(screenH_ > 0)) return {-1e9f, -1e9f, 2e9f, 2e9f};
+        const Affine2 inv{map.d / det, -map.b / det, -map.c / det, map.a / det, 0, 0};
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (const Point corner : {Point{0, 0}, Point{screenW_, 0}, Point{0, screenH_}, Point{screenW_, screenH_}}) {
+            const Point p = inv.apply({corner.x - map.tx, corner.y - map.ty});
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
 
     void polyline(const Visual& v) {
         if (v.points.size() < 2) return;
@@ -206,14 +254,17 @@ private:
             return;
         }
         if (v.fillAmount <= 0) return;
+        // Figures reach a little past their frames (a raised hand, hearts).
+        if (offScreen(frame, 0, 0, w, h, 0.3f)) return;
         art::Pose pose;
         pose.style = v.style;
         if (const auto* anim = item.object->getComponent<eng::Animator>()) {
             pose.state = anim->state();
             pose.time = anim->stateTime();
         }
-        pose.facing = facingOf(item);
-        if (pose.facing != 0 && v.billboard) frame = compose(frame, Affine2{-1, 0, 0, 1, w, 0});
+        pose.facing = v.billboard ? facingOf(item) : 0;
+        // Drawn looking right; turned to the left, the figure is mirrored.
+        if (pose.facing < 0) frame = compose(frame, Affine2{-1, 0, 0, 1, w, 0});
         Mesh& mesh = out_.mesh();
         const std::size_t firstVertex = mesh.vertices.size(), firstIndex = mesh.indices.size();
         Pen pen(mesh, frame, options_.maxError);
@@ -298,6 +349,7 @@ private:
     const SceneDrawOptions& options_;
     const eng::Camera* camera_;
     float ppu_ = 0;
+    float screenW_ = 0, screenH_ = 0;
     std::vector<render::LinePoint> points_;
 };
 

@@ -66,13 +66,20 @@ void buildWedgeLook(GameObject* wedge, int pieType, float radius) {
 GameObject* makeCake(Scene& s) {
     GameObject* root = s.createObject("cake");
     // Parts first, so the cake finds them when it wakes.
+    // Plate parts covered by the ones above are drawn as rings (style 1), so
+    // a board of plates paints each pixel about once.
     GameObject* shadow = plateShape(s, "shadow", root, Shape::Circle, palette::shadow, 0.86f, -0.04f);
     shadow->localPosition = {0.05f, -0.04f, -0.08f};
+    shadow->visual.style = 1;
+    shadow->visual.innerRadius = 0.7f;
     GameObject* cup = plateShape(s, "cup", root, Shape::Circle, palette::plateRim, 0.86f, -0.02f);
+    cup->visual.style = 1;
+    cup->visual.innerRadius = 0.79f;
     GameObject* dish = plateShape(s, "dish", root, Shape::Circle, palette::plate, 0.82f, 0.0f);
-    dish->visual.outline = palette::plateRim;
-    GameObject* well = plateShape(s, "well", root, Shape::Circle, palette::plateWell, 0.74f, 0.01f);
-    well->visual.outline = palette::plateWellEdge;
+    dish->visual.style = 1;
+    dish->visual.innerRadius = 0.72f;
+    // The well pulses with the dish when the cake is picked.
+    plateShape(s, "well", dish, Shape::Circle, palette::plateWell, 0.74f, 0.01f);
     auto marker = [&](const char* name, float x, float z, float turn) {
         GameObject* m = plateShape(s, name, root, Shape::Wedge, palette::gold, 0.28f, 0.12f);
         m->visual.angle = 50;
@@ -82,10 +89,12 @@ GameObject* makeCake(Scene& s) {
         m->setActive(false);
         return m;
     };
-    GameObject* up = marker("up", 0, 0.98f, 25);
-    GameObject* right = marker("right", 0.98f, 0, 115);
-    GameObject* down = marker("down", 0, -0.98f, 205);
-    GameObject* left = marker("left", -0.98f, 0, 295);
+    // Each marker points from the giving cake towards the one it gives to:
+    // a receiver on the left lights "right", one on the right lights "left".
+    GameObject* up = marker("up", 0, 0.9f, 25);
+    GameObject* right = marker("right", -0.9f, 0, 295);
+    GameObject* down = marker("down", 0, -0.9f, 205);
+    GameObject* left = marker("left", 0.9f, 0, 115);
     std::vector<Pie*> pies;
     for (int k = 0; k < 6; ++k) {
         GameObject* slot = s.createObject("pie_" + std::to_string(k), root);
@@ -275,6 +284,7 @@ GameManager* buildLevelScreen(Scene& s) {
                                    {layout::cellSize * static_cast<float>(w) + 0.32f, layout::cellSize * static_cast<float>(h) + 0.32f},
                                    {0, layout::boardBottom + layout::cellSize * static_cast<float>(h - 1) * 0.5f, 1.3f});
     tray->visual.radius = 0.36f;
+    tray->visual.style = 10;  // the rim only: the tiles cover the rest
     tray->visual.outline = palette::trayEdge;
     GameObject* grids = s.createObject("grids");
     for (int y = 0; y < h; ++y)

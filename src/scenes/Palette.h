@@ -29,7 +29,6 @@ inline constexpr eng::Color gold{0.99f, 0.80f, 0.20f, 1};
 inline constexpr eng::Color white{1, 1, 1, 1};
 inline constexpr eng::Color shadow{0.35f, 0.22f, 0.12f, 0.22f};
 inline constexpr eng::Color plateWell{0.93f, 0.93f, 0.96f, 1};
-inline constexpr eng::Color plateWellEdge{0.86f, 0.85f, 0.90f, 1};
 inline constexpr eng::Color floor{0.95f, 0.88f, 0.78f, 1};
 inline constexpr eng::Color sky{0.62f, 0.82f, 0.95f, 1};
 inline constexpr eng::Color tray{0.72f, 0.50f, 0.33f, 1};

@@ -1,0 +1,133 @@
+// One frame of the busiest built-in level, as the game draws it: the scene
+// walked into a draw list and the list drawn by SDL's software renderer at
+// 1080 x 1920, off-screen, on one core. The frame must stay under 8 ms.
+#include <benchmark/benchmark.h>
+
+#ifdef DULCORA_BENCH_HAS_HOST
+
+#include <memory>
+#include <string>
+
+#include "cake/Cake.h"
+#include "host/SimDriver.h"
+#include "level/GameManager.h"
+#include "level/LevelCode.h"
+#include "level/LevelTable.h"
+#include "platform/Canvas.h"
+#include "render/SceneDraw.h"
+
+namespace {
+
+// The built-in level with the most on the board: plates and the wedges on them.
+const std::string& busiestLevel() {
+    static const std::string code = [] {
+        std::string best;
+        int bestLoad = -1;
+        for (const std::string& c : dulcora::builtInLevelCodes()) {
+            const auto read = dulcora::readLevelCode(c, 4, 6);
+            if (!read.ok()) continue;
+            int load = 0;
+            for (const auto& cake : read.cakes) {
+                load += 4;  // shadow, rim, dish and well
+                for (float d : cake.degrees) load += static_cast<int>(d) / 60;
+            }
+            if (load > bestLoad) {
+                bestLoad = load;
+                best = c;
+            }
+        }
+        return best;
+    }();
+    return code;
+}
+
+struct Frame {
+    std::unique_ptr<dulcora::SimDriver> sim;
+    std::unique_ptr<platform::Canvas> canvas;
+    render::DrawList list;
+};
+
+bool setUp(benchmark::State& state, Frame& f) {
+    dulcora::SimOptions o;
+    o.level = busiestLevel();
+    o.width = 1080;
+    o.height = 1920;
+    f.sim = std::make_unique<dulcora::SimDriver>(o);
+    std::string error;
+    f.canvas = platform::Canvas::offscreen(1080, 1920, {}, &error);
+    if (!f.canvas) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    // The first customer at the counter with its bubble, greeting.
+    f.sim->wait(1.5);
+    return true;
+}
+
+void drawFrame(Frame& f) {
+    render::drawScene(*f.sim->game().scene(), f.list);
+    f.canvas->clear({0, 0, 0, 255});
+    f.canvas->draw(f.list);
+    f.canvas->present();
+}
+
+void report(benchmark::State& state, const Frame& f) {
+    state.counters["triangles"] = double(f.list.geometry().triangleCount());
+    state.counters["commands"] = double(f.list.commands().size());
+}
+
+// The board at rest, the customer greeting.
+void BM_BusiestLevelAtRest(benchmark::State& state) {
+    Frame f;
+    if (!setUp(state, f)) return;
+    for (auto _ : state) drawFrame(f);
+    report(state, f);
+}
+BENCHMARK(BM_BusiestLevelAtRest)->Unit(benchmark::kMillisecond);
+
+// The scene walk alone, without the rasteriser.
+void BM_BusiestLevelSceneWalk(benchmark::State& state) {
+    Frame f;
+    if (!setUp(state, f)) return;
+    for (auto _ : state) {
+        render::drawScene(*f.sim->game().scene(), f.list);
+        benchmark::DoNotOptimize(f.list.geometry().indices.data());
+    }
+    report(state, f);
+}
+BENCHMARK(BM_BusiestLevelSceneWalk)->Unit(benchmark::kMillisecond);
+
+// Frame after frame of play: a cake picked and sent across the board with its
+// path line, then whatever merges follow; the game's own step is not timed.
+void BM_BusiestLevelInPlay(benchmark::State& state) {
+    Frame f;
+    if (!setUp(state, f)) return;
+    dulcora::GameManager* gm = f.sim->manager();
+    // Any cake, sent to the farthest free cell it can reach, shows the longest line.
+    auto startMove = [&] {
+        for (dulcora::Cake* c : gm->cakes()) {
+            if (!c->gameObject()->activeSelf() || !c->isSelectionAvailable()) continue;
+            for (int y = gm->GraphHeight - 1; y >= 0; --y)
+                for (int x = gm->GraphWidth - 1; x >= 0; --x)
+                    if (!gm->cakeObject(x, y)) {
+                        f.sim->tap(c->xGrid, c->yGrid);
+                        f.sim->tap(x, y);
+                        return;
+                    }
+        }
+    };
+    int frame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (frame++ % 90 == 0) startMove();
+        f.sim->frames(1);
+        state.ResumeTiming();
+        drawFrame(f);
+    }
+    report(state, f);
+}
+BENCHMARK(BM_BusiestLevelInPlay)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+#endif
