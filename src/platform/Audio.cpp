@@ -38,8 +38,10 @@ double wave(Wave w, double phase, uint32_t& noise) {
     switch (w) {
         case Wave::Sine:
             return std::sin(phase);
-        case Wave::Warm:  // a few soft harmonics: rounder than a square, fuller than a sine
-            return (std::sin(phase) + 0.35 * std::sin(2 * phase) + 0.15 * std::sin(3 * phase)) / 1.5;
+        case Wave::Warm: {  // a few soft harmonics: rounder than a square, fuller than a sine
+            const double s = std::sin(phase), c = std::cos(phase);
+            return (s + 0.35 * (2 * s * c) + 0.15 * (s * (3 - 4 * s * s))) / 1.5;
+        }
         case Wave::Triangle: {
             const double x = phase / kTwoPi;
             return 4 * std::fabs(x - std::floor(x + 0.5)) - 1;
@@ -58,13 +60,20 @@ std::vector<float> render(const std::vector<Tone>& tones, int rate) {
     uint32_t noise = 0x2545F491u;
     for (const Tone& t : tones) {
         const auto first = static_cast<std::size_t>(std::ceil(t.at * rate));
+        // Glide and decay go by a constant factor a sample, so they are kept as running products.
+        const double glide = std::pow(t.f1 / t.f0, 1.0 / (t.length * rate));
+        const double fade = t.decay > 0 ? std::exp(-1.0 / (t.decay * rate)) : 1.0;
+        double f = t.f0 * std::pow(glide, (static_cast<double>(first) / rate - t.at) * rate);
+        double decay = t.decay > 0 ? std::exp(-(static_cast<double>(first) / rate - t.at) / t.decay) : 1.0;
         double phase = 0;
         for (std::size_t i = first; i < mix.size(); ++i) {
             const double local = static_cast<double>(i) / rate - t.at;
             if (local >= t.length) break;
-            const double f = t.f0 * std::pow(t.f1 / t.f0, local / t.length);
-            mix[i] += t.level * envelope(local, t.length, t.attack, t.release, t.decay) * wave(t.wave, phase, noise);
+            const double shape = std::min(1.0, local / t.attack) * std::clamp((t.length - local) / t.release, 0.0, 1.0);
+            mix[i] += t.level * shape * decay * wave(t.wave, phase, noise);
             phase = std::fmod(phase + kTwoPi * f / rate, kTwoPi);
+            f *= glide;
+            decay *= fade;
         }
     }
     double peak = 0;
