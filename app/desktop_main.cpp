@@ -18,13 +18,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "Startup.h"
 #include "engine/Camera.h"
@@ -518,7 +516,7 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", opt.dataDir,
                    "Folder for the save file, service records and screenshots (default: DULCORA_DATA_DIR, "
                    "else the per-user data folder)");
-    app.add_option("--level", opt.level, "Play this level code on its own (no menu; progress is not saved)");
+    app.add_option("--level", opt.level, "Play this level code instead of the next day (progress is not saved)");
     app.add_flag("--author", opt.author,
                  "Authoring: without --level, empty plates dealt at random; key F deals again, key C copies "
                  "the board's level code to the clipboard and prints it (progress is not saved)");
@@ -527,6 +525,10 @@ int main(int argc, char** argv) {
     app.add_flag("--drag", opt.drag, "Drag cakes instead of clicking the cake and then the cell");
     app.add_option("--seed", seed, "Seed of the shared random source (default: a new one each run)");
     app.add_option("--window", window, "Window size WxH in screen units (default 540x960)");
+    app.footer("Environment: DULCORA_DATA_DIR (the data folder), DULCORA_FONT (a font file with CJK glyphs),\n"
+               "DULCORA_EXIT_AFTER_FIRST_FRAME=1 (print the start-up time and end). Service settings come from\n"
+               "services.cfg in the data folder or DULCORA_ATTRIBUTION_TOKEN, DULCORA_AD_SDK_KEY and\n"
+               "DULCORA_ANALYTICS_SETTINGS.");
     CLI11_PARSE(app, argc, argv);
 
     if (app.count("--seed")) opt.seed = seed;
