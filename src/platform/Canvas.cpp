@@ -14,6 +14,23 @@
 #endif
 
 namespace platform {
+
+namespace {
+// One colour into a row of pixels, four at a time: the compiler leaves the
+// plain loop scalar at our optimisation level, and opaque runs are most of a frame.
+inline void fillRow(uint32_t* p, int n, uint32_t value) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+    for (; i + 8 <= n; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 4), v);
+    }
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+#endif
+    for (; i < n; ++i) p[i] = value;
+}
+}  // namespace
 namespace {
 
 constexpr int kMaxSide = 16384;
@@ -175,7 +192,7 @@ void Canvas::clear(render::Rgba c) {
         uint8_t* base = static_cast<uint8_t*>(surface_->pixels);
         for (int y = 0; y < surface_->h; ++y) {
             uint32_t* row = reinterpret_cast<uint32_t*>(base + std::ptrdiff_t(y) * surface_->pitch);
-            std::fill(row, row + surface_->w, packed);
+            fillRow(row, surface_->w, packed);
         }
         return;
     }
@@ -311,7 +328,7 @@ void Canvas::fillSpansIntoSurface(render::Rgba c) {
         const uint32_t packed = 0xff000000u | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
         for (const render::Span& s : spans) {
             uint32_t* row = reinterpret_cast<uint32_t*>(base + std::ptrdiff_t(s.y) * pitch);
-            std::fill(row + s.x0, row + s.x1, packed);
+            fillRow(row + s.x0, s.x1 - s.x0, packed);
         }
         return;
     }
