@@ -88,17 +88,23 @@ void counter(Pen& pen, float w, float h, Rgba colour) {
     pen.line({{-w / 2, -h / 2 + 0.07f * h}, {w / 2, -h / 2 + 0.07f * h}}, 0.035f, shade(topColour, 0.35f));
 }
 
-void tiles(Pen& pen, float w, float h, Rgba colour) {
+// Boards laid lengthways: long seams across, short joints staggered row by
+// row. Upright strokes are the costly ones to fill, so they stay short.
+void floorboards(Pen& pen, float w, float h, Rgba colour) {
     pen.rect(-w / 2, -h / 2, w, h, colour);
-    const Rgba grout = shade(colour, -0.07f);
-    const float step = 1.1f;
+    const Rgba seam = shade(colour, -0.07f), grain = shade(colour, 0.25f);
+    const float rowH = 0.62f, board = 2.6f;
     const Rect& v = pen.view();
-    const float top = std::max(-h / 2, v.y), bottom = std::min(h / 2, v.y + v.h);
     const float left = std::max(-w / 2, v.x), right = std::min(w / 2, v.x + v.w);
-    for (float x = -w / 2; x < w / 2; x += step)
-        if (x >= left && x <= right) pen.line({{x, top}, {x, bottom}}, 0.03f, grout);
-    for (float y = -h / 2; y < h / 2; y += step)
-        if (y >= top && y <= bottom) pen.line({{left, y}, {right, y}}, 0.03f, grout);
+    int row = 0;
+    for (float y = -h / 2; y < h / 2; y += rowH, ++row) {
+        if (y + rowH < v.y || y > v.y + v.h) continue;
+        pen.line({{left, y}, {right, y}}, 0.035f, seam);
+        pen.line({{left, y + 0.06f}, {right, y + 0.06f}}, 0.02f, grain);
+        const float shift = static_cast<float>((row * 7) % 5) * board / 5;
+        for (float x = -w / 2 + shift; x < w / 2; x += board)
+            if (x >= left && x <= right) pen.line({{x, y}, {x, y + rowH}}, 0.035f, seam);
+    }
 }
 
 void shelf(Pen& pen, float w, float h, Rgba colour) {
@@ -170,7 +176,7 @@ void panel(Pen& pen, int style, float w, float h, float corner, Rgba colour) {
         case 2: parquet(pen, w, h, colour); break;
         case 3: carpet(pen, w, h, corner, colour); break;
         case 4: counter(pen, w, h, colour); break;
-        case 5: tiles(pen, w, h, colour); break;
+        case 5: floorboards(pen, w, h, colour); break;
         case 6: shelf(pen, w, h, colour); break;
         case 7: window(pen, w, h, corner, colour); break;
         case 8: wallpaper(pen, w, h, colour); break;
