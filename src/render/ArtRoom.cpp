@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "render/Art.h"
 
@@ -59,12 +60,16 @@ void parquet(Pen& pen, float w, float h, Rgba colour) {
     }
 }
 
+// A border of carpet round the board: the board's tray covers its middle,
+// so only the band that shows is laid, and the tiles' gaps keep the floor.
 void carpet(Pen& pen, float w, float h, float corner, Rgba colour) {
     const Rgba gold = rgb(242, 196, 84);
-    pen.rect(-w / 2, -h / 2, w, h, shade(colour, -0.25f), corner);
-    pen.rect(-w / 2 + 0.08f, -h / 2 + 0.08f, w - 0.16f, h - 0.16f, colour, std::max(0.0f, corner - 0.08f));
-    pen.rectOutline(-w / 2 + 0.25f, -h / 2 + 0.25f, w - 0.5f, h - 0.5f, std::max(0.0f, corner - 0.2f), 0.08f, gold);
-    pen.rectOutline(-w / 2 + 0.42f, -h / 2 + 0.42f, w - 0.84f, h - 0.84f, std::max(0.0f, corner - 0.3f), 0.03f, gold);
+    const float band = 0.64f;
+    pen.rectOutline(-w / 2 + band / 2, -h / 2 + band / 2, w - band, h - band, std::max(0.0f, corner - band / 2) + band / 2,
+                    band, colour);
+    pen.rectOutline(-w / 2 + 0.04f, -h / 2 + 0.04f, w - 0.08f, h - 0.08f, corner, 0.08f, shade(colour, -0.25f));
+    pen.rectOutline(-w / 2 + 0.22f, -h / 2 + 0.22f, w - 0.44f, h - 0.44f, std::max(0.0f, corner - 0.2f), 0.07f, gold);
+    pen.rectOutline(-w / 2 + 0.38f, -h / 2 + 0.38f, w - 0.76f, h - 0.76f, std::max(0.0f, corner - 0.3f), 0.03f, gold);
     // tassels along the short ends
     for (float x = -w / 2 + 0.2f; x < w / 2 - 0.1f; x += 0.22f) {
         pen.line({{x, -h / 2}, {x, -h / 2 - 0.15f}}, 0.04f, gold);
@@ -168,6 +173,39 @@ void trayFrame(Pen& pen, float w, float h, float corner, Rgba colour) {
     pen.rectOutline(-w / 2 + rim / 2, -h / 2 + rim / 2, w - rim, h - rim, std::max(0.0f, corner - rim / 2), rim, colour);
 }
 
+// A ribbon banner with folded ends and three stars, for the top of a card.
+void ribbon(Pen& pen, float w, float h, Rgba colour) {
+    const Rgba dark = shade(colour, -0.3f), back = shade(colour, -0.15f);
+    const float end = 0.16f * w;
+    // the tails behind, notched, then the folds, then the band
+    for (float side : {-1.0f, 1.0f}) {
+        const float x0 = side * (w / 2 - end * 0.2f), x1 = side * (w / 2 + end * 0.5f);
+        pen.polygon({{x0, -h / 2 + 0.18f * h}, {x1, -h / 2 + 0.18f * h}, {x1 - side * end * 0.35f, 0.18f * h}, {x0, h / 2 + 0.18f * h}},
+                    back);
+        pen.polygon({{x1, -h / 2 + 0.18f * h}, {x1 - side * end * 0.35f, 0.18f * h}, {x1, h / 2 + 0.18f * h}}, back);
+        pen.polygon({{side * (w / 2 - end), h / 2}, {side * (w / 2 - end * 0.2f), h / 2}, {side * (w / 2 - end * 0.2f), h / 2 + 0.18f * h}},
+                    dark);
+    }
+    pen.rect(-w / 2 + end * 0.2f, -h / 2, w - end * 0.4f, h, colour, 0.08f);
+    pen.line({{-w / 2 + end * 0.3f, -h / 2 + 0.12f * h}, {w / 2 - end * 0.3f, -h / 2 + 0.12f * h}}, 0.03f, shade(colour, 0.35f));
+    const Rgba star = rgb(255, 214, 80), starEdge = rgb(200, 130, 40);
+    for (int k = -1; k <= 1; ++k) {
+        const Point c{static_cast<float>(k) * 0.26f * w, k == 0 ? -0.04f * h : 0.04f * h};
+        const float r = (k == 0 ? 0.36f : 0.28f) * h;
+        for (const auto& [size, col] : {std::pair<float, Rgba>{r * 1.18f, starEdge}, std::pair<float, Rgba>{r, star}}) {
+            // five points, each a kite from the centre, so every piece is convex
+            for (int p = 0; p < 5; ++p) {
+                const float a = (90.0f + 72.0f * static_cast<float>(p)) * kDeg;
+                const float b1 = a - 36 * kDeg, b2 = a + 36 * kDeg;
+                const float inner = size * 0.45f;
+                pen.polygon({c, {c.x + inner * std::cos(b1), c.y - inner * std::sin(b1)}, {c.x + size * std::cos(a), c.y - size * std::sin(a)},
+                             {c.x + inner * std::cos(b2), c.y - inner * std::sin(b2)}},
+                            col);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void panel(Pen& pen, int style, float w, float h, float corner, Rgba colour) {
@@ -182,6 +220,7 @@ void panel(Pen& pen, int style, float w, float h, float corner, Rgba colour) {
         case 8: wallpaper(pen, w, h, colour); break;
         case 9: awning(pen, w, h, colour); break;
         case 10: trayFrame(pen, w, h, corner, colour); break;
+        case 11: ribbon(pen, w, h, colour); break;
         default: pen.rect(-w / 2, -h / 2, w, h, colour, corner); break;
     }
 }
@@ -189,11 +228,11 @@ void panel(Pen& pen, int style, float w, float h, float corner, Rgba colour) {
 void burst(Pen& pen, int style, double age, float duration, float width, float height, Rgba colour) {
     const float t = duration > 0 ? std::clamp(static_cast<float>(age / duration), 0.0f, 1.0f) : 1.0f;
     const float fade = t < 0.7f ? 1.0f : 1.0f - (t - 0.7f) / 0.3f;
-    const int count = style == 1 ? 14 : 22;
+    const int count = style == 1 ? 16 : 28;
     const Rgba coin = colour, coinEdge = shade(colour, -0.3f), shine = rgb(255, 255, 240);
     for (int i = 0; i < count; ++i) {
         const float a = hash01(static_cast<uint32_t>(i * 7 + 1)) * 360.0f;
-        const float speed = 0.45f + 0.55f * hash01(static_cast<uint32_t>(i * 13 + 5));
+        const float speed = 0.5f + 0.6f * hash01(static_cast<uint32_t>(i * 13 + 5));
         // out fast, slowing down, and falling a little under gravity
         const float out = (1 - (1 - t) * (1 - t)) * speed;
         const float fall = t * t * 0.35f * height;

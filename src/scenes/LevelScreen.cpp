@@ -31,6 +31,9 @@ eng::Vec3 layout::cellCentre(int x, int y, int width) {
 
 namespace {
 
+// Pies reach nearly to the plate's well.
+constexpr float kPieRadius = 0.74f;
+
 // The plate and its parts lie in the cake's own xz plane; local y is the
 // plate's axis, towards the viewer once the cake is turned to face the board.
 GameObject* plateShape(Scene& s, const std::string& name, GameObject* parent, Shape shape, eng::Color color,
@@ -102,14 +105,14 @@ GameObject* makeCake(Scene& s) {
         for (int w = 0; w < 6; ++w) {
             GameObject* wedge = s.createObject("wedge_" + std::to_string(w), slot);
             wedge->localEuler = {0, -60.0f * static_cast<float>(w), 0};
-            buildWedgeLook(wedge, k, 0.7f);
+            buildWedgeLook(wedge, k, kPieRadius);
             if (k == 4) {
                 // The ring type's inner layer, narrower and turned a little until the cake is full.
                 GameObject* inner = s.createObject("inner", wedge);
                 inner->visual = wedge->visual;
                 inner->visual.color = palette::cream;
-                inner->visual.radius = 0.56f;
-                inner->visual.innerRadius = 0.42f;
+                inner->visual.radius = kPieRadius * 0.8f;
+                inner->visual.innerRadius = kPieRadius * 0.6f;
                 inner->visual.angle = 50;
                 inner->visual.style = 104;
                 inner->localPosition = {0, 0.01f, 0};
@@ -148,7 +151,7 @@ GameObject* makeFlyingSlice(Scene& s, int pieType) {
     tilt->localPosition = {0, 0, -0.3f};  // above both plates while it flies
     GameObject* wedge = s.createObject("wedge", tilt);
     wedge->localEuler = {0, 30, 0};  // centred on the slice's own angle
-    buildWedgeLook(wedge, pieType, 0.7f);
+    buildWedgeLook(wedge, pieType, kPieRadius);
     return root;
 }
 
@@ -211,15 +214,17 @@ tutorial* makeHint(Scene& s, const std::string& name, Vec3 pick, Vec3 target) {
     root->localPosition = {pick.x, pick.y, 0.4f};
     root->layer = GameManager::kPointerLayer;
     root->collider = eng::Collider{{0.62f, -0.62f, 0}, {0.5f, 0.5f, 0.1f}, true};
-    auto hand = [&](const char* n, float dx, float dy) {
-        GameObject* h = shapeObject(s, n, root, Shape::Picture, palette::cream, {1.1f, 1.3f}, {0.55f + dx, -0.6f + dy, 0});
+    // The fingertip of the picture rests just off the middle of the cake; the
+    // second picture presses it down a little.
+    auto hand = [&](const char* n, int frame) {
+        GameObject* h = shapeObject(s, n, root, Shape::Picture, palette::white, {1.45f, 1.7f}, {0.58f, -0.69f, 0});
         h->visual.picture = "hand";
-        h->visual.style = n[5] == '0' ? 0 : 1;
+        h->visual.style = frame;
         return h;
     };
     auto* t = root->addComponent<tutorial>();
-    t->hand_0 = hand("hand_0", 0, 0);
-    t->hand_1 = hand("hand_1", -0.1f, 0.12f);
+    t->hand_0 = hand("hand_0", 0);
+    t->hand_1 = hand("hand_1", 1);
     GameObject* p1 = s.createObject(name + "_p_1");
     p1->localPosition = {target.x, target.y, 0.4f};
     t->p_1 = p1;

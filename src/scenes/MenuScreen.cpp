@@ -75,6 +75,9 @@ menuManager* buildMenuScreen(Scene& s) {
     panel->visual.radius = 0.45f;
     panel->visual.outline = palette::trayEdge;
 
+    GameObject* ribbon = shapeObject(s, "ribbon", canvas, Shape::Rect, palette::ribbon, {5.6f, 0.95f}, {0, 5.6f, 0.4f});
+    ribbon->visual.style = 11;  // a banner with three stars
+
     const eng::Vec2 barSize{6.0f, 6.0f};
     const Vec3 barAt{0, 2.0f, 0.3f};
     GameObject* bg = shapeObject(s, "bgImage", canvas, Shape::Picture, {0.93f, 0.89f, 0.84f, 0.3f}, barSize, barAt);

@@ -33,5 +33,6 @@ inline constexpr eng::Color floor{0.95f, 0.88f, 0.78f, 1};
 inline constexpr eng::Color sky{0.62f, 0.82f, 0.95f, 1};
 inline constexpr eng::Color tray{0.72f, 0.50f, 0.33f, 1};
 inline constexpr eng::Color trayEdge{0.56f, 0.36f, 0.22f, 1};
+inline constexpr eng::Color ribbon{0.30f, 0.66f, 0.62f, 1};
 
 }  // namespace dulcora::palette
