@@ -266,19 +266,18 @@ private:
         // Drawn looking right; turned to the left, the figure is mirrored.
         if (pose.facing < 0) frame = compose(frame, Affine2{-1, 0, 0, 1, w, 0});
         Mesh& mesh = out_.mesh();
-        const std::size_t firstVertex = mesh.vertices.size(), firstIndex = mesh.indices.size();
+        const std::size_t firstIndex = mesh.indices.size();
         Pen pen(mesh, frame, options_.maxError);
         // A see-through picture is drawn as one faded layer: made see-through
         // part by part, its parts would show through each other.
         if (tint.a < 255) pen.setWash({tint.r, tint.g, tint.b, 255}, 1.0f - tint.a / 255.0f);
         art::drawPicture(pen, v.picture, pose);
-        if (v.fillAmount < 1) clipToFill(mesh, firstVertex, firstIndex, frame, v.fillAmount * w);
+        if (v.fillAmount < 1) clipToFill(mesh, firstIndex, frame, v.fillAmount * w);
     }
 
     // Keeps the part of the triangles from `firstIndex` on whose picture x is
     // below `limit`: the bar fills from its left edge.
-    static void clipToFill(Mesh& mesh, std::size_t firstVertex, std::size_t firstIndex, const Affine2& frame,
-                           float limit) {
+    static void clipToFill(Mesh& mesh, std::size_t firstIndex, const Affine2& frame, float limit) {
         // The picture x of a screen point, from the inverse of the frame's map.
         const float det = frame.a * frame.d - frame.b * frame.c;
         if (std::fabs(det) < 1e-12f) return;
@@ -329,7 +328,6 @@ private:
                 kept.push_back(poly[k + 1]);
             }
         }
-        (void)firstVertex;
         mesh.indices.resize(firstIndex);
         mesh.indices.insert(mesh.indices.end(), kept.begin(), kept.end());
     }

@@ -242,7 +242,7 @@ GameManager* buildLevelScreen(Scene& s) {
     // Room: wall, floor, decorations switched on by progress. The wall and the
     // floor only meet behind the counter, so no pixel is painted twice.
     shapeObject(s, "wall", nullptr, Shape::Rect, palette::wall, {40, 6}, {0, 7.5f, 5})->visual.style = 8;
-    shapeObject(s, "floor", nullptr, Shape::Rect, palette::floor, {40, 14}, {0, -2.5f, 5.5f})->visual.style = 5;
+    shapeObject(s, "floor", nullptr, Shape::Rect, palette::floor, {40, 20}, {0, -5.5f, 5.5f})->visual.style = 5;
     GameObject* window = shapeObject(s, "window", nullptr, Shape::Rect, palette::sky, {1.5f, 1.2f}, {-3.45f, 6.25f, 4.5f});
     window->visual.style = 7;
     window->visual.radius = 0.12f;
@@ -261,7 +261,7 @@ GameManager* buildLevelScreen(Scene& s) {
     // The shop's awning along the top hides the queue waiting outside.
     GameObject* awning = shapeObject(s, "awning", nullptr, Shape::Rect, palette::pie(0), {40, 6}, {0, 10.95f, 1.8f});
     awning->visual.style = 9;
-    GameObject* parquet = shapeObject(s, "parquet", nullptr, Shape::Rect, {0.80f, 0.58f, 0.38f, 1}, {40, 14}, {0, -2.5f, 5.2f});
+    GameObject* parquet = shapeObject(s, "parquet", nullptr, Shape::Rect, {0.80f, 0.58f, 0.38f, 1}, {40, 20}, {0, -5.5f, 5.2f});
     parquet->visual.style = 2;  // herring-bone boards
     parquet->setActive(false);
     GameObject* carpet = shapeObject(s, "redCarpet", nullptr, Shape::Rect, {0.75f, 0.16f, 0.18f, 1},
