@@ -187,9 +187,9 @@ void hairBehind(Pen& pen, const Character& ch, Point head) {
 void hairFront(Pen& pen, const Character& ch, Point head) {
     switch (ch.hairStyle) {
         case Hair::Pigtails:
-            // a fringe cut straight across
-            pen.wedge(head, 51, 20, 140, 6, ch.hair);
-            pen.rect(head.x - 44, head.y - 34, 88, 16, ch.hair, 8);
+            // a fringe cut straight across, its ends scalloped
+            pen.wedge({head.x, head.y - 14}, 50, 0, 180, 6, ch.hair);
+            for (float x = -36; x <= 36; x += 18) pen.circle({head.x + x, head.y - 14}, 9, ch.hair);
             break;
         case Hair::Bald:
             // tufts over the ears, and a shine on the crown
@@ -208,8 +208,7 @@ void hairFront(Pen& pen, const Character& ch, Point head) {
             break;
         }
         case Hair::Puff:
-            pen.wedge(head, 51, 15, 150, 4, ch.hair);
-            pen.rect(head.x - 46, head.y - 30, 92, 12, ch.hair, 6);
+            pen.wedge({head.x, head.y - 18}, 51, 0, 180, 4, ch.hair);
             pen.rect(head.x - 40, head.y - 66, 80, 12, ch.accent, 6);  // a head band
             break;
         case Hair::Beanie: {
