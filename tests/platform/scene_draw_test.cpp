@@ -78,7 +78,7 @@ eng::Vec3 wedgeMiddle(const eng::GameObject* w, float reach) {
 }
 
 // Where a wedge of each type shows its own filling, clear of its topping.
-float sampleReach(int type) { return type == 4 ? 0.6f : 0.315f; }
+float sampleReach(int type) { return type == 4 ? 0.64f : 0.33f; }
 
 // Pixels of `colour` (within `tolerance`) inside a circle of `radius` units around a world point.
 int countNear(const Image& img, const eng::Scene& scene, eng::Vec3 centre, float radius, Rgba colour, int tolerance,
