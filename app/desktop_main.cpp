@@ -24,6 +24,7 @@
 #include <random>
 #include <string>
 
+#include "WindowSize.h"
 #include "Startup.h"
 #include "engine/Camera.h"
 #include "engine/Components.h"
@@ -67,20 +68,6 @@ struct Options {
     int windowWidth = 540, windowHeight = 960;
 };
 
-bool parseSize(const std::string& text, int& w, int& h) {
-    const auto x = text.find('x');
-    if (x == std::string::npos) return false;
-    try {
-        size_t usedW = 0, usedH = 0;
-        const std::string ws = text.substr(0, x), hs = text.substr(x + 1);
-        w = std::stoi(ws, &usedW);
-        h = std::stoi(hs, &usedH);
-        if (usedW != ws.size() || usedH != hs.size()) return false;
-    } catch (...) {
-        return false;
-    }
-    return w >= 64 && h >= 64 && w <= 8192 && h <= 8192;
-}
 
 class DesktopClipboard : public eng::Clipboard {
 public:
@@ -532,7 +519,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     if (app.count("--seed")) opt.seed = seed;
-    if (!parseSize(window, opt.windowWidth, opt.windowHeight)) {
+    if (!parseWindowSize(window, opt.windowWidth, opt.windowHeight, 64)) {
         std::cerr << "dulcora: --window: expected WxH with sizes from 64 to 8192, got \"" << window << "\"\n";
         return 2;
     }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowSize.h"
 #include "engine/Platform.h"
 #include "host/SimDriver.h"
 #include "level/LevelCode.h"
@@ -71,21 +72,6 @@ private:
 #endif
 };
 
-// "1080x1920" into its two numbers; false when it is not two sizes from 16 to 8192.
-bool parseWindow(const std::string& text, int& w, int& h) {
-    const auto x = text.find('x');
-    if (x == std::string::npos) return false;
-    try {
-        size_t usedW = 0, usedH = 0;
-        const std::string ws = text.substr(0, x), hs = text.substr(x + 1);
-        w = std::stoi(ws, &usedW);
-        h = std::stoi(hs, &usedH);
-        if (usedW != ws.size() || usedH != hs.size()) return false;
-    } catch (...) {
-        return false;
-    }
-    return w >= 16 && h >= 16 && w <= 8192 && h <= 8192;
-}
 
 int toInt(const std::string& s, const std::string& what) {
     try {
@@ -188,7 +174,7 @@ int main(int argc, char** argv) {
     o.drag = drag;
     o.fps = fps;
     o.shuffle = !noShuffle;
-    if (!parseWindow(window, o.width, o.height)) {
+    if (!parseWindowSize(window, o.width, o.height, 16)) {
         std::cerr << "dulcora-sim: --window: expected WxH with sizes from 16 to 8192, got \"" << window << "\"\n";
         return 2;
     }
