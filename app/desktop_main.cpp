@@ -66,6 +66,8 @@ struct Options {
     bool drag = false;
     std::optional<uint64_t> seed;
     int windowWidth = 540, windowHeight = 960;
+    int cursor = 0;
+    bool systemCursor = false;
 };
 
 
@@ -302,6 +304,10 @@ int run(const Options& opt) {
     ls = dulcora::LevelScreenSettings{};
     ls.isDragMode = opt.drag;
     ls.totalCake4Editor = opt.deals;
+    // The game draws its own cursor (with a click ring) unless asked not to.
+    ls.cursorOverlay = !opt.systemCursor;
+    ls.cursorType = opt.cursor;
+    if (ls.cursorOverlay) SDL_ShowCursor(SDL_DISABLE);
     dulcora::Services::reset();
     saveData::resetToDefaults();
 
@@ -511,6 +517,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 8));
     app.add_flag("--drag", opt.drag, "Drag cakes instead of clicking the cake and then the cell");
     app.add_option("--seed", seed, "Seed of the shared random source (default: a new one each run)");
+    app.add_option("--cursor", opt.cursor, "The game's cursor: 0 a hand, 1 to 8 other pointers")->check(CLI::Range(0, 8));
+    app.add_flag("--system-cursor", opt.systemCursor, "Keep the system's cursor instead of the game's");
     app.add_option("--window", window, "Window size WxH in screen units (default 540x960)");
     app.footer("Environment: DULCORA_DATA_DIR (the data folder), DULCORA_FONT (a font file with CJK glyphs),\n"
                "DULCORA_EXIT_AFTER_FIRST_FRAME=1 (print the start-up time and end). Service settings come from\n"

@@ -164,6 +164,9 @@ int main(int argc, char** argv) {
     app.add_option("--seed", seed, "Seed of the shared random source");
     app.add_flag("--drag", drag, "Drag input instead of tap-and-target");
     app.add_flag("--no-shuffle", noShuffle, "Serve the orders by pie type instead of shuffled");
+    int cursor = -1;
+    app.add_option("--cursor", cursor, "Show the on-screen cursor of this type (0 to 8) and its click effect")
+        ->check(CLI::Range(0, 8));
     app.add_option("--fps", fps, "Frames per second of the fixed frame time")->check(CLI::Range(1.0, 1000.0));
     app.add_option("--window", window, "Screen size WxH in pixels, for input, `where` and `shot` (default 1080x1920)");
     app.add_option("script", scriptPath, "Script file (standard input when absent)");
@@ -174,6 +177,7 @@ int main(int argc, char** argv) {
     o.drag = drag;
     o.fps = fps;
     o.shuffle = !noShuffle;
+    o.cursor = cursor;
     if (!parseWindowSize(window, o.width, o.height, 16)) {
         std::cerr << "dulcora-sim: --window: expected WxH with sizes from 16 to 8192, got \"" << window << "\"\n";
         return 2;

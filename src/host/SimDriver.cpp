@@ -28,6 +28,8 @@ SimDriver::SimDriver(const SimOptions& o, Listener listener) : listener_(std::mo
     ls = LevelScreenSettings{};
     ls.isDragMode = o.drag;
     ls.taskShuffle = o.shuffle;
+    ls.cursorOverlay = o.cursor >= 0;
+    ls.cursorType = o.cursor >= 0 ? o.cursor : 0;
     Services::reset();
     saveData::resetToDefaults();
     registerScreens(game_);

@@ -25,6 +25,7 @@ struct SimOptions {
     int width = 1080;
     int height = 1920;
     bool shuffle = true;
+    int cursor = -1;  // 0 to 8: show the on-screen cursor of that type
 };
 
 class SimDriver {

@@ -29,6 +29,7 @@ std::unordered_map<std::string, Entry> makeCatalogue() {
         c[plain] = {spot, paintCursor};
         c[plain + ".2"] = {spot, paintCursor};
     }
+    c["cursors/click"] = {{64, 64, 32, 32}, paintClick};
     return c;
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/Math.h"
 #include "render/ArtParts.h"
 
 namespace render::art {
@@ -176,6 +177,22 @@ void paintIcon(Pen& pen, const std::string& name, const Pose&) {
 }
 
 void paintHand(Pen& pen, const std::string&, const Pose& pose) { hand(pen, pose.style == 1 ? 1 : 0); }
+
+// The click effect: a gold ring that opens and fades while its animation plays "clicked".
+void paintClick(Pen& pen, const std::string&, const Pose& pose) {
+    constexpr double kLength = 0.35;
+    if (pose.state != "clicked" || pose.time < 0 || pose.time > kLength) return;
+    const float t = static_cast<float>(pose.time / kLength);
+    const auto alpha = static_cast<uint8_t>(230.0f * (1.0f - t));
+    const float r = 8.0f + 22.0f * t;
+    pen.ellipseOutline({32, 32}, r, r, 1.5f + 4.5f * (1.0f - t), {250, 186, 60, alpha});
+    for (int k = 0; k < 4; ++k) {
+        const float a = eng::deg2rad(45.0f + 90.0f * static_cast<float>(k));
+        const float in = r + 3.0f, out = r + 3.0f + 6.0f * (1.0f - t);
+        pen.line({{32 + std::cos(a) * in, 32 + std::sin(a) * in}, {32 + std::cos(a) * out, 32 + std::sin(a) * out}},
+                 2.5f, {255, 255, 255, alpha});
+    }
+}
 
 void paintCursor(Pen& pen, const std::string& name, const Pose&) {
     // "cursors/hand_outline[_pressed]" or "cursors/cursorN[.2]"

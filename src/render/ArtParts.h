@@ -11,6 +11,7 @@ void paintHand(Pen& pen, const std::string& name, const Pose& pose);
 void paintIcon(Pen& pen, const std::string& name, const Pose& pose);
 void paintProgress(Pen& pen, const std::string& name, const Pose& pose);
 void paintCursor(Pen& pen, const std::string& name, const Pose& pose);
+void paintClick(Pen& pen, const std::string& name, const Pose& pose);
 // Size and hot spot of cursor pair n (1 to 8).
 PictureInfo cursorHotSpot(int n);
 

@@ -10,6 +10,7 @@
 #include "overlays/tutorial.h"
 #include "overlays/warning.h"
 #include "scenes/Build.h"
+#include "scenes/CursorLayer.h"
 #include "scenes/Palette.h"
 
 namespace dulcora {
@@ -323,6 +324,7 @@ GameManager* buildLevelScreen(Scene& s) {
     tutorial* tut = makeHint(s, "tut", layout::cellCentre(1, 1, w), layout::cellCentre(1, 3, w));
     tutorial* tut2 = makeHint(s, "tut2", layout::cellCentre(3, 4, w), layout::cellCentre(3, 3, w));
 
+    addCursorLayer(s);
     GameObject* controller = s.createObject("GameManager");
     auto* gm = controller->addComponent<GameManager>();
     gm->levelString = cfg.levelString;

@@ -20,6 +20,10 @@ struct LevelScreenSettings {
     bool taskShuffle = true;
     bool mergeControl = true;
     int totalCake4Editor = 1;
+    // The on-screen cursor layer (the desktop game shows it instead of the system cursor).
+    bool cursorOverlay = false;
+    int cursorType = 0;
+    bool showClicks = true;
 
     static LevelScreenSettings& current();
 };

@@ -8,6 +8,7 @@
 #include "scenes/LevelScreen.h"
 #include "overlays/SoundToggle.h"
 #include "scenes/Build.h"
+#include "scenes/CursorLayer.h"
 #include "scenes/Palette.h"
 
 namespace dulcora {
@@ -103,6 +104,7 @@ menuManager* buildMenuScreen(Scene& s) {
 
     addSoundToggle(s, {3.75f, 7.25f, 0.3f});
 
+    addCursorLayer(s);
     GameObject* controller = s.createObject("menuManager");
     auto* menu = controller->addComponent<menuManager>();
     menu->particleBurst = burst;
