@@ -8,6 +8,7 @@
 #include "host/SimDriver.h"
 #include "level/GameManager.h"
 #include "orders/customer.h"
+#include "orders/troy.h"
 #include "progress/saveData.h"
 #include "services/Services.h"
 
@@ -263,4 +264,36 @@ TEST(LevelEnd, ARestartReportsAFailureAndPlaysTheSameLevelAgain) {
     EXPECT_EQ(l.sim.code(), code);  // rebuilt from the start
     EXPECT_EQ(l.gm().txt->visual.text, "天 5");
     EXPECT_FALSE(l.gm().refreshButton->gameObject()->activeSelf());
+}
+
+TEST(StepTray, FillsADotForEveryOrderServed) {
+    struct Case { const char* code; int places; };
+    const Case cases[] = {{"0,0_0_0_0_360_0_0_0_0_0", 1},
+                          {"0,0_0_0_0_360_0_0_0_0_0,0_0_2_0_0_360_0_0_0_0,0_0_0_3_0_360_0_0_0_0", 3}};
+    for (const Case& c : cases) {
+        Level l(c.code);
+        auto* tray = l.sim.game().scene()->findComponent<troy>();
+        ASSERT_NE(tray, nullptr);
+        EXPECT_EQ(tray->totalStepNum, c.places);
+        EXPECT_EQ(tray->currentStepNum, 0);
+        EXPECT_EQ(tray->bg->child(1)->activeSelf(), c.places > 1);
+        int last = 0;
+        std::vector<Cake*> handed;
+        while (l.sim.screen() == "game" && l.gm().levelScore < static_cast<int>(l.gm().taskList.size())) {
+            l.sim.frames(1);
+            if (l.gm().levelScore != last) {
+                last = l.gm().levelScore;
+                for (Cake* k : l.gm().cakes())
+                    if (!k->gameObject()->activeSelf() && std::find(handed.begin(), handed.end(), k) == handed.end())
+                        handed.push_back(k);
+                l.sim.frames(1);
+                EXPECT_EQ(tray->currentStepNum, std::min(last, c.places));
+                EXPECT_TRUE(tray->white->child(last - 1)->activeSelf());
+                // The tray remembers the cell of the cake just handed over.
+                EXPECT_EQ(tray->xGrid, handed.back()->xGrid);
+                EXPECT_EQ(tray->yGrid, handed.back()->yGrid);
+            }
+        }
+        EXPECT_EQ(last, static_cast<int>(l.gm().taskList.size()));
+    }
 }

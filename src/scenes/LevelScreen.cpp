@@ -11,6 +11,7 @@
 #include "overlays/warning.h"
 #include "scenes/Build.h"
 #include "scenes/CursorLayer.h"
+#include "scenes/StepTray.h"
 #include "scenes/Palette.h"
 
 namespace dulcora {
@@ -351,6 +352,7 @@ GameManager* buildLevelScreen(Scene& s) {
     gm->tut2 = tut2;
     gm->redCarpet = carpet;
     gm->parquet = parquet;
+    addStepTray(s, gm, {-2.85f, layout::counterY - 0.05f, 1.0f});
     return gm;
 }
 
