@@ -7,8 +7,8 @@ packages=(
   g++ clang cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-wqy-microhei fontconfig
-  xvfb xauth xdotool imagemagick
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-wqy-microhei fontconfig
+  xvfb xauth xdotool imagemagick time
 )
 
 missing=()
