@@ -19,6 +19,17 @@ SDL_Texture* Pictures::makeTexture(SDL_Surface* surface) {
     return texture;
 }
 
+// Turns a surface into the named picture; the surface is freed either way.
+bool Pictures::putSurface(const std::string& name, SDL_Surface* surface) {
+    SDL_Texture* texture = makeTexture(surface);
+    SDL_FreeSurface(surface);
+    if (!texture) {
+        error_ = "picture \"" + name + "\": " + SDL_GetError();
+        return false;
+    }
+    return put(name, texture);
+}
+
 void Pictures::clear() {
     for (auto& [name, e] : entries_) SDL_DestroyTexture(e.texture);
     entries_.clear();
@@ -58,13 +69,7 @@ bool Pictures::add(const std::string& name, const render::Image& image) {
         error_ = "picture \"" + name + "\": " + SDL_GetError();
         return false;
     }
-    SDL_Texture* texture = makeTexture(surface);
-    SDL_FreeSurface(surface);
-    if (!texture) {
-        error_ = "picture \"" + name + "\": " + SDL_GetError();
-        return false;
-    }
-    return put(name, texture);
+    return putSurface(name, surface);
 }
 
 bool Pictures::load(const std::string& name, const std::string& file) {
@@ -77,13 +82,7 @@ bool Pictures::load(const std::string& name, const std::string& file) {
         error_ = "picture \"" + name + "\" from \"" + file + "\": " + IMG_GetError();
         return false;
     }
-    SDL_Texture* texture = makeTexture(surface);
-    SDL_FreeSurface(surface);
-    if (!texture) {
-        error_ = "picture \"" + name + "\": " + SDL_GetError();
-        return false;
-    }
-    return put(name, texture);
+    return putSurface(name, surface);
 }
 
 bool Pictures::adopt(const std::string& name, SDL_Texture* texture) {

@@ -46,6 +46,7 @@ public:
 private:
     bool put(const std::string& name, SDL_Texture* texture);
     SDL_Texture* makeTexture(SDL_Surface* surface);
+    bool putSurface(const std::string& name, SDL_Surface* surface);
 
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, Entry> entries_;
