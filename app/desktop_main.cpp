@@ -32,19 +32,16 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Random.h"
-#include "host/DeviceId.h"
-#include "host/EventRecorder.h"
-#include "host/ServiceSettingsLoader.h"
+#include "host/CampaignHost.h"
 #include "level/GameManager.h"
 #include "level/LevelCode.h"
 #include "platform/Audio.h"
 #include "platform/Canvas.h"
 #include "platform/System.h"
-#include "progress/saveData.h"
 #include "render/SceneDraw.h"
 #include "scenes/App.h"
 #include "scenes/LevelScreen.h"
-#include "services/Services.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -54,9 +51,6 @@ constexpr double kFrameTime = 1.0 / 60.0;
 constexpr int kMaxStepsPerFrame = 4;      // catch-up after a stall, then time is let go
 constexpr double kResizeSettle = 0.12;    // seconds without resize events before redrawing at the new size
 constexpr render::Rgba kBackground{24, 18, 16, 255};
-
-// Empty plates an author deals slices onto: a loose chequer over the board.
-constexpr int kAuthorPlates[][2] = {{0, 0}, {2, 0}, {1, 1}, {3, 1}, {0, 2}, {2, 2}, {1, 3}, {3, 3}};
 
 struct Options {
     std::string dataDir;
@@ -73,31 +67,36 @@ struct Options {
 
 class DesktopClipboard : public eng::Clipboard {
 public:
+    explicit DesktopClipboard(eng::Log& log) : log_(log) {}
     void setText(const std::string& text) override {
         std::string error;
-        if (!platform::setClipboardText(text, &error)) eng::Log::write("clipboard: " + error);
+        if (!platform::setClipboardText(text, &error)) log_.write("clipboard: " + error);
     }
+
+private:
+    eng::Log& log_;
 };
 
 // Captures what was last drawn, into the data folder.
 class DesktopCapture : public eng::ScreenCapture {
 public:
-    DesktopCapture(std::unique_ptr<platform::Canvas>& canvas, std::string folder)
-        : canvas_(canvas), folder_(std::move(folder)) {}
+    DesktopCapture(std::unique_ptr<platform::Canvas>& canvas, std::string folder, eng::Log& log)
+        : canvas_(canvas), folder_(std::move(folder)), log_(log) {}
     bool capture(const std::string& fileName) override {
         if (!canvas_ || folder_.empty()) return false;
         const std::string path = folder_ + fileName;
         if (!canvas_->capture(path)) {
-            eng::Log::write("screenshot: " + canvas_->lastError());
+            log_.write("screenshot: " + canvas_->lastError());
             return false;
         }
-        eng::Log::write("screenshot: " + path);
+        log_.write("screenshot: " + path);
         return true;
     }
 
 private:
     std::unique_ptr<platform::Canvas>& canvas_;
     std::string folder_;
+    eng::Log& log_;
 };
 
 // The window, its presenting renderer and the off-screen canvas the game
@@ -135,14 +134,14 @@ public:
 
     // Makes the canvas match the drawing size; false (with the canvas kept)
     // when a canvas of that size cannot be made.
-    bool fitCanvas(std::string& error) {
+    bool fitCanvas(std::string& error, eng::Log* log = nullptr) {
         int w = 0, h = 0;
         drawingSize(w, h);
         if (w <= 0 || h <= 0) return canvas != nullptr;  // minimised
         if (canvas && canvas->width() == w && canvas->height() == h) return true;
         std::unique_ptr<platform::Canvas> next = platform::Canvas::offscreen(w, h, {}, &error);
         if (!next) return false;
-        if (!next->lastError().empty()) eng::Log::write("canvas: " + next->lastError());
+        if (!next->lastError().empty() && log) log->write("canvas: " + next->lastError());
         canvas = std::move(next);
         return true;
     }
@@ -245,23 +244,6 @@ eng::Button* buttonAt(const eng::Scene& scene, eng::Vec2 p) {
     return best;
 }
 
-void addAuthorPlates(eng::Scene& scene, GameManager& gm) {
-    if (!gm.cakeTemplate || !gm.cakeContainer) return;
-    for (const auto& cell : kAuthorPlates) {
-        if (!gm.onBoard(cell[0], cell[1])) continue;
-        eng::GameObject* plate = gm.cakeTemplate(scene);
-        const eng::Vec3 p = dulcora::layout::cellCentre(cell[0], cell[1], gm.GraphWidth);
-        plate->setPosition({p.x, p.y, p.z - 0.21f});
-        plate->setParent(gm.cakeContainer, true);
-        plate->localEuler = {-90, 0, 0};
-    }
-}
-
-std::string withoutTrailingSlash(std::string folder) {
-    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
-    return folder;
-}
-
 int run(const Options& opt) {
     const bool exitAfterFirstFrame = startup::exitAfterFirstFrame();
     if (!startup::displayNamed() || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !startup::onRealDisplay()) {
@@ -286,7 +268,8 @@ int run(const Options& opt) {
         return 1;
     }
 
-    const int logListener = eng::Log::addListener([](const std::string& line) {
+    dulcora::Session session;
+    session.log.addListener([](const std::string& line) {
         std::fprintf(stdout, "log: %s\n", line.c_str());
         std::fflush(stdout);
     });
@@ -298,65 +281,44 @@ int run(const Options& opt) {
         std::fprintf(stderr, "dulcora: %s; progress will not be kept and screenshots not written\n",
                      folderError.c_str());
 
-    eng::Random::seed(opt.seed ? *opt.seed : std::random_device{}());
+    session.random.seed(opt.seed ? *opt.seed : std::random_device{}());
 
-    dulcora::LevelScreenSettings& ls = dulcora::LevelScreenSettings::current();
-    ls = dulcora::LevelScreenSettings{};
+    dulcora::LevelScreenSettings& ls = session.levelSettings;
     ls.isDragMode = opt.drag;
     ls.totalCake4Editor = opt.deals;
     // The game draws its own cursor (with a click ring) unless asked not to.
     ls.cursorOverlay = !opt.systemCursor;
     ls.cursorType = opt.cursor;
     if (ls.cursorOverlay) SDL_ShowCursor(SDL_DISABLE);
-    dulcora::Services::reset();
-    saveData::resetToDefaults();
 
-    eng::Game game;
+    eng::Game game(session);
     game.setFrameTime(kFrameTime);
     game.setScreenSize(window.canvas->width(), window.canvas->height());
-    dulcora::registerScreens(game);
-    const bool authorPlates = opt.author && opt.level.empty();
-    if (authorPlates)
-        game.registerScreen("game", [](eng::Scene& s) {
-            if (GameManager* gm = dulcora::buildLevelScreen(s)) addAuthorPlates(s, *gm);
-        });
+    dulcora::registerScreens(game, session);
 
-    DesktopClipboard clipboard;
-    DesktopCapture capture(window.canvas, folder);
+    DesktopClipboard clipboard(session.log);
+    DesktopCapture capture(window.canvas, folder, session.log);
     render::GamePictures pictures;
     platform::Audio audio;
-    eng::Platform::clipboard = &clipboard;
-    eng::Platform::capture = &capture;
-    eng::Platform::pictures = &pictures;
-    eng::Platform::sound = &audio;
+    audio.log = &session.log;
+    session.platform.clipboard = &clipboard;
+    session.platform.capture = &capture;
+    session.platform.pictures = &pictures;
+    session.platform.sound = &audio;
+    // The player's switch changes the saved flags; the sound follows them.
+    auto followSoundSettings = [&audio, &session] {
+        audio.setMusicEnabled(session.progress.musicEnabled);
+        audio.setEffectsEnabled(session.progress.fxEnabled);
+    };
+    session.soundSwitched.subscribe(followSoundSettings);
 
-    std::unique_ptr<dulcora::EventRecorder> recorder;
-    if (opt.level.empty() && !opt.author) {
-        if (!folder.empty()) {
-            saveData::setDataFolder(withoutTrailingSlash(folder));
-            saveData::resetToDefaults();
-            recorder = std::make_unique<dulcora::EventRecorder>(folder);
-            recorder->installAll();
-            dulcora::AppHooks::current().startServices = [&game, folder] {
-                dulcora::Services::startUp(dulcora::loadServiceSettings(folder), dulcora::deviceIdentifier(folder),
-                                           [&game] {
-                                               if (eng::Scene* s = game.scene()) s->createObject("Attribution");
-                                           });
-            };
-        } else {
-            saveData::useMemoryOnly();
-            saveData::resetToDefaults();
-        }
-        game.loadScreenNow("_menu");
-    } else {
-        // A level of its own, or the authoring board: the player's progress is left alone.
-        saveData::useMemoryOnly();
-        saveData::resetToDefaults();
-        saveData::Init();
-        saveData::targetLevel = -1;
-        ls.levelString = opt.level;
-        game.loadScreenNow("game");
-    }
+    std::unique_ptr<dulcora::CampaignHost> campaign;
+    if (opt.author)
+        dulcora::startAuthoring(game, session, opt.level);
+    else if (!opt.level.empty())
+        dulcora::startLevel(game, session, opt.level);
+    else
+        campaign = std::make_unique<dulcora::CampaignHost>(game, session, folder);
 
     render::DrawList list;
     bool drawWanted = true;
@@ -453,10 +415,10 @@ int run(const Options& opt) {
         if (resizePending && std::chrono::duration<double>(Clock::now() - resizedAt).count() >= kResizeSettle) {
             resizePending = false;
             std::string resizeError;
-            if (window.fitCanvas(resizeError))
+            if (window.fitCanvas(resizeError, &session.log))
                 game.setScreenSize(window.canvas->width(), window.canvas->height());
             else
-                eng::Log::write("window: staying at the old drawing size: " + resizeError);
+                session.log.write("window: staying at the old drawing size: " + resizeError);
         }
 
         const auto now = Clock::now();
@@ -468,9 +430,6 @@ int run(const Options& opt) {
             continue;
         }
         owed -= steps * kFrameTime;
-        // The settings can change in any frame (the sound switch), so they are read every time.
-        audio.setMusicEnabled(saveData::musicEnabled);
-        audio.setEffectsEnabled(saveData::fxEnabled);
         for (int i = 0; i < steps; ++i) {
             drawWanted = i == steps - 1;  // only the frame that is shown is drawn
             game.step();
@@ -483,17 +442,12 @@ int run(const Options& opt) {
                 break;
             }
             // The sound device can take a while to open, so it waits until the game is on screen.
+            followSoundSettings();  // the save file has been read by now
             audio.start();
         }
     }
 
-    dulcora::AppHooks::current().startServices = nullptr;
     game.onDraw = nullptr;
-    eng::Platform::clipboard = nullptr;
-    eng::Platform::capture = nullptr;
-    eng::Platform::pictures = nullptr;
-    eng::Platform::sound = nullptr;
-    eng::Log::removeListener(logListener);
     return 0;
 }
 
@@ -532,7 +486,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (app.count("--level")) {
-        auto read = dulcora::readLevelCode(opt.level, 4, 6);
+        auto read = dulcora::readLevelCode(opt.level, dulcora::kBoardWidth, dulcora::kBoardHeight);
         if (!read.ok()) {
             std::cerr << "dulcora: --level: " << read.error << "\n";
             return 2;

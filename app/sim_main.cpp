@@ -105,7 +105,7 @@ void run(SimDriver& sim, Shots& shots, const std::vector<std::string>& words) {
         need(2);
         x = toInt(words[1], "X");
         y = toInt(words[2], "Y");
-        const auto& ls = dulcora::LevelScreenSettings::current();
+        const auto& ls = sim.session().levelSettings;
         if (x < 0 || y < 0 || x >= ls.width || y >= ls.height)
             throw ScriptError{"cell (" + words[1] + ", " + words[2] + ") is not on the board"};
     };
@@ -183,10 +183,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Our pictures' sizes and hot spots, as the desktop game has them.
-    static render::GamePictures pictures;
-    eng::Platform::pictures = &pictures;
+    render::GamePictures pictures;
+    o.platform.pictures = &pictures;
     if (app.count("--level")) {
-        auto read = dulcora::readLevelCode(level, 4, 6);
+        auto read = dulcora::readLevelCode(level, dulcora::kBoardWidth, dulcora::kBoardHeight);
         if (!read.ok()) {
             std::cerr << "dulcora-sim: --level: " << read.error << "\n";
             return 2;

@@ -54,7 +54,7 @@ void BM_FrameTickBusyLevelWithChain(benchmark::State& state) {
         for (int i = 0; i < 240; ++i) sim.game().step();
         frames += 240;
         state.PauseTiming();
-        eng::Log::clear();
+        sim.session().log.clear();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(frames);
@@ -72,7 +72,7 @@ void BM_CheckMergeFullBoard(benchmark::State& state) {
         state.PauseTiming();
         gm.mergeQueu.clear();
         for (Cake* c : gm.cakes()) c->makeIdle();
-        eng::Log::clear();
+        sim.session().log.clear();
         state.ResumeTiming();
     }
 }
@@ -87,7 +87,7 @@ void BM_AutoCheckFullBoard(benchmark::State& state) {
         gm.mergeQueu.clear();
         gm.lastMoveMergeList.clear();
         for (Cake* c : gm.cakes()) c->makeIdle();
-        eng::Log::clear();
+        sim.session().log.clear();
         state.ResumeTiming();
     }
 }
@@ -107,9 +107,8 @@ void BM_SimulationSpeedWholeLevel(benchmark::State& state) {
             sim.wait(3.0);
         }
         sim.wait(3.0);  // the last customer pays, the menu follows
-        if (saveData::winNum != 1) state.SkipWithError("level not won");
+        if (sim.session().progress.winNum != 1) state.SkipWithError("level not won");
         gameSeconds += sim.game().time();
-        eng::Log::clear();
     }
     state.counters["game_s_per_cpu_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }

@@ -57,8 +57,6 @@ protected:
     }
     void TearDown() override {
         sim.reset();
-        saveData::useMemoryOnly();
-        saveData::resetToDefaults();
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -90,19 +88,19 @@ protected:
     void expectSaved(int wins) {
         const std::vector<std::string> lines = readLines(saveFile());
         ASSERT_EQ(lines.size(), 12u) << "after " << wins << " wins";
-        EXPECT_EQ(lines[0], saveData::warningLine);
+        EXPECT_EQ(lines[0], dulcora::saveData::warningLine);
         EXPECT_EQ(lines[5], std::to_string(wins)) << "winNum after " << wins << " wins";
         EXPECT_EQ(lines[7], std::to_string(std::min(wins, kCampaign))) << "realScore after " << wins << " wins";
     }
 
     // The code of the level the menu opened.
     std::string openedCode() const {
-        return saveData::levelCodes.at(static_cast<size_t>(saveData::targetLevel));
+        return sim->session().progress.levelCodes.at(static_cast<size_t>(sim->session().progress.targetLevel));
     }
 
     void winToday(int day) {
         const std::string label = "day " + std::to_string(day) + " (table position " +
-                                  std::to_string(saveData::targetLevel) + ")";
+                                  std::to_string(sim->session().progress.targetLevel) + ")";
         campaign::Replay r = campaign::playToWin(*sim, openedCode(), label);
         ASSERT_TRUE(r.won) << r.failure;
         // Saved at once, before the way back to the menu.
@@ -123,7 +121,7 @@ protected:
     void restartToday(int day) {
         GameManager* gm = sim->manager();
         const std::string fresh = gm->levelCode();
-        const int position = saveData::targetLevel;
+        const int position = sim->session().progress.targetLevel;
         const std::string saved = readAll(saveFile());
         const auto savedAt = fs::last_write_time(saveFile());
 
@@ -142,8 +140,8 @@ protected:
         sim->key("R");
         ASSERT_NO_FATAL_FAILURE(waitForLevel("the restart of day " + std::to_string(day)));
         EXPECT_EQ(sim->manager()->levelCode(), fresh) << "the restart did not rebuild the same level";
-        EXPECT_EQ(saveData::targetLevel, position);
-        EXPECT_EQ(saveData::winNum, day - 1);
+        EXPECT_EQ(sim->session().progress.targetLevel, position);
+        EXPECT_EQ(sim->session().progress.winNum, day - 1);
         EXPECT_EQ(readAll(saveFile()), saved) << "a restart changed the save file";
         EXPECT_EQ(fs::last_write_time(saveFile()), savedAt) << "a restart wrote the save file";
     }
@@ -176,13 +174,13 @@ TEST_F(AppJourney, PlaysFromTheFirstStartThroughTheCampaignAndBeyond) {
     std::vector<int> drawn;  // table positions of the days after the campaign
     for (int day = 1; day <= kLastDay; ++day) {
         SCOPED_TRACE("day " + std::to_string(day));
-        ASSERT_EQ(saveData::winNum + 1, day);
+        ASSERT_EQ(sim->session().progress.winNum + 1, day);
         if (day <= kCampaign) {
-            EXPECT_EQ(saveData::targetLevel, day - 1) << "the campaign is played in table order";
-            EXPECT_FALSE(saveData::random);
+            EXPECT_EQ(sim->session().progress.targetLevel, day - 1) << "the campaign is played in table order";
+            EXPECT_FALSE(sim->session().progress.random);
         } else {
-            EXPECT_TRUE(saveData::random);
-            drawn.push_back(saveData::targetLevel);
+            EXPECT_TRUE(sim->session().progress.random);
+            drawn.push_back(sim->session().progress.targetLevel);
         }
         if (day == kRestartDay) {
             ASSERT_NO_FATAL_FAILURE(restartToday(day));
@@ -237,7 +235,7 @@ TEST_F(AppJourney, AfterTheCampaignDrawsEveryDayFromTheLaterLevels) {
     constexpr int kDays = 12;
     {
         std::ofstream save(saveFile());
-        save << saveData::warningLine << "\n" << std::string(200, '0') << "\nTrue\nTrue\n0\n"
+        save << dulcora::saveData::warningLine << "\n" << std::string(200, '0') << "\nTrue\nTrue\n0\n"
              << kCampaign << "\n0\n" << kCampaign << "\n0\n0\n0\n" << std::string(200, '0') << "\n";
     }
     SimOptions o;
@@ -250,8 +248,8 @@ TEST_F(AppJourney, AfterTheCampaignDrawsEveryDayFromTheLaterLevels) {
     std::vector<std::string> want;
     for (int day = kCampaign + 1; day <= kCampaign + kDays; ++day) {
         SCOPED_TRACE("day " + std::to_string(day));
-        EXPECT_TRUE(saveData::random);
-        drawn.push_back(saveData::targetLevel);
+        EXPECT_TRUE(sim->session().progress.random);
+        drawn.push_back(sim->session().progress.targetLevel);
         ASSERT_NO_FATAL_FAILURE(winToday(day));
         if (day < kCampaign + kDays) {
             ASSERT_NO_FATAL_FAILURE(pressNext(day));

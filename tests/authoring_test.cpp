@@ -21,15 +21,13 @@ namespace {
 
 // The level screen with `plates` empty cakes placed by hand, as an author would.
 struct Authoring {
-    eng::Game game;
+    Session session;
+    eng::Game game{session};
     GameManager* gm = nullptr;
     Authoring(std::vector<std::pair<int, int>> plates, std::vector<int> types, int deals, uint64_t seed = 3) {
-        saveData::useMemoryOnly();
-        saveData::resetToDefaults();
-        eng::Random::seed(seed);
-        eng::Log::clear();
-        LevelScreenSettings::current() = LevelScreenSettings{};
-        registerScreens(game);
+        session.progress.useMemoryOnly();
+        session.random.seed(seed);
+        registerScreens(game, session);
         game.loadScreenNow("game");
         gm = game.scene()->findComponent<GameManager>();
         gm->availableCakes4Editor = std::move(types);
@@ -91,17 +89,17 @@ TEST(Authoring, ADealThatCannotBePlacedStopsInsteadOfSpinning) {
     // Two plates hold at most 720 of one type; a third deal of it has nowhere to go.
     Authoring a({{0, 0}, {3, 5}}, {1}, 3);
     EXPECT_EQ(a.totals()[1], 720);
-    EXPECT_TRUE(eng::Log::contains("random fill: every cake already holds 360 degrees of pie type 1; dealing stopped"));
+    EXPECT_TRUE(a.session.log.contains("random fill: every cake already holds 360 degrees of pie type 1; dealing stopped"));
 }
 
 TEST(Authoring, ThePrintedCodeFollowsTheBoard) {
     RecordingClipboard clip;
-    eng::Platform::clipboard = &clip;
     {
         // Built as given: the same text back, "-60" kept as it is.
         const std::string code = "0,0_-60_1_4_240_0_0_0_0_0,0_120_1_1_120_0_0_0_0_0,0_0_3_5_0_0_0_0_0_0";
         SimOptions o;
         o.level = code;
+        o.platform.clipboard = &clip;
         SimDriver sim(o);
         sim.manager()->printLevelCode();
         EXPECT_EQ(clip.text, code);
@@ -113,20 +111,18 @@ TEST(Authoring, ThePrintedCodeFollowsTheBoard) {
         sim.wait(2.8);  // merged, full, flown to the counter
         EXPECT_EQ(sim.code(), "0,0_-60_1_4_0_0_0_0_0_0,0_0_3_5_0_0_0_0_0_0");
     }
-    eng::Platform::clipboard = nullptr;
 }
 
 TEST(Authoring, KeySTakesAScreenshotWithANumberedName) {
     RecordingCapture cap;
-    eng::Platform::capture = &cap;
     {
         SimOptions o;
         o.level = builtInLevelCodes()[0];
+        o.platform.capture = &cap;
         SimDriver sim(o);
         sim.key("S");
         sim.key("S");
     }
-    eng::Platform::capture = nullptr;
     ASSERT_EQ(cap.files.size(), 2u);
     for (const std::string& f : cap.files) {
         ASSERT_EQ(f.rfind("ss_", 0), 0u);

@@ -8,6 +8,7 @@
 #include "overlays/tutorial.h"
 #include "progress/saveData.h"
 #include "scenes/App.h"
+#include "session/Session.h"
 #include "scenes/LevelScreen.h"
 
 using namespace dulcora;
@@ -15,18 +16,18 @@ using namespace dulcora;
 namespace {
 
 struct Screen {
-    eng::Game game;
+    Session session;
+    eng::Game game{session};
     GameManager* gm = nullptr;
     Screen(int targetLevel, int winNum, int realScore, const std::string& levelString = "") {
-        saveData::useMemoryOnly();
-        saveData::resetToDefaults();
-        saveData::Init();
-        saveData::targetLevel = targetLevel;
-        saveData::winNum = winNum;
-        saveData::realScore = realScore;
-        LevelScreenSettings::current() = LevelScreenSettings{};
-        LevelScreenSettings::current().levelString = levelString;
-        registerScreens(game);
+        session.progress.useMemoryOnly();
+        session.progress.resetToDefaults();
+        session.progress.Init();
+        session.progress.targetLevel = targetLevel;
+        session.progress.winNum = winNum;
+        session.progress.realScore = realScore;
+        session.levelSettings.levelString = levelString;
+        registerScreens(game, session);
         game.loadScreenNow("game");
         game.step();
         gm = game.scene()->findComponent<GameManager>();
@@ -78,6 +79,6 @@ TEST(BoardSetUp, ACodeThatCannotBeReadBuildsNothing) {
     EXPECT_TRUE(s.gm->cakes().empty());
     EXPECT_FALSE(s.gm->setupError.empty());
     bool logged = false;
-    for (const std::string& l : eng::Log::lines()) logged |= l.rfind("level code refused: ", 0) == 0;
+    for (const std::string& l : s.session.log.lines()) logged |= l.rfind("level code refused: ", 0) == 0;
     EXPECT_TRUE(logged);
 }

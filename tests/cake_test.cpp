@@ -8,6 +8,7 @@
 #include "progress/saveData.h"
 #include "overlays/warning.h"
 #include "scenes/LevelScreen.h"
+#include "session/Session.h"
 
 using namespace dulcora;
 
@@ -216,18 +217,22 @@ TEST(Warning, ShowsForASecondAndASecondWarningMovesIt) {
 }
 
 TEST(SoundSwitch, TurnsMusicAndEffectsTogetherAndSavesThem) {
-    saveData::useMemoryOnly();
-    saveData::resetToDefaults();
-    eng::Game game;
+    Session session;
+    session.progress.useMemoryOnly();
+    saveData& progress = session.progress;
+    std::vector<bool> heard;  // the flags as a listener finds them when told
+    session.soundSwitched.subscribe([&] { heard.push_back(progress.musicEnabled && progress.fxEnabled); });
+    eng::Game game(session);
     game.registerScreen("t", [](eng::Scene&) {});
     game.loadScreenNow("t");
-    eng::GameObject* o = addSoundToggle(*game.scene(), {0, 0, 0});
+    eng::GameObject* o = addSoundToggle(*game.scene(), session, {0, 0, 0});
     EXPECT_EQ(o->visual.picture, "ui/sound_on");
-    saveData::fxEnabled = false;  // one of them on still counts as on
+    progress.fxEnabled = false;  // one of them on still counts as on
     o->getComponent<eng::Button>()->press();
-    EXPECT_FALSE(saveData::musicEnabled);
-    EXPECT_FALSE(saveData::fxEnabled);
+    EXPECT_FALSE(progress.musicEnabled);
+    EXPECT_FALSE(progress.fxEnabled);
     EXPECT_EQ(o->visual.picture, "ui/sound_off");
     o->getComponent<eng::Button>()->press();
-    EXPECT_TRUE(saveData::musicEnabled && saveData::fxEnabled);
+    EXPECT_TRUE(progress.musicEnabled && progress.fxEnabled);
+    EXPECT_EQ(heard, (std::vector<bool>{false, true}));
 }

@@ -11,6 +11,7 @@
 
 #include "engine/Components.h"
 #include "engine/Game.h"
+#include "engine/Runtime.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Random.h"
@@ -50,9 +51,9 @@ public:
 class Cursor : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Log::clear();
-        eng::Random::seed(11);
-        eng::Platform::pictures = &pictures;
+        runtime.log.clear();
+        runtime.random.seed(11);
+        runtime.platform.pictures = &pictures;
         game.setScreenSize(800, 600);
         game.registerScreen("overlay", [this](eng::Scene& s) {
             eng::GameObject* layer = s.createObject("cursorCanvas");
@@ -70,7 +71,6 @@ protected:
         });
         game.loadScreenNow("overlay");
     }
-    void TearDown() override { eng::Platform::pictures = nullptr; }
 
     void press(eng::Vec2 at) {
         game.input().press(at);
@@ -86,7 +86,8 @@ protected:
     }
 
     FakePictures pictures;
-    eng::Game game;
+    eng::Runtime runtime;
+    eng::Game game{runtime};
     eng::GameObject* holder = nullptr;
     eng::GameObject* image = nullptr;
     eng::GameObject* fx = nullptr;
@@ -190,7 +191,7 @@ TEST_F(Cursor, TypeOutsideTheNineKeepsThePicturesAndIsNotRetried) {
     EXPECT_EQ(image->visual.picture, "cursors/hand_outline_pressed");
     game.step();
     EXPECT_EQ(pictures.lookups, lookups);
-    EXPECT_TRUE(eng::Log::lines().empty());
+    EXPECT_TRUE(runtime.log.lines().empty());
 }
 
 TEST_F(Cursor, PressMovesTheEffectToTheCursorAndPlaysItOnlyWhenClicksAreShown) {
@@ -200,7 +201,7 @@ TEST_F(Cursor, PressMovesTheEffectToTheCursorAndPlaysItOnlyWhenClicksAreShown) {
         cursor->showClicks = showClicks;
         cursor->cursorSize = 2;
         game.step();
-        const uint64_t draws = eng::Random::draws();
+        const uint64_t draws = runtime.random.draws();
         press({300, 200});
         EXPECT_EQ(image->visual.picture, "cursors/hand_outline_pressed");
         // The image sits at its offset from the holder, scaled with the cursor.
@@ -208,7 +209,7 @@ TEST_F(Cursor, PressMovesTheEffectToTheCursorAndPlaysItOnlyWhenClicksAreShown) {
         EXPECT_EQ(fx->position(), image->position());
         if (showClicks) {
             EXPECT_EQ(animator->history(), std::vector<std::string>{"clicked"});
-            EXPECT_EQ(eng::Random::draws() - draws, 2u);
+            EXPECT_EQ(runtime.random.draws() - draws, 2u);
             const float angle = fx->localEuler.z;
             EXPECT_GE(angle, 0.0f);
             EXPECT_LE(angle, 45.0f);
@@ -220,7 +221,7 @@ TEST_F(Cursor, PressMovesTheEffectToTheCursorAndPlaysItOnlyWhenClicksAreShown) {
             EXPECT_EQ(fx->localScale.z, fx->localScale.x);
         } else {
             EXPECT_TRUE(animator->history().empty());
-            EXPECT_EQ(eng::Random::draws(), draws);
+            EXPECT_EQ(runtime.random.draws(), draws);
             EXPECT_EQ(fx->localScale, (eng::Vec3{1, 1, 1}));
         }
     }
@@ -257,8 +258,8 @@ TEST_F(Cursor, MissingPictureKeepsTheCurrentCursorWithOneLine) {
     game.step();
     EXPECT_EQ(image->visual.picture, "cursors/hand_outline");
     EXPECT_EQ(cursor->pressedCursorSprite, "cursors/hand_outline_pressed");
-    ASSERT_EQ(eng::Log::lines().size(), 1u);
-    EXPECT_NE(eng::Log::lines()[0].find("cursors/cursor4.2"), std::string::npos);
+    ASSERT_EQ(runtime.log.lines().size(), 1u);
+    EXPECT_NE(runtime.log.lines()[0].find("cursors/cursor4.2"), std::string::npos);
 }
 
 TEST_F(Cursor, HotSpotWithoutASizeLeavesThePivotAlone) {
@@ -269,18 +270,18 @@ TEST_F(Cursor, HotSpotWithoutASizeLeavesThePivotAlone) {
     game.step();
     EXPECT_EQ(image->visual.picture, "cursors/cursor2");
     EXPECT_EQ(pivot(), (eng::Vec2{0.25f, 0.25f}));
-    EXPECT_EQ(eng::Log::lines().size(), 1u);
+    EXPECT_EQ(runtime.log.lines().size(), 1u);
 }
 
 TEST_F(Cursor, WithoutAPictureLibraryTheCursorStillSwapsByName) {
-    eng::Platform::pictures = nullptr;
+    runtime.platform.pictures = nullptr;
     cursor->cursorType = CursorType::Cursor_6;
     game.step();
     EXPECT_EQ(image->visual.picture, "cursors/cursor6.2");
     EXPECT_EQ(image->getComponent<LayoutRect>(), nullptr);
     press({1, 1});
     EXPECT_EQ(image->visual.picture, "cursors/cursor6");
-    EXPECT_TRUE(eng::Log::lines().empty());
+    EXPECT_TRUE(runtime.log.lines().empty());
 }
 
 }  // namespace

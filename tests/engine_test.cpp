@@ -170,14 +170,14 @@ TEST_F(EngineTest, PathReportsStartWaypointsInOrderThenCompletion) {
 TEST_F(EngineTest, ShakeReturnsToRestAndUsesNoSharedDraws) {
     Scene& s = load();
     GameObject* o = s.createObject("o");
-    Random::seed(7);
+    game.random().seed(7);
     s.tweens().shakeScale(o, 1.0f, {0.1f, 0, 0.1f}, 10, 10, true);
     game.advance(0.3);
     EXPECT_NE(o->localScale.x, 1.0f);
     EXPECT_FLOAT_EQ(o->localScale.y, 1.0f);
     game.advance(1.0);
     EXPECT_EQ(o->localScale, (Vec3{1, 1, 1}));
-    EXPECT_EQ(Random::draws(), 0u);
+    EXPECT_EQ(game.random().draws(), 0u);
 }
 
 TEST_F(EngineTest, ScreenLoadWaitsForTheEndOfTheFrameAndCompletesNothing) {
@@ -274,21 +274,22 @@ TEST_F(EngineTest, CameraRoundTripsAndFitsTheDesignArea) {
 }
 
 TEST(RandomTest, RangesHonourTheirBounds) {
-    Random::seed(42);
+    Random random;
+    random.seed(42);
     bool sawLow = false, sawHigh = false;
     for (int i = 0; i < 2000; ++i) {
-        int v = Random::range(3, 35);
+        int v = random.range(3, 35);
         ASSERT_GE(v, 3);
         ASSERT_LT(v, 35);
         sawLow |= v == 3;
         sawHigh |= v == 34;
-        float f = Random::range(0.6f, 1.0f);
+        float f = random.range(0.6f, 1.0f);
         ASSERT_GE(f, 0.6f);
         ASSERT_LE(f, 1.0f);
     }
     EXPECT_TRUE(sawLow && sawHigh);
-    Random::seed(42);
-    int a = Random::range(0, 1000);
-    Random::seed(42);
-    EXPECT_EQ(Random::range(0, 1000), a);
+    random.seed(42);
+    int a = random.range(0, 1000);
+    random.seed(42);
+    EXPECT_EQ(random.range(0, 1000), a);
 }

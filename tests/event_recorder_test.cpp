@@ -33,16 +33,21 @@ const std::string kGaSecret = "gaSecretKey-7f3e";
 // A fresh folder per test, removed afterwards.
 class TempFolderTest : public ::testing::Test {
 protected:
+    eng::Log log;
+    Services services{log};
+    eng::Random random;
+    std::string remembered, rememberedB;  // identifiers a session could not store
+
     void SetUp() override {
         std::random_device rd;
         folder = fs::temp_directory_path() /
                  ("dulcora-services-" + std::to_string(rd()) + "-" + std::to_string(rd()));
         fs::create_directories(folder);
-        eng::Log::clear();
-        Services::reset();
+        log.clear();
+        services.reset();
     }
     void TearDown() override {
-        Services::reset();
+        services.reset();
         std::error_code ec;
         fs::remove_all(folder, ec);
     }
@@ -65,12 +70,12 @@ protected:
     }
     std::vector<std::string> logLinesStartingWith(const std::string& prefix) {
         std::vector<std::string> out;
-        for (const auto& l : eng::Log::lines())
+        for (const auto& l : log.lines())
             if (l.rfind(prefix, 0) == 0) out.push_back(l);
         return out;
     }
     void expectNotInLog(const std::string& secret) {
-        for (const auto& l : eng::Log::lines()) EXPECT_THAT(l, Not(HasSubstr(secret)));
+        for (const auto& l : log.lines()) EXPECT_THAT(l, Not(HasSubstr(secret)));
     }
 
     fs::path folder;
@@ -88,22 +93,22 @@ protected:
         writeFile(folder / "services.cfg", "# build settings\nattribution_token = " + kToken +
                                                "\nad_sdk_key=" + kKey +
                                                "\nanalytics_settings = ga-settings.json\n");
-        return loadServiceSettings(folder, [](const std::string&) { return std::nullopt; });
+        return loadServiceSettings(folder, [](const std::string&) { return std::nullopt; }, log);
     }
 };
 
 TEST_F(EventRecorderTest, WholeSessionIsRecordedInCallOrder) {
     const ServiceSettings settings = configure();
-    const std::string device = deviceIdentifier(folder.string());
+    const std::string device = deviceIdentifier(folder.string(), log, remembered);
     std::vector<std::string> heard;
-    EventRecorder recorder(folder, [&](const std::string& line) { heard.push_back(line); });
-    recorder.installAll();
+    EventRecorder recorder(folder, log, [&](const std::string& line) { heard.push_back(line); });
+    recorder.installAll(services);
 
-    Services::startUp(settings, device, [] {});
-    Services::levelStarted(1);
-    Services::levelCompleted(1);
-    Services::levelStarted(2);
-    Services::levelFailed(2);
+    services.startUp(settings, device, [] {});
+    services.levelStarted(1);
+    services.levelCompleted(1);
+    services.levelStarted(2);
+    services.levelFailed(2);
 
     const auto lines = fileLines(recorder.eventFile());
     EXPECT_EQ(heard, lines) << "the listener hears exactly what is written";
@@ -169,10 +174,10 @@ TEST_F(EventRecorderTest, WholeSessionIsRecordedInCallOrder) {
 TEST_F(EventRecorderTest, SecretsReachNeitherTheEventFileNorTheLog) {
     const ServiceSettings settings = configure();
     std::vector<std::string> heard;
-    EventRecorder recorder(folder, [&](const std::string& line) { heard.push_back(line); });
-    recorder.installAll();
-    Services::startUp(settings, "device", [] {});
-    Services::levelCompleted(3);
+    EventRecorder recorder(folder, log, [&](const std::string& line) { heard.push_back(line); });
+    recorder.installAll(services);
+    services.startUp(settings, "device", [] {});
+    services.levelCompleted(3);
 
     const std::string text = readFile(recorder.eventFile());
     ASSERT_FALSE(text.empty());
@@ -184,7 +189,7 @@ TEST_F(EventRecorderTest, SecretsReachNeitherTheEventFileNorTheLog) {
 }
 
 TEST_F(EventRecorderTest, StartUpRecordsSayWhetherASecretWasGiven) {
-    EventRecorder recorder(folder);
+    EventRecorder recorder(folder, log);
     AttributionConfig config;
     recorder.attribution()->start(config);
     recorder.ads()->setSdkKey("");
@@ -205,8 +210,8 @@ TEST_F(EventRecorderTest, StartUpRecordsSayWhetherASecretWasGiven) {
 }
 
 TEST_F(EventRecorderTest, AppendsToAnEarlierSessionsRecord) {
-    EventRecorder(folder).analyticsKit()->gameStarted();
-    EventRecorder(folder).analyticsKit()->hideDebugOverlay();
+    EventRecorder(folder, log).analyticsKit()->gameStarted();
+    EventRecorder(folder, log).analyticsKit()->hideDebugOverlay();
     const auto lines = fileLines(folder / "events.jsonl");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(Json::parse(lines[0]).at("call"), "gameStarted");
@@ -218,13 +223,13 @@ TEST_F(EventRecorderTest, WriteFailureIsLoggedOnceAndTheGameGoesOn) {
     const fs::path blocked = folder / "not-a-folder";
     writeFile(blocked, "x");
     std::vector<std::string> heard;
-    EventRecorder recorder(blocked, [&](const std::string& line) { heard.push_back(line); });
-    recorder.installAll();
+    EventRecorder recorder(blocked, log, [&](const std::string& line) { heard.push_back(line); });
+    recorder.installAll(services);
 
     EXPECT_NO_THROW({
-        Services::levelStarted(1);
-        Services::levelFailed(1);
-        Services::levelCompleted(1);
+        services.levelStarted(1);
+        services.levelFailed(1);
+        services.levelCompleted(1);
     });
 
     EXPECT_EQ(logLinesStartingWith("events:").size(), 1u);
@@ -264,7 +269,8 @@ TEST_P(ServiceSettingsLoaderTest, ReadsFileAndEnvironment) {
             auto it = env.find(name);
             if (it == env.end()) return std::nullopt;
             return it->second;
-        });
+        },
+        log);
 
     EXPECT_EQ(s.attributionToken, c.token);
     EXPECT_EQ(s.adSdkKey, c.key);
@@ -362,8 +368,8 @@ TEST(ServiceSettingsForms, TokenAndKeyForms) {
 class DeviceIdTest : public TempFolderTest {};
 
 TEST_F(DeviceIdTest, MadeOnceAndKeptAcrossCalls) {
-    const std::string first = deviceIdentifier(folder.string());
-    const std::string second = deviceIdentifier(folder.string());
+    const std::string first = deviceIdentifier(folder.string(), log, remembered);
+    const std::string second = deviceIdentifier(folder.string(), log, remembered);
 
     EXPECT_TRUE(isDeviceIdentifierForm(first)) << first;
     EXPECT_EQ(first[14], '4') << "a random (version 4) UUID";
@@ -375,32 +381,32 @@ TEST_F(DeviceIdTest, MadeOnceAndKeptAcrossCalls) {
 TEST_F(DeviceIdTest, ReadsBackAStoredIdentifier) {
     const std::string stored = "12345678-9abc-4def-8123-456789abcdef";
     writeFile(folder / "device_id.txt", stored + "\r\n");
-    EXPECT_EQ(deviceIdentifier(folder.string()), stored);
-    EXPECT_TRUE(eng::Log::lines().empty());
+    EXPECT_EQ(deviceIdentifier(folder.string(), log, remembered), stored);
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(DeviceIdTest, DamagedFileIsReplacedWithANewIdentifier) {
     writeFile(folder / "device_id.txt", "not an id\n");
-    const std::string id = deviceIdentifier(folder.string());
+    const std::string id = deviceIdentifier(folder.string(), log, remembered);
     EXPECT_TRUE(isDeviceIdentifierForm(id));
     EXPECT_EQ(logLinesStartingWith("device id:").size(), 1u);
-    EXPECT_EQ(deviceIdentifier(folder.string()), id);
+    EXPECT_EQ(deviceIdentifier(folder.string(), log, remembered), id);
 }
 
 TEST_F(DeviceIdTest, DoesNotFollowTheGameSeed) {
     // Two players on the same replay seed must still be told apart.
-    eng::Random::seed(42);
-    const std::string a = deviceIdentifier((folder / "a").string());
-    eng::Random::seed(42);
-    const std::string b = deviceIdentifier((folder / "b").string());
+    random.seed(42);
+    const std::string a = deviceIdentifier((folder / "a").string(), log, remembered);
+    random.seed(42);
+    const std::string b = deviceIdentifier((folder / "b").string(), log, rememberedB);
     EXPECT_NE(a, b);
 }
 
 TEST_F(DeviceIdTest, UnwritableFolderStillGivesOneIdentifierPerSession) {
     const fs::path blocked = folder / "file";
     writeFile(blocked, "x");
-    const std::string first = deviceIdentifier((blocked / "data").string());
-    const std::string second = deviceIdentifier((blocked / "data").string());
+    const std::string first = deviceIdentifier((blocked / "data").string(), log, remembered);
+    const std::string second = deviceIdentifier((blocked / "data").string(), log, remembered);
     EXPECT_TRUE(isDeviceIdentifierForm(first));
     EXPECT_EQ(first, second);
     EXPECT_EQ(logLinesStartingWith("device id:").size(), 1u);

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "host/SimDriver.h"
 #include "level/GameManager.h"
+#include "level/LevelTable.h"
 #include "overlays/tutorial.h"
 #include "progress/saveData.h"
 
@@ -36,9 +37,9 @@ struct Level {
         }
         return n;
     }
-    bool logged(const std::string& line) { return eng::Log::contains(line); }
+    bool logged(const std::string& line) { return sim.session().log.contains(line); }
     std::vector<std::string> logFrom(size_t start) {
-        auto& l = eng::Log::lines();
+        auto& l = sim.session().log.lines();
         return {l.begin() + static_cast<long>(std::min(start, l.size())), l.end()};
     }
 };
@@ -184,7 +185,7 @@ TEST(LevelPlay, AMoveWithoutAFreePathIsRefused) {
     // (0, 0) is walled in by (1, 0) and (0, 1); the cake on (3, 5) cannot reach it.
     Level l("0,0_0_1_0_60_0_0_0_0_0,0_0_0_1_0_60_0_0_0_0,0_0_3_5_0_0_60_0_0_0");
     Cake* c = l.child(2);
-    const size_t before = eng::Log::lines().size();
+    const size_t before = l.sim.session().log.lines().size();
     l.sim.tap(3, 5);
     l.sim.press(0, 0);
     EXPECT_TRUE(l.logged("no way"));
@@ -201,7 +202,7 @@ TEST(LevelPlay, AMoveWithoutAFreePathIsRefused) {
     l.sim.wait(0.8);
     EXPECT_FALSE(sign->activeSelf());
     EXPECT_EQ(c->gameObject()->localScale, (eng::Vec3{1, 1, 1}));
-    EXPECT_GT(eng::Log::lines().size(), before);
+    EXPECT_GT(l.sim.session().log.lines().size(), before);
 }
 
 TEST(LevelPlay, TapSelectionFollowsItsTable) {
@@ -228,7 +229,7 @@ TEST(LevelPlay, AutomaticChecksChainAsInTheWorkedExample) {
     Level l("0,0_0_0_0_60_60_0_0_0_0,0_0_2_0_60_60_0_0_0_0", true);
     Cake* x = l.child(0);
     Cake* y = l.child(1);
-    const size_t start = eng::Log::lines().size();
+    const size_t start = l.sim.session().log.lines().size();
     l.sim.press(2, 0);
     l.sim.move(1, 0);
     l.sim.release(1, 0);
@@ -249,7 +250,6 @@ TEST(LevelPlay, AutomaticChecksChainAsInTheWorkedExample) {
 }
 
 TEST(LevelPlay, ATutorialPressSwallowsTheWholeTick) {
-    saveData::resetToDefaults();
     Level l("0,0_0_1_4_240_0_0_0_0_0,0_120_1_1_120_0_0_0_0_0");
     // Switched on by hand: a level code of its own never shows a hint.
     tutorial* hint = l.gm().tut;
@@ -267,11 +267,9 @@ TEST(LevelPlay, ATutorialPressSwallowsTheWholeTick) {
 
 TEST(LevelPlay, TheHintsAskForMovesTheirLevelsAllow) {
     // The hand of day 1 and of day 31 point at a cake and at an empty cell.
-    saveData::resetToDefaults();
-    saveData::Init();
     for (int winNum : {0, 30}) {
         SimOptions o;
-        o.level = saveData::levelCodes[static_cast<size_t>(winNum)];
+        o.level = builtInLevelCodes()[static_cast<size_t>(winNum)];
         SimDriver sim(o);
         GameManager* gm = sim.manager();
         tutorial* t = winNum == 0 ? gm->tut : gm->tut2;

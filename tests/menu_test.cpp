@@ -21,6 +21,7 @@
 #include "scenes/App.h"
 #include "scenes/LevelScreen.h"
 #include "services/Services.h"
+#include "session/Session.h"
 
 namespace dulcora {
 namespace {
@@ -65,30 +66,30 @@ struct RecordingKit : AnalyticsKit {
 class MenuScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        saveData::useMemoryOnly();
-        saveData::resetToDefaults();
-        eng::Log::clear();
-        eng::Random::seed(7);
-        LevelScreenSettings::current() = LevelScreenSettings{};
-        Services::reset();
-        Services::installGameAnalytics(analytics);
-        Services::installAnalyticsKit(kit);
-        AppHooks::current().startServices = [this] {
+        session.progress.useMemoryOnly();
+        session.progress.resetToDefaults();
+        session.log.clear();
+        session.random.seed(7);
+        session.levelSettings = LevelScreenSettings{};
+        session.services.reset();
+        session.services.installGameAnalytics(analytics);
+        session.services.installAnalyticsKit(kit);
+        session.startServices = [this] {
             ++serviceStarts;
             // What the app must already have done when the services start.
-            tableFilledAtServiceStart = saveData::totalLevelNum == 35;
-            resetBeforeServiceStart = eng::Log::contains("-------------------------------reset");
+            tableFilledAtServiceStart = session.progress.totalLevelNum == 35;
+            resetBeforeServiceStart = session.log.contains("-------------------------------reset");
             ServiceSettings settings;
             settings.analyticsSettingsPath = "analytics.cfg";
-            Services::startUp(settings, "device", {});
+            session.services.startUp(settings, "device", {});
         };
         game.setFrameTime(1.0 / 60.0);
-        registerScreens(game);
+        registerScreens(game, session);
     }
     void TearDown() override {
-        AppHooks::current().startServices = nullptr;
-        Services::reset();
-        saveData::resetToDefaults();
+        session.startServices = nullptr;
+        session.services.reset();
+        session.progress.resetToDefaults();
     }
 
     // Loads the menu without running a frame, so a test can change its authored lists.
@@ -100,10 +101,10 @@ protected:
     }
     // The menu as a won level returns to it: the table is filled and a level was opened before.
     menuManager& returnAfterWin(int realScore, std::vector<int> segments = {3, 5, 7}) {
-        saveData::Init();
-        saveData::realScore = realScore;
-        saveData::winNum = realScore;
-        saveData::targetLevel = std::max(0, std::min(realScore, 35) - 1);
+        session.progress.Init();
+        session.progress.realScore = realScore;
+        session.progress.winNum = realScore;
+        session.progress.targetLevel = std::max(0, std::min(realScore, 35) - 1);
         menuManager& m = loadMenu();
         m.boundryList = std::move(segments);
         return m;
@@ -112,11 +113,12 @@ protected:
     bool shown(const std::string& name) { return object(name)->activeInHierarchy(); }
     std::string screen() { return game.scene()->name(); }
     bool loggedSince(size_t from, const std::string& line) {
-        const auto& l = eng::Log::lines();
+        const auto& l = session.log.lines();
         return std::find(l.begin() + static_cast<long>(std::min(from, l.size())), l.end(), line) != l.end();
     }
 
-    eng::Game game;
+    Session session;
+    eng::Game game{session};
     std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
     std::shared_ptr<RecordingKit> kit = std::make_shared<RecordingKit>();
     int serviceStarts = 0;
@@ -131,8 +133,8 @@ TEST_F(MenuScreen, FirstStartOpensTheFirstLevelATenthOfASecondLaterShowingNothin
     EXPECT_EQ(serviceStarts, 1);
     EXPECT_TRUE(tableFilledAtServiceStart);
     EXPECT_FALSE(resetBeforeServiceStart);
-    EXPECT_TRUE(eng::Log::contains("-------------------------------reset"));
-    EXPECT_EQ(saveData::totalLevelNum, 35);
+    EXPECT_TRUE(session.log.contains("-------------------------------reset"));
+    EXPECT_EQ(session.progress.totalLevelNum, 35);
     EXPECT_EQ(kit->gameStarts, 1);
     EXPECT_EQ(analytics->initialisedWith, std::vector<std::string>{"analytics.cfg"});
 
@@ -142,18 +144,18 @@ TEST_F(MenuScreen, FirstStartOpensTheFirstLevelATenthOfASecondLaterShowingNothin
         ASSERT_EQ(screen(), "_menu");
         EXPECT_FALSE(shown("canvas"));
         EXPECT_FALSE(shown("fillImage"));
-        EXPECT_FALSE(eng::Log::contains("order...0"));
-        EXPECT_EQ(saveData::targetLevel, -1);
+        EXPECT_FALSE(session.log.contains("order...0"));
+        EXPECT_EQ(session.progress.targetLevel, -1);
     }
     EXPECT_TRUE(analytics->events.empty());
 
     game.step();
     EXPECT_NEAR(game.time() - started, 0.1, 1e-9);
     EXPECT_EQ(screen(), "game");
-    EXPECT_TRUE(eng::Log::contains("order...0"));
-    EXPECT_FALSE(eng::Log::contains("random"));
-    EXPECT_EQ(saveData::targetLevel, 0);
-    EXPECT_FALSE(saveData::random);
+    EXPECT_TRUE(session.log.contains("order...0"));
+    EXPECT_FALSE(session.log.contains("random"));
+    EXPECT_EQ(session.progress.targetLevel, 0);
+    EXPECT_FALSE(session.progress.random);
     ASSERT_EQ(analytics->events.size(), 1u);
     EXPECT_EQ(analytics->events[0].status, ProgressionStatus::Started);
     EXPECT_EQ(analytics->events[0].environment, "Level_Start");
@@ -171,28 +173,28 @@ TEST_F(MenuScreen, FirstStartOpensTheFirstLevelATenthOfASecondLaterShowingNothin
 }
 
 TEST_F(MenuScreen, NegativeScoreFromTheFileStartsTheCampaignAtTheFirstLevel) {
-    saveData::realScore = -3;  // as a hand-edited file could leave it
+    session.progress.realScore = -3;  // as a hand-edited file could leave it
     loadMenu();
     game.advance(0.2);
     EXPECT_EQ(screen(), "game");
-    EXPECT_EQ(saveData::targetLevel, 0);
-    EXPECT_TRUE(eng::Log::contains("order...0"));
+    EXPECT_EQ(session.progress.targetLevel, 0);
+    EXPECT_TRUE(session.log.contains("order...0"));
     ASSERT_EQ(kit->starts.size(), 1u);
     EXPECT_EQ(kit->starts[0].level, 1);
-    EXPECT_EQ(saveData::realScore, -3);  // the stored record is the save file's business
+    EXPECT_EQ(session.progress.realScore, -3);  // the stored record is the save file's business
 }
 
 TEST_F(MenuScreen, ASecondVisitStartsNoServiceAndReadsNothingAgain) {
     loadMenu();
     game.advance(0.2);
     ASSERT_EQ(screen(), "game");
-    const size_t tableSize = saveData::levelCodes.size();
-    saveData::updateScore(1);
+    const size_t tableSize = session.progress.levelCodes.size();
+    session.progress.updateScore(1);
     game.loadScreenNow("_menu");
     game.step();
     EXPECT_EQ(serviceStarts, 1);
     EXPECT_EQ(kit->gameStarts, 1);
-    EXPECT_EQ(saveData::levelCodes.size(), tableSize);
+    EXPECT_EQ(session.progress.levelCodes.size(), tableSize);
     EXPECT_TRUE(shown("canvas"));
     EXPECT_FALSE(shown("nextButton"));
 }
@@ -270,8 +272,8 @@ TEST_F(MenuScreen, NextButtonOpensTheFollowingLevelOnceHoweverOftenItIsPressed) 
     EXPECT_EQ(screen(), "_menu");
     game.advance(0.1);
     EXPECT_EQ(screen(), "game");
-    EXPECT_EQ(saveData::targetLevel, 4);
-    EXPECT_EQ(std::count(eng::Log::lines().begin(), eng::Log::lines().end(), "order...4"), 1);
+    EXPECT_EQ(session.progress.targetLevel, 4);
+    EXPECT_EQ(std::count(session.log.lines().begin(), session.log.lines().end(), "order...4"), 1);
     ASSERT_EQ(kit->starts.size(), 1u);
     EXPECT_EQ(kit->starts[0].level, 5);
     ASSERT_EQ(analytics->events.size(), 1u);
@@ -280,7 +282,7 @@ TEST_F(MenuScreen, NextButtonOpensTheFollowingLevelOnceHoweverOftenItIsPressed) 
 
 TEST_F(MenuScreen, AfterTheLastBuiltInLevelLevelsAreDrawnAtRandomAndTheBarGoes) {
     returnAfterWin(35, {3, 5, 7, 10, 10});
-    saveData::winNum = 35;
+    session.progress.winNum = 35;
     game.step();
     // The 35th win still fills the bar: it completes the last segment.
     EXPECT_EQ(object("fillImage")->visual.picture, "progress/4");
@@ -288,14 +290,14 @@ TEST_F(MenuScreen, AfterTheLastBuiltInLevelLevelsAreDrawnAtRandomAndTheBarGoes) 
     game.advance(1.05);
     EXPECT_EQ(object("txt")->visual.text, "100%");
     ASSERT_TRUE(object("nextButton")->getComponent<eng::Button>()->press());
-    const size_t logFrom = eng::Log::lines().size();
+    const size_t logFrom = session.log.lines().size();
     game.advance(0.15);
     ASSERT_EQ(screen(), "game");
     EXPECT_TRUE(loggedSince(logFrom, "random"));
-    EXPECT_FALSE(eng::Log::contains("order...35"));
-    EXPECT_TRUE(saveData::random);
-    EXPECT_GE(saveData::targetLevel, 3);
-    EXPECT_LE(saveData::targetLevel, 34);
+    EXPECT_FALSE(session.log.contains("order...35"));
+    EXPECT_TRUE(session.progress.random);
+    EXPECT_GE(session.progress.targetLevel, 3);
+    EXPECT_LE(session.progress.targetLevel, 34);
     ASSERT_EQ(kit->starts.size(), 1u);
     EXPECT_EQ(kit->starts[0].level, 36);  // the day, whatever position was drawn
     EXPECT_EQ(analytics->events.back().stage, "level36");
@@ -303,7 +305,7 @@ TEST_F(MenuScreen, AfterTheLastBuiltInLevelLevelsAreDrawnAtRandomAndTheBarGoes) 
     EXPECT_EQ(game.scene()->findComponent<GameManager>()->setupError, "");
 
     // Every later visit shows the layer without the bar, its picture or the label.
-    saveData::updateScore(1);
+    session.progress.updateScore(1);
     game.loadScreenNow("_menu");
     game.step();
     EXPECT_TRUE(shown("canvas"));
@@ -315,11 +317,11 @@ TEST_F(MenuScreen, AfterTheLastBuiltInLevelLevelsAreDrawnAtRandomAndTheBarGoes) 
 }
 
 TEST_F(MenuScreen, RandomOpeningsDrawEveryPositionFromThreeToThirtyFourAndNoOther) {
-    saveData::Init();
-    saveData::realScore = 35;
-    saveData::winNum = 50;
-    saveData::targetLevel = 10;
-    saveData::random = true;
+    session.progress.Init();
+    session.progress.realScore = 35;
+    session.progress.winNum = 50;
+    session.progress.targetLevel = 10;
+    session.progress.random = true;
     std::set<int> seen;
     for (int i = 0; i < 400; ++i) {
         game.loadScreenNow("_menu");
@@ -327,9 +329,9 @@ TEST_F(MenuScreen, RandomOpeningsDrawEveryPositionFromThreeToThirtyFourAndNoOthe
         ASSERT_TRUE(object("nextButton")->getComponent<eng::Button>()->press());
         game.advance(0.15);
         ASSERT_EQ(screen(), "game");
-        ASSERT_GE(saveData::targetLevel, 3);
-        ASSERT_LE(saveData::targetLevel, 34);
-        seen.insert(saveData::targetLevel);
+        ASSERT_GE(session.progress.targetLevel, 3);
+        ASSERT_LE(session.progress.targetLevel, 34);
+        seen.insert(session.progress.targetLevel);
     }
     EXPECT_EQ(seen.size(), 32u);
     EXPECT_EQ(kit->starts.size(), 400u);
@@ -353,13 +355,13 @@ TEST_F(MenuScreen, LabelOfAnEighthEndsOnTheEvenPercentage) {
         returnAfterWin(score, {8, 8, 8, 11});
         game.advance(1.05);
         EXPECT_EQ(object("txt")->visual.text, label) << score;
-        saveData::resetToDefaults();
+        session.progress.resetToDefaults();
     }
 }
 
 TEST_F(MenuScreen, WinBeyondTheAuthoredSegmentsShowsTheLastPictureCompleteAndLogsOnce) {
     returnAfterWin(20);  // segments 3, 5, 7 hold only 15 wins
-    const size_t logFrom = eng::Log::lines().size();
+    const size_t logFrom = session.log.lines().size();
     game.step();
     game.advance(2.5);
     EXPECT_EQ(object("fillImage")->visual.picture, "progress/2");
@@ -367,17 +369,17 @@ TEST_F(MenuScreen, WinBeyondTheAuthoredSegmentsShowsTheLastPictureCompleteAndLog
     EXPECT_EQ(object("txt")->visual.text, "100%");
     EXPECT_TRUE(shown("nextButton"));
     EXPECT_FALSE(shown("particleBurst"));
-    EXPECT_EQ(eng::Log::lines().size() - logFrom, 1u);
-    EXPECT_NE(eng::Log::lines().back().find("beyond"), std::string::npos);
+    EXPECT_EQ(session.log.lines().size() - logFrom, 1u);
+    EXPECT_NE(session.log.lines().back().find("beyond"), std::string::npos);
 }
 
 TEST_F(MenuScreen, SegmentWithoutAPictureKeepsTheBarsOwnPictureAndStillFills) {
     menuManager& m = returnAfterWin(12);
     m.imgList = {"progress/0", "progress/1"};  // none for segment 2
-    const size_t logFrom = eng::Log::lines().size();
+    const size_t logFrom = session.log.lines().size();
     game.step();
     EXPECT_EQ(object("fillImage")->visual.picture, "progress/0");
-    EXPECT_EQ(eng::Log::lines().size() - logFrom, 1u);
+    EXPECT_EQ(session.log.lines().size() - logFrom, 1u);
     game.advance(1.05);
     EXPECT_FLOAT_EQ(object("fillImage")->visual.fillAmount, 4.0f / 7.0f);
     EXPECT_EQ(object("txt")->visual.text, "57%");

@@ -22,11 +22,12 @@ struct Calls {
 
 struct RecordingAnalytics : GameAnalyticsClient {
     std::shared_ptr<Calls> calls;
-    explicit RecordingAnalytics(std::shared_ptr<Calls> c) : calls(std::move(c)) {}
+    const saveData* progress;
+    RecordingAnalytics(std::shared_ptr<Calls> c, const saveData* p) : calls(std::move(c)), progress(p) {}
     void initialise(const std::string&) override {}
     void addProgressionEvent(ProgressionStatus s, const std::string& env, const std::string& stage) override {
         calls->lines.push_back("progression " + std::to_string(static_cast<int>(s)) + " " + env + " " + stage +
-                               " winNum=" + std::to_string(saveData::winNum));
+                               " winNum=" + std::to_string(progress->winNum));
     }
 };
 
@@ -58,8 +59,8 @@ struct Level {
     SimDriver sim;
     std::shared_ptr<Calls> calls = std::make_shared<Calls>();
     explicit Level(const std::string& code, bool shuffle = false, uint64_t seed = 1) : sim(options(code, shuffle, seed)) {
-        Services::installGameAnalytics(std::make_shared<RecordingAnalytics>(calls));
-        Services::installAnalyticsKit(std::make_shared<RecordingKit>(calls));
+        sim.session().services.installGameAnalytics(std::make_shared<RecordingAnalytics>(calls, &sim.session().progress));
+        sim.session().services.installAnalyticsKit(std::make_shared<RecordingKit>(calls));
     }
     static SimOptions options(const std::string& code, bool shuffle, uint64_t seed) {
         SimOptions o;
@@ -94,7 +95,7 @@ TEST(Orders, ALevelWithoutWholeCakesSaysWhyItCannotBeWon) {
     Level l("0,0_0_0_0_300_0_0_0_0_0");
     EXPECT_TRUE(l.gm().taskList.empty());
     EXPECT_EQ(l.gm().targetTask, -1);
-    EXPECT_TRUE(eng::Log::contains(
+    EXPECT_TRUE(l.sim.session().log.contains(
         "level set-up: no pie type adds up to 360 degrees, so there are no orders and this level cannot be won"));
     EXPECT_EQ(l.gm().customerContainer->childCount(), 0);
 }
@@ -118,16 +119,17 @@ TEST(Customers, QueueInAColumnWithThreeDifferentFacesInARow) {
             EXPECT_NE(faces[i], faces[i - 2]);
         }
         // The faces are drawn first, then the shuffle: replaying the draws gives both.
-        eng::Random::seed(seed);
+        eng::Random replay;
+        replay.seed(seed);
         std::vector<int> drawn;
         while (drawn.size() < 6) {
-            int c = eng::Random::range(0, 5);
+            int c = replay.range(0, 5);
             size_t k = drawn.size();
             if ((k >= 1 && c == drawn[k - 1]) || (k >= 2 && c == drawn[k - 2])) continue;
             drawn.push_back(c);
         }
         std::vector<int> orders{0, 0, 2, 5, 5, 5};
-        for (int k = 0; k < 6; ++k) std::swap(orders[static_cast<size_t>(k)], orders[static_cast<size_t>(eng::Random::range(k, 6))]);
+        for (int k = 0; k < 6; ++k) std::swap(orders[static_cast<size_t>(k)], orders[static_cast<size_t>(replay.range(k, 6))]);
         EXPECT_EQ(faces, drawn) << seed;
         EXPECT_EQ(gm.taskList, orders) << seed;
     }
@@ -238,8 +240,8 @@ TEST(LevelEnd, AWinIsReportedThenSavedAndTheMenuFollowsTwoSecondsLater) {
     l.sim.frames(1);
     GameManager& gm = l.gm();
     ASSERT_TRUE(gm.levelFinished);
-    EXPECT_EQ(saveData::winNum, 1);
-    EXPECT_EQ(saveData::realScore, 1);
+    EXPECT_EQ(l.sim.session().progress.winNum, 1);
+    EXPECT_EQ(l.sim.session().progress.realScore, 1);
     EXPECT_EQ(l.calls->lines, (std::vector<std::string>{"progression 1 Level_Complete level1 winNum=0", "complete 1 1"}));
     EXPECT_FALSE(gm.refreshButton->gameObject()->activeSelf());
     const double won = l.sim.game().time();
@@ -253,12 +255,12 @@ TEST(LevelEnd, AWinIsReportedThenSavedAndTheMenuFollowsTwoSecondsLater) {
 TEST(LevelEnd, ARestartReportsAFailureAndPlaysTheSameLevelAgain) {
     const std::string code = "0,0_0_1_4_240_0_0_0_0_0,0_120_1_1_120_0_0_0_0_0";
     Level l(code);
-    saveData::winNum = 4;  // day 5
+    l.sim.session().progress.winNum = 4;  // day 5
     l.sim.tap(1, 1);
     l.sim.tap(1, 2);
     l.sim.key("R");
     EXPECT_EQ(l.calls->lines, (std::vector<std::string>{"progression 2 Level_Fail level5 winNum=4", "restart 5 0"}));
-    EXPECT_EQ(saveData::winNum, 4);
+    EXPECT_EQ(l.sim.session().progress.winNum, 4);
     ASSERT_EQ(l.sim.screen(), "game");
     l.sim.frames(1);
     EXPECT_EQ(l.sim.code(), code);  // rebuilt from the start

@@ -18,6 +18,7 @@
 #include "level/LevelTable.h"
 
 namespace fs = std::filesystem;
+using dulcora::saveData;
 
 namespace {
 
@@ -50,34 +51,34 @@ std::vector<std::string> sampleLines() {
     return {kWarning, "player-A", "False", "False", "2", "17", "3", "4", "1", "-5", "6", "tail text"};
 }
 
-std::vector<std::string> logSince(std::size_t from) {
-    const auto& all = eng::Log::lines();
-    return {all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end()};
-}
-
 class SaveData : public ::testing::Test {
 protected:
+    eng::Log log;
+    saveData sd{log};
+
+    std::vector<std::string> logSince(std::size_t from) const {
+        const auto& all = log.lines();
+        return {all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end()};
+    }
+
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "dulcora-save-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         file = dir / "dulcora_v2.txt";
-        saveData::setDataFolder(dir.string());
-        saveData::resetToDefaults();
-        eng::Log::clear();
+        sd.setDataFolder(dir.string());
+        sd.resetToDefaults();
+        log.clear();
     }
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(dir, ec);
-        // Leave nothing that could write into a real folder for later tests.
-        saveData::useMemoryOnly();
-        saveData::resetToDefaults();
     }
 
     // Init, then only the log lines after the "init" line.
     std::vector<std::string> initAndDiagnostics() {
-        std::size_t from = eng::Log::lines().size();
-        saveData::Init();
+        std::size_t from = log.lines().size();
+        sd.Init();
         auto lines = logSince(from);
         EXPECT_FALSE(lines.empty());
         if (!lines.empty()) lines.erase(lines.begin());
@@ -92,21 +93,21 @@ protected:
 
 TEST_F(SaveData, FirstStartCreatesTheTwelveInitialLines) {
     ASSERT_FALSE(fs::exists(file));
-    saveData::Init();
+    sd.Init();
     EXPECT_EQ(readFile(file), joined(initialLines()));
-    EXPECT_EQ(saveData::saveLocation, (dir / "dulcora_v2.txt").string());
-    EXPECT_EQ(saveData::realScore, 0);
-    EXPECT_EQ(saveData::winNum, 0);
-    EXPECT_EQ(saveData::targetLevel, -1);
-    EXPECT_EQ(saveData::totalLevelNum, static_cast<int>(dulcora::builtInLevelCodes().size()));
-    EXPECT_EQ(saveData::levelCodes, dulcora::builtInLevelCodes());
-    EXPECT_TRUE(eng::Log::contains("init______________" + dir.string()));
+    EXPECT_EQ(sd.saveLocation, (dir / "dulcora_v2.txt").string());
+    EXPECT_EQ(sd.realScore, 0);
+    EXPECT_EQ(sd.winNum, 0);
+    EXPECT_EQ(sd.targetLevel, -1);
+    EXPECT_EQ(sd.totalLevelNum, static_cast<int>(dulcora::builtInLevelCodes().size()));
+    EXPECT_EQ(sd.levelCodes, dulcora::builtInLevelCodes());
+    EXPECT_TRUE(log.contains("init______________" + dir.string()));
     EXPECT_FALSE(fs::exists(dir / "dulcora_v2.txt.tmp"));
 }
 
 TEST_F(SaveData, WinOnInitialValuesChangesOnlyLinesSixAndEight) {
-    saveData::Init();
-    saveData::updateScore(1);
+    sd.Init();
+    sd.updateScore(1);
     auto expected = initialLines();
     expected[5] = "1";
     expected[7] = "1";
@@ -114,35 +115,35 @@ TEST_F(SaveData, WinOnInitialValuesChangesOnlyLinesSixAndEight) {
 }
 
 TEST_F(SaveData, WinAtTheEndOfTheTableKeepsCountingDaysOnly) {
-    saveData::Init();
-    saveData::totalLevelNum = 35;
-    saveData::realScore = 35;
-    saveData::winNum = 40;
-    saveData::updateScore(1);
-    EXPECT_EQ(saveData::winNum, 41);
-    EXPECT_EQ(saveData::realScore, 35);
+    sd.Init();
+    sd.totalLevelNum = 35;
+    sd.realScore = 35;
+    sd.winNum = 40;
+    sd.updateScore(1);
+    EXPECT_EQ(sd.winNum, 41);
+    EXPECT_EQ(sd.realScore, 35);
 }
 
 TEST_F(SaveData, LoadedScoreAboveTheTableIsCappedByTheNextCount) {
     auto lines = initialLines();
     lines[7] = "40";
     writeFile(file, joined(lines));
-    saveData::Init();
-    EXPECT_EQ(saveData::realScore, 40) << "values are taken as they stand on load";
-    saveData::updateScore(0);
-    EXPECT_EQ(saveData::tieNum, 1);
-    EXPECT_EQ(saveData::realScore, saveData::totalLevelNum);
+    sd.Init();
+    EXPECT_EQ(sd.realScore, 40) << "values are taken as they stand on load";
+    sd.updateScore(0);
+    EXPECT_EQ(sd.tieNum, 1);
+    EXPECT_EQ(sd.realScore, sd.totalLevelNum);
 }
 
 TEST_F(SaveData, EachSideCountsItsOwnCounter) {
-    saveData::Init();
-    saveData::updateScore(-1);
-    saveData::updateScore(0);
-    saveData::updateScore(7);  // unknown: no counter, still saved
-    EXPECT_EQ(saveData::loseNum, 1);
-    EXPECT_EQ(saveData::tieNum, 1);
-    EXPECT_EQ(saveData::winNum, 0);
-    EXPECT_EQ(saveData::realScore, 0);
+    sd.Init();
+    sd.updateScore(-1);
+    sd.updateScore(0);
+    sd.updateScore(7);  // unknown: no counter, still saved
+    EXPECT_EQ(sd.loseNum, 1);
+    EXPECT_EQ(sd.tieNum, 1);
+    EXPECT_EQ(sd.winNum, 0);
+    EXPECT_EQ(sd.realScore, 0);
     auto expected = initialLines();
     expected[6] = "1";
     expected[8] = "1";
@@ -153,19 +154,19 @@ TEST_F(SaveData, CountersStopAtTheLargestValue) {
     auto lines = initialLines();
     lines[5] = std::to_string(INT_MAX);
     writeFile(file, joined(lines));
-    saveData::Init();
-    saveData::updateScore(1);
-    EXPECT_EQ(saveData::winNum, INT_MAX);
+    sd.Init();
+    sd.updateScore(1);
+    EXPECT_EQ(sd.winNum, INT_MAX);
 }
 
 TEST_F(SaveData, LowerCaseFalseLoadsAndIsWrittenBackCapitalised) {
     auto lines = initialLines();
     lines[2] = "false";
     writeFile(file, joined(lines));
-    saveData::Init();
-    EXPECT_FALSE(saveData::musicEnabled);
-    EXPECT_TRUE(saveData::fxEnabled);
-    saveData::Write();
+    sd.Init();
+    EXPECT_FALSE(sd.musicEnabled);
+    EXPECT_TRUE(sd.fxEnabled);
+    sd.Write();
     EXPECT_EQ(readFile(file), joined([&] {
                   auto l = initialLines();
                   l[2] = "False";
@@ -179,8 +180,8 @@ TEST_F(SaveData, ThirteenthLineIsIgnoredAndDroppedByTheNextWrite) {
     writeFile(file, joined(lines));
     auto diagnostics = initAndDiagnostics();
     EXPECT_TRUE(diagnostics.empty());
-    EXPECT_EQ(saveData::str2, "tail text");
-    saveData::Write();
+    EXPECT_EQ(sd.str2, "tail text");
+    sd.Write();
     EXPECT_EQ(readFile(file), joined(sampleLines()));
 }
 
@@ -188,31 +189,31 @@ TEST_F(SaveData, FirstLineIsNotLookedAtAndIsRestoredOnWrite) {
     auto lines = sampleLines();
     lines[0] = "anything at all";
     writeFile(file, joined(lines));
-    saveData::Init();
-    EXPECT_EQ(saveData::winNum, 17);
-    saveData::Write();
+    sd.Init();
+    EXPECT_EQ(sd.winNum, 17);
+    sd.Write();
     EXPECT_EQ(readFile(file), joined(sampleLines()));
 }
 
 TEST_F(SaveData, EveryLineEndingLoadsTheSameValues) {
     for (std::string end : {"\n", "\r\n", "\r"}) {
         SCOPED_TRACE(end == "\n" ? "LF" : end == "\r\n" ? "CRLF" : "CR");
-        saveData::resetToDefaults();
+        sd.resetToDefaults();
         auto content = joined(sampleLines(), end);
         writeFile(file, content);
         auto diagnostics = initAndDiagnostics();
         EXPECT_TRUE(diagnostics.empty());
-        EXPECT_EQ(saveData::playerString, "player-A");
-        EXPECT_FALSE(saveData::musicEnabled);
-        EXPECT_FALSE(saveData::fxEnabled);
-        EXPECT_EQ(saveData::language, 2);
-        EXPECT_EQ(saveData::winNum, 17);
-        EXPECT_EQ(saveData::loseNum, 3);
-        EXPECT_EQ(saveData::realScore, 4);
-        EXPECT_EQ(saveData::tieNum, 1);
-        EXPECT_EQ(saveData::var0, -5);
-        EXPECT_EQ(saveData::var1, 6);
-        EXPECT_EQ(saveData::str2, "tail text");
+        EXPECT_EQ(sd.playerString, "player-A");
+        EXPECT_FALSE(sd.musicEnabled);
+        EXPECT_FALSE(sd.fxEnabled);
+        EXPECT_EQ(sd.language, 2);
+        EXPECT_EQ(sd.winNum, 17);
+        EXPECT_EQ(sd.loseNum, 3);
+        EXPECT_EQ(sd.realScore, 4);
+        EXPECT_EQ(sd.tieNum, 1);
+        EXPECT_EQ(sd.var0, -5);
+        EXPECT_EQ(sd.var1, 6);
+        EXPECT_EQ(sd.str2, "tail text");
         EXPECT_EQ(readFile(file), content) << "loading writes nothing back";
     }
 }
@@ -222,7 +223,7 @@ TEST_F(SaveData, LastLineWithoutLineEndStillCounts) {
     content.pop_back();
     writeFile(file, content);
     EXPECT_TRUE(initAndDiagnostics().empty());
-    EXPECT_EQ(saveData::str2, "tail text");
+    EXPECT_EQ(sd.str2, "tail text");
 }
 
 TEST_F(SaveData, FlagsAndNumbersAcceptCaseSignsAndSpaces) {
@@ -235,12 +236,12 @@ TEST_F(SaveData, FlagsAndNumbersAcceptCaseSignsAndSpaces) {
     lines[10] = "2147483647";
     writeFile(file, joined(lines));
     EXPECT_TRUE(initAndDiagnostics().empty());
-    EXPECT_FALSE(saveData::musicEnabled);
-    EXPECT_TRUE(saveData::fxEnabled);
-    EXPECT_EQ(saveData::language, 3);
-    EXPECT_EQ(saveData::winNum, -7);
-    EXPECT_EQ(saveData::var0, INT_MIN);
-    EXPECT_EQ(saveData::var1, INT_MAX);
+    EXPECT_FALSE(sd.musicEnabled);
+    EXPECT_TRUE(sd.fxEnabled);
+    EXPECT_EQ(sd.language, 3);
+    EXPECT_EQ(sd.winNum, -7);
+    EXPECT_EQ(sd.var0, INT_MIN);
+    EXPECT_EQ(sd.var1, INT_MAX);
 }
 
 struct BrokenFileCase {
@@ -273,17 +274,17 @@ TEST_P(SaveDataBrokenFile, KeepsEarlierValuesAndNamesFileAndLine) {
 
     struct Member { int line; std::string got, taken, kept; };
     const std::vector<Member> members = {
-        {2, saveData::playerString, "player-A", kZeros},
-        {3, saveData::musicEnabled ? "T" : "F", "F", "T"},
-        {4, saveData::fxEnabled ? "T" : "F", "F", "T"},
-        {5, std::to_string(saveData::language), "2", "0"},
-        {6, std::to_string(saveData::winNum), "17", "0"},
-        {7, std::to_string(saveData::loseNum), "3", "0"},
-        {8, std::to_string(saveData::realScore), "4", "0"},
-        {9, std::to_string(saveData::tieNum), "1", "0"},
-        {10, std::to_string(saveData::var0), "-5", "0"},
-        {11, std::to_string(saveData::var1), "6", "0"},
-        {12, saveData::str2, "tail text", kZeros},
+        {2, sd.playerString, "player-A", kZeros},
+        {3, sd.musicEnabled ? "T" : "F", "F", "T"},
+        {4, sd.fxEnabled ? "T" : "F", "F", "T"},
+        {5, std::to_string(sd.language), "2", "0"},
+        {6, std::to_string(sd.winNum), "17", "0"},
+        {7, std::to_string(sd.loseNum), "3", "0"},
+        {8, std::to_string(sd.realScore), "4", "0"},
+        {9, std::to_string(sd.tieNum), "1", "0"},
+        {10, std::to_string(sd.var0), "-5", "0"},
+        {11, std::to_string(sd.var1), "6", "0"},
+        {12, sd.str2, "tail text", kZeros},
     };
     for (const Member& m : members) {
         EXPECT_EQ(m.got, m.line < c.badLine ? m.taken : m.kept) << "line " << m.line;
@@ -311,7 +312,7 @@ TEST_F(SaveData, EmptyFileKeepsEveryValue) {
     auto diagnostics = initAndDiagnostics();
     ASSERT_EQ(diagnostics.size(), 1u);
     EXPECT_NE(diagnostics[0].find("line 2"), std::string::npos) << diagnostics[0];
-    EXPECT_EQ(saveData::playerString, kZeros);
+    EXPECT_EQ(sd.playerString, kZeros);
     EXPECT_EQ(readFile(file), "");
 }
 
@@ -321,34 +322,34 @@ TEST_F(SaveData, UnreadableFileIsReportedAndPlayGoesOn) {
     ASSERT_EQ(diagnostics.size(), 1u);
     EXPECT_NE(diagnostics[0].find(file.string()), std::string::npos) << diagnostics[0];
     EXPECT_NE(diagnostics[0].find("could not be read"), std::string::npos) << diagnostics[0];
-    EXPECT_EQ(saveData::winNum, 0);
-    EXPECT_EQ(saveData::totalLevelNum, static_cast<int>(dulcora::builtInLevelCodes().size()));
+    EXPECT_EQ(sd.winNum, 0);
+    EXPECT_EQ(sd.totalLevelNum, static_cast<int>(dulcora::builtInLevelCodes().size()));
     EXPECT_TRUE(fs::is_directory(file)) << "nothing is written over what could not be read";
 }
 
 TEST_F(SaveData, FailedWriteIsReportedAndTheOldFileStays) {
     const std::string old = joined(sampleLines());
     writeFile(file, old);
-    saveData::Init();
+    sd.Init();
     fs::create_directory(dir / "dulcora_v2.txt.tmp");  // the new content has nowhere to go
-    std::size_t from = eng::Log::lines().size();
-    saveData::updateScore(1);
+    std::size_t from = log.lines().size();
+    sd.updateScore(1);
     auto diagnostics = logSince(from);
     ASSERT_EQ(diagnostics.size(), 1u);
     EXPECT_NE(diagnostics[0].find(file.string()), std::string::npos) << diagnostics[0];
     EXPECT_NE(diagnostics[0].find("could not be written"), std::string::npos) << diagnostics[0];
     EXPECT_EQ(readFile(file), old);
-    EXPECT_EQ(saveData::winNum, 18) << "the win still counts in memory";
+    EXPECT_EQ(sd.winNum, 18) << "the win still counts in memory";
 }
 
 TEST_F(SaveData, MissingDataFolderIsReportedNotFatal) {
-    saveData::setDataFolder((dir / "no" / "such" / "folder").string());
-    std::size_t from = eng::Log::lines().size();
-    saveData::Init();
+    sd.setDataFolder((dir / "no" / "such" / "folder").string());
+    std::size_t from = log.lines().size();
+    sd.Init();
     auto lines = logSince(from);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[1].find("could not be written"), std::string::npos) << lines[1];
-    EXPECT_EQ(saveData::totalLevelNum, static_cast<int>(dulcora::builtInLevelCodes().size()));
+    EXPECT_EQ(sd.totalLevelNum, static_cast<int>(dulcora::builtInLevelCodes().size()));
 }
 
 // The old file is replaced by a complete new one, never rewritten in place: a
@@ -357,10 +358,10 @@ TEST_F(SaveData, MissingDataFolderIsReportedNotFatal) {
 TEST_F(SaveData, WriteReplacesTheFileWholeInsteadOfRewritingIt) {
     const std::string old = joined(sampleLines());
     writeFile(file, old);
-    saveData::Init();
+    sd.Init();
     std::ifstream held(file, std::ios::binary);
     ASSERT_TRUE(held.is_open());
-    saveData::updateScore(1);
+    sd.updateScore(1);
     std::string seenByOldReader(std::istreambuf_iterator<char>(held), {});
     EXPECT_EQ(seenByOldReader, old);
     auto expected = sampleLines();
@@ -374,70 +375,70 @@ TEST_F(SaveData, LeftoverHalfWrittenTempFileIsHarmless) {
     writeFile(file, joined(sampleLines()));
     writeFile(dir / "dulcora_v2.txt.tmp", "*** WARNING\nhalf");
     EXPECT_TRUE(initAndDiagnostics().empty());
-    EXPECT_EQ(saveData::winNum, 17);
-    saveData::Write();
+    EXPECT_EQ(sd.winNum, 17);
+    sd.Write();
     EXPECT_EQ(readFile(file), joined(sampleLines()));
     EXPECT_FALSE(fs::exists(dir / "dulcora_v2.txt.tmp"));
 }
 
 TEST_F(SaveData, MemoryOnlyFillsTheTableAndNeverTouchesTheDisk) {
-    saveData::useMemoryOnly();
-    saveData::resetToDefaults();
-    saveData::Init();
-    saveData::updateScore(1);
-    saveData::Write();
-    EXPECT_TRUE(eng::Log::contains("init______________"));
-    EXPECT_EQ(saveData::levelCodes, dulcora::builtInLevelCodes());
-    EXPECT_EQ(saveData::winNum, 1);
+    sd.useMemoryOnly();
+    sd.resetToDefaults();
+    sd.Init();
+    sd.updateScore(1);
+    sd.Write();
+    EXPECT_TRUE(log.contains("init______________"));
+    EXPECT_EQ(sd.levelCodes, dulcora::builtInLevelCodes());
+    EXPECT_EQ(sd.winNum, 1);
     EXPECT_TRUE(fs::is_empty(dir));
-    EXPECT_EQ(eng::Log::lines().size(), 1u) << "nothing to report without a file";
+    EXPECT_EQ(log.lines().size(), 1u) << "nothing to report without a file";
 }
 
 TEST_F(SaveData, ResetToDefaultsRestoresEveryMember) {
     writeFile(file, joined(sampleLines()));
-    saveData::Init();
-    saveData::targetLevel = 4;
-    saveData::random = true;
-    saveData::settingVariableCount = 3;
-    saveData::resetTime();
-    saveData::resetToDefaults();
-    EXPECT_EQ(saveData::fileName, "dulcora_v2.txt");
-    EXPECT_EQ(saveData::targetLevel, -1);
-    EXPECT_EQ(saveData::playerString, kZeros);
-    EXPECT_TRUE(saveData::musicEnabled);
-    EXPECT_TRUE(saveData::fxEnabled);
-    EXPECT_EQ(saveData::language, 0);
-    EXPECT_EQ(saveData::winNum, 0);
-    EXPECT_EQ(saveData::loseNum, 0);
-    EXPECT_EQ(saveData::realScore, 0);
-    EXPECT_EQ(saveData::tieNum, 0);
-    EXPECT_EQ(saveData::var0, 0);
-    EXPECT_EQ(saveData::var1, 0);
-    EXPECT_EQ(saveData::str2, kZeros);
-    EXPECT_TRUE(saveData::levelCodes.empty());
-    EXPECT_EQ(saveData::totalLevelNum, 0);
-    EXPECT_EQ(saveData::settingVariableCount, 12);
-    EXPECT_EQ(saveData::saveLocation, file.string());
-    EXPECT_EQ(saveData::lastCheck, std::chrono::system_clock::time_point{});
-    EXPECT_FALSE(saveData::random);
+    sd.Init();
+    sd.targetLevel = 4;
+    sd.random = true;
+    sd.settingVariableCount = 3;
+    sd.resetTime();
+    sd.resetToDefaults();
+    EXPECT_EQ(sd.fileName, "dulcora_v2.txt");
+    EXPECT_EQ(sd.targetLevel, -1);
+    EXPECT_EQ(sd.playerString, kZeros);
+    EXPECT_TRUE(sd.musicEnabled);
+    EXPECT_TRUE(sd.fxEnabled);
+    EXPECT_EQ(sd.language, 0);
+    EXPECT_EQ(sd.winNum, 0);
+    EXPECT_EQ(sd.loseNum, 0);
+    EXPECT_EQ(sd.realScore, 0);
+    EXPECT_EQ(sd.tieNum, 0);
+    EXPECT_EQ(sd.var0, 0);
+    EXPECT_EQ(sd.var1, 0);
+    EXPECT_EQ(sd.str2, kZeros);
+    EXPECT_TRUE(sd.levelCodes.empty());
+    EXPECT_EQ(sd.totalLevelNum, 0);
+    EXPECT_EQ(sd.settingVariableCount, 12);
+    EXPECT_EQ(sd.saveLocation, file.string());
+    EXPECT_EQ(sd.lastCheck, std::chrono::system_clock::time_point{});
+    EXPECT_FALSE(sd.random);
 }
 
 TEST_F(SaveData, ResetTimeLogsAndStampsTheMoment) {
     auto before = std::chrono::system_clock::now();
-    saveData::resetTime();
+    sd.resetTime();
     auto after = std::chrono::system_clock::now();
-    EXPECT_TRUE(eng::Log::contains("-------------------------------reset"));
-    EXPECT_GE(saveData::lastCheck, before);
-    EXPECT_LE(saveData::lastCheck, after);
+    EXPECT_TRUE(log.contains("-------------------------------reset"));
+    EXPECT_GE(sd.lastCheck, before);
+    EXPECT_LE(sd.lastCheck, after);
 }
 
 TEST_F(SaveData, NegativeScoreCountsAsTheFirstTablePosition) {
     auto lines = initialLines();
     lines[7] = "-3";
     writeFile(file, joined(lines));
-    saveData::Init();
-    EXPECT_EQ(saveData::realScore, -3);
-    EXPECT_EQ(saveData::builtInPositionScore(), 0);
-    saveData::realScore = 7;
-    EXPECT_EQ(saveData::builtInPositionScore(), 7);
+    sd.Init();
+    EXPECT_EQ(sd.realScore, -3);
+    EXPECT_EQ(sd.builtInPositionScore(), 0);
+    sd.realScore = 7;
+    EXPECT_EQ(sd.builtInPositionScore(), 7);
 }

@@ -128,23 +128,26 @@ ServiceSettings fullSettings() { return {kToken, kKey, kSettingsPath}; }
 
 class ServicesTest : public ::testing::Test {
 protected:
+    eng::Log log;
+    Services services{log};
+
     void SetUp() override {
-        Services::reset();
-        eng::Log::clear();
-        Services::installAttribution(attribution);
-        Services::installAds(ads);
-        Services::installGameAnalytics(ga);
-        Services::installAnalyticsKit(kit);
+        services.reset();
+        log.clear();
+        services.installAttribution(attribution);
+        services.installAds(ads);
+        services.installGameAnalytics(ga);
+        services.installAnalyticsKit(kit);
     }
-    void TearDown() override { Services::reset(); }
+    void TearDown() override { services.reset(); }
 
     void startUp(const ServiceSettings& s) {
-        Services::startUp(s, kDevice, [this] { journal.calls.push_back("makeAttributionObject"); });
+        services.startUp(s, kDevice, [this] { journal.calls.push_back("makeAttributionObject"); });
     }
 
     std::vector<std::string> serviceLogLines() const {
         std::vector<std::string> out;
-        for (const auto& l : eng::Log::lines())
+        for (const auto& l : log.lines())
             if (l.rfind("services:", 0) == 0) out.push_back(l);
         return out;
     }
@@ -197,12 +200,12 @@ TEST_F(ServicesTest, SecondStartUpStartsNothing) {
     startUp(fullSettings());
 
     EXPECT_TRUE(journal.calls.empty());
-    EXPECT_TRUE(Services::startedUp());
+    EXPECT_TRUE(services.startedUp());
 }
 
 struct LevelOccasion {
     const char* name;
-    void (*send)(int);
+    void (Services::*send)(int);
     int level;
     ProgressionStatus status;
     const char* environment;
@@ -221,7 +224,7 @@ TEST_P(ServicesLevelEventTest, GameAnalyticsFirstThenKitWithAbsentExtras) {
     startUp(fullSettings());
     journal.calls.clear();
 
-    o.send(o.level);
+    (services.*o.send)(o.level);
 
     ASSERT_EQ(journal.calls.size(), 2u);
     EXPECT_EQ(journal.calls[0], "ga.progression");
@@ -255,9 +258,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ServicesTest, NewPlayerSessionSendsEachEventOnceInOrder) {
     startUp(fullSettings());
-    Services::levelStarted(1);
-    Services::levelCompleted(1);
-    Services::levelStarted(2);
+    services.levelStarted(1);
+    services.levelCompleted(1);
+    services.levelStarted(2);
 
     ASSERT_EQ(ga->events.size(), 3u);
     EXPECT_EQ(ga->events[0].stage, "level1");
@@ -286,9 +289,9 @@ class ServicesMissingSettingTest : public ServicesTest,
 TEST_P(ServicesMissingSettingTest, ClientStaysUnstartedAndTheGameGoesOn) {
     const MissingSetting& m = GetParam();
     startUp(m.settings);
-    Services::levelStarted(3);
-    Services::levelFailed(3);
-    Services::levelCompleted(3);
+    services.levelStarted(3);
+    services.levelFailed(3);
+    services.levelCompleted(3);
 
     EXPECT_EQ(journal.calls, m.expectedCalls);
     const auto lines = serviceLogLines();
@@ -340,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ServicesTest, NothingConfiguredStillLetsKitReport) {
     startUp(ServiceSettings{});
-    Services::levelCompleted(2);
+    services.levelCompleted(2);
 
     EXPECT_THAT(journal.calls,
                 ElementsAre("kit.gameStarted", "kit.hideDebugOverlay", "kit.levelComplete"));
@@ -348,13 +351,13 @@ TEST_F(ServicesTest, NothingConfiguredStillLetsKitReport) {
 }
 
 TEST_F(ServicesTest, MissingClientsAreSkipped) {
-    Services::reset();
-    Services::installGameAnalytics(ga);  // only one client present
+    services.reset();
+    services.installGameAnalytics(ga);  // only one client present
     bool objectMade = false;
 
-    Services::startUp(fullSettings(), kDevice, [&] { objectMade = true; });
-    Services::levelStarted(4);
-    Services::levelFailed(4);
+    services.startUp(fullSettings(), kDevice, [&] { objectMade = true; });
+    services.levelStarted(4);
+    services.levelFailed(4);
 
     EXPECT_FALSE(objectMade) << "no attribution client, so no object to host it";
     EXPECT_THAT(journal.calls, ElementsAre("ga.initialise", "ga.progression", "ga.progression"));
@@ -362,30 +365,30 @@ TEST_F(ServicesTest, MissingClientsAreSkipped) {
 }
 
 TEST_F(ServicesTest, NoClientsAtAllIsHarmless) {
-    Services::reset();
-    Services::startUp(fullSettings(), kDevice, nullptr);
-    Services::levelStarted(1);
-    Services::levelFailed(1);
-    Services::levelCompleted(1);
+    services.reset();
+    services.startUp(fullSettings(), kDevice, nullptr);
+    services.levelStarted(1);
+    services.levelFailed(1);
+    services.levelCompleted(1);
     EXPECT_TRUE(journal.calls.empty());
 }
 
 TEST_F(ServicesTest, EventsBeforeStartUpAreStillSent) {
     // Events never wait for a client to be ready.
-    Services::levelStarted(7);
+    services.levelStarted(7);
     EXPECT_THAT(journal.calls, ElementsAre("ga.progression", "kit.levelStart"));
     EXPECT_EQ(ga->events.at(0).stage, "level7");
 }
 
 TEST_F(ServicesTest, SecretsNeverReachTheLog) {
     startUp(fullSettings());
-    Services::levelStarted(1);
+    services.levelStarted(1);
     startUp(fullSettings());  // the skipped second start-up logs too
-    Services::reset();
+    services.reset();
     startUp(ServiceSettings{});
 
-    ASSERT_FALSE(eng::Log::lines().empty());
-    for (const auto& line : eng::Log::lines()) {
+    ASSERT_FALSE(log.lines().empty());
+    for (const auto& line : log.lines()) {
         EXPECT_THAT(line, ::testing::Not(HasSubstr(kToken)));
         EXPECT_THAT(line, ::testing::Not(HasSubstr(kKey)));
         EXPECT_THAT(line, ::testing::Not(HasSubstr(kSettingsPath)));

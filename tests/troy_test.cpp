@@ -201,7 +201,6 @@ TEST(Troy, ResetTroyRemembersTheCellOnly) {
 }
 
 TEST(Troy, FlattenedTrayLeavesTheShadowWhereItIsWithOneLine) {
-    eng::Log::clear();
     Tray t(3);
     const eng::Vec3 start = t.shadow->localPosition;
     t.root->localScale.y = 0;
@@ -211,7 +210,7 @@ TEST(Troy, FlattenedTrayLeavesTheShadowWhereItIsWithOneLine) {
     t.game.step();
     EXPECT_EQ(t.shadow->localPosition, start);
     EXPECT_TRUE(std::isfinite(t.shadow->localPosition.y));
-    EXPECT_EQ(eng::Log::lines().size(), 1u);
+    EXPECT_EQ(t.game.log().lines().size(), 1u);
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ void Cake::makeFull(int index) {
     if (index < 0 || index >= static_cast<int>(pieList.size())) return;
     isFullIndex = pieList[static_cast<size_t>(index)]->pieType;
     pieList[static_cast<size_t>(index)]->makeFull();
-    eng::Platform::playSound("full");
+    platform().playSound("full");
     scene().tweens().shakeScale(gameObject(), 1.0f, {0, 0.2f, 0}, 10, 10, true);
 }
 

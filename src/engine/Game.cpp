@@ -4,7 +4,8 @@
 
 namespace eng {
 
-Game::Game() = default;
+Game::Game() : ownRuntime_(std::make_unique<Runtime>()), runtime_(ownRuntime_.get()) {}
+Game::Game(Runtime& runtime) : runtime_(&runtime) {}
 Game::~Game() { scene_.reset(); }
 
 void Game::registerScreen(const std::string& name, ScreenBuilder builder) { screens_[name] = std::move(builder); }

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/Input.h"
+#include "engine/Runtime.h"
 #include "engine/Scene.h"
 
 namespace eng {
@@ -25,6 +26,7 @@ public:
     using ScreenBuilder = std::function<void(Scene&)>;
 
     Game();
+    explicit Game(Runtime& runtime);
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -53,6 +55,11 @@ public:
     uint64_t frame() const { return frame_; }
     int phase() const { return phase_; }
 
+    Runtime& runtime() const { return *runtime_; }
+    Log& log() const { return runtime_->log; }
+    Random& random() const { return runtime_->random; }
+    const Platform& platform() const { return runtime_->platform; }
+
     Input& input() { return input_; }
     const InputState& inputState() const { return input_.state(); }
 
@@ -68,6 +75,8 @@ public:
 private:
     void swapScreen(const std::string& name);
 
+    std::unique_ptr<Runtime> ownRuntime_;
+    Runtime* runtime_;
     std::map<std::string, ScreenBuilder> screens_;
     std::unique_ptr<Scene> scene_;
     std::string pending_;

@@ -1,5 +1,7 @@
 #include "engine/GameObject.h"
 
+#include "engine/Game.h"
+
 #include <algorithm>
 
 #include "engine/Scene.h"
@@ -7,6 +9,9 @@
 namespace eng {
 
 Scene& Component::scene() const { return owner_->scene(); }
+Log& Component::log() const { return scene().game().log(); }
+Random& Component::random() const { return scene().game().random(); }
+const Platform& Component::platform() const { return scene().game().platform(); }
 
 GameObject::GameObject(Scene& scene, std::string n, uint64_t id) : name(std::move(n)), scene_(&scene), id_(id) {}
 

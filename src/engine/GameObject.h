@@ -17,12 +17,19 @@ namespace eng {
 
 class GameObject;
 class Scene;
+class Log;
+class Random;
+struct Platform;
 
 class Component {
 public:
     virtual ~Component() = default;
     GameObject* gameObject() const { return owner_; }
     Scene& scene() const;
+    // The running game's shared log, random source and machine services.
+    Log& log() const;
+    Random& random() const;
+    const Platform& platform() const;
 
     // Once, at the moment the object is first active in the hierarchy.
     virtual void awake() {}

@@ -1,48 +1,29 @@
 #include "engine/Log.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace eng {
-namespace {
-struct Sink {
-    std::vector<std::string> lines;
-    std::vector<std::pair<int, Log::Listener>> listeners;
-    int nextId = 1;
-};
-Sink& sink() {
-    static Sink s;
-    return s;
-}
-}  // namespace
 
 void Log::write(const std::string& line) {
-    Sink& s = sink();
-    s.lines.push_back(line);
+    lines_.push_back(line);
     // Copy: a listener may add or remove listeners.
-    auto listeners = s.listeners;
+    auto listeners = listeners_;
     for (auto& [id, fn] : listeners) fn(line);
 }
 
-const std::vector<std::string>& Log::lines() { return sink().lines; }
-
-void Log::clear() { sink().lines.clear(); }
-
 int Log::addListener(Listener listener) {
-    Sink& s = sink();
-    int id = s.nextId++;
-    s.listeners.emplace_back(id, std::move(listener));
+    int id = nextId_++;
+    listeners_.emplace_back(id, std::move(listener));
     return id;
 }
 
 void Log::removeListener(int id) {
-    auto& l = sink().listeners;
-    l.erase(std::remove_if(l.begin(), l.end(), [id](auto& p) { return p.first == id; }), l.end());
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](auto& p) { return p.first == id; }),
+                     listeners_.end());
 }
 
-bool Log::contains(const std::string& line) {
-    const auto& l = sink().lines;
-    return std::find(l.begin(), l.end(), line) != l.end();
+bool Log::contains(const std::string& line) const {
+    return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
 }
 
 }  // namespace eng

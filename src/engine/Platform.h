@@ -1,6 +1,7 @@
 #pragma once
 // What the game asks of the machine it runs on, behind small interfaces the host
-// installs. Headless, none is installed and each use is a quiet no-op.
+// installs into its session. Headless, none is installed and each use is a
+// quiet no-op.
 #include <string>
 
 #include "engine/Math.h"
@@ -38,11 +39,11 @@ public:
 };
 
 struct Platform {
-    static Clipboard* clipboard;
-    static ScreenCapture* capture;
-    static Pictures* pictures;
-    static Sound* sound;
-    static void playSound(const std::string& effect) {
+    Clipboard* clipboard = nullptr;
+    ScreenCapture* capture = nullptr;
+    Pictures* pictures = nullptr;
+    Sound* sound = nullptr;
+    void playSound(const std::string& effect) const {
         if (sound) sound->play(effect);
     }
 };

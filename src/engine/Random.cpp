@@ -34,33 +34,21 @@ float Pcg32::rangeF(float lo, float hi) {
     return static_cast<float>(lo + (static_cast<double>(hi) - lo) * u);
 }
 
-namespace {
-struct Shared {
-    Pcg32 gen{12345};
-    uint64_t draws = 0;
-};
-Shared& shared() {
-    static Shared s;
-    return s;
-}
-}  // namespace
-
 void Random::seed(uint64_t seed) {
-    shared().gen.reseed(seed);
-    shared().draws = 0;
+    gen_.reseed(seed);
+    draws_ = 0;
 }
 int Random::range(int lo, int hi) {
-    ++shared().draws;
-    return shared().gen.range(lo, hi);
+    ++draws_;
+    return gen_.range(lo, hi);
 }
 float Random::range(float lo, float hi) {
-    ++shared().draws;
-    return shared().gen.rangeF(lo, hi);
+    ++draws_;
+    return gen_.rangeF(lo, hi);
 }
 uint32_t Random::next() {
-    ++shared().draws;
-    return shared().gen.next();
+    ++draws_;
+    return gen_.next();
 }
-uint64_t Random::draws() { return shared().draws; }
 
 }  // namespace eng

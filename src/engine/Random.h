@@ -1,6 +1,6 @@
 #pragma once
-// The one shared random source. Every random choice of the game draws from it,
-// so a seed replays a session exactly. The generator is our own (PCG32), so the
+// The shared random source of a session. Every random choice of the game draws
+// from it, so a seed replays a session exactly. The generator is our own (PCG32), so the
 // same seed gives the same draws on every compiler and platform.
 #include <cstdint>
 
@@ -23,13 +23,18 @@ private:
 
 class Random {
 public:
-    static void seed(uint64_t seed);
+    explicit Random(uint64_t seed = 12345) : gen_(seed) {}
+    void seed(uint64_t seed);
     // Integer range: the upper bound is never drawn.
-    static int range(int minInclusive, int maxExclusive);
+    int range(int minInclusive, int maxExclusive);
     // Float range: both bounds can be drawn.
-    static float range(float minInclusive, float maxInclusive);
-    static uint32_t next();
-    static uint64_t draws();  // how many draws since the last seed, for tests
+    float range(float minInclusive, float maxInclusive);
+    uint32_t next();
+    uint64_t draws() const { return draws_; }  // how many draws since the last seed, for tests
+
+private:
+    Pcg32 gen_;
+    uint64_t draws_ = 0;
 };
 
 }  // namespace eng

@@ -65,12 +65,6 @@ bool store(const std::filesystem::path& folder, const std::string& id) {
     return true;
 }
 
-// Identifiers that could not be stored, so they at least hold for this process.
-std::map<std::string, std::string>& unsaved() {
-    static std::map<std::string, std::string> ids;
-    return ids;
-}
-
 }  // namespace
 
 bool isDeviceIdentifierForm(const std::string& text) {
@@ -86,7 +80,7 @@ bool isDeviceIdentifierForm(const std::string& text) {
     return true;
 }
 
-std::string deviceIdentifier(const std::string& dataFolder) {
+std::string deviceIdentifier(const std::string& dataFolder, eng::Log& log, std::string& remembered) {
     const std::filesystem::path folder(dataFolder);
     const std::filesystem::path file = folder / kFileName;
     std::error_code ec;
@@ -100,17 +94,16 @@ std::string deviceIdentifier(const std::string& dataFolder) {
         }
     }
 
-    auto cached = unsaved().find(dataFolder);
-    if (cached != unsaved().end()) return cached->second;
+    if (!remembered.empty()) return remembered;
 
     // The file holds nothing but this id, so a damaged one is replaced rather than kept.
     if (present)
-        eng::Log::write("device id: device_id.txt is unreadable or malformed; making a new identifier");
+        log.write("device id: device_id.txt is unreadable or malformed; making a new identifier");
     std::string id = freshIdentifier();
     if (!store(folder, id)) {
-        eng::Log::write("device id: cannot write " + file.string() +
+        log.write("device id: cannot write " + file.string() +
                         "; the identifier holds for this session only");
-        unsaved()[dataFolder] = id;
+        remembered = id;
     }
     return id;
 }

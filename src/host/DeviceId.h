@@ -5,9 +5,15 @@
 // goes away with the app's data.
 #include <string>
 
+namespace eng {
+class Log;
+}
+
 namespace dulcora {
 
-std::string deviceIdentifier(const std::string& dataFolder);
+// Trouble with the file goes to `log`. An identifier that could not be stored
+// is kept in `remembered`, so it holds for the session that asked.
+std::string deviceIdentifier(const std::string& dataFolder, eng::Log& log, std::string& remembered);
 
 // True for the 8-4-4-4-12 hexadecimal form.
 bool isDeviceIdentifierForm(const std::string& text);

@@ -16,6 +16,7 @@ struct EventRecorder::Sink {
     std::filesystem::path folder;
     std::filesystem::path file;
     Listener listener;
+    eng::Log* log = nullptr;
     bool failureLogged = false;
 
     void record(const Json& event) {
@@ -23,7 +24,7 @@ struct EventRecorder::Sink {
         const std::string line = event.dump(-1, ' ', false, Json::error_handler_t::replace);
         if (!append(line) && !failureLogged) {
             failureLogged = true;
-            eng::Log::write("events: cannot write " + file.string() +
+            log->write("events: cannot write " + file.string() +
                             "; service events are not being recorded");
         }
         if (listener) listener(line);
@@ -209,8 +210,9 @@ private:
 
 }  // namespace
 
-EventRecorder::EventRecorder(const std::filesystem::path& dataFolder, Listener listener)
+EventRecorder::EventRecorder(const std::filesystem::path& dataFolder, eng::Log& log, Listener listener)
     : sink_(std::make_shared<Sink>()) {
+    sink_->log = &log;
     sink_->folder = dataFolder;
     sink_->file = dataFolder / "events.jsonl";
     sink_->listener = std::move(listener);
@@ -227,11 +229,11 @@ std::shared_ptr<GameAnalyticsClient> EventRecorder::gameAnalytics() const {
 }
 std::shared_ptr<AnalyticsKit> EventRecorder::analyticsKit() const { return kit_; }
 
-void EventRecorder::installAll() const {
-    Services::installAttribution(attribution_);
-    Services::installAds(ads_);
-    Services::installGameAnalytics(gameAnalytics_);
-    Services::installAnalyticsKit(kit_);
+void EventRecorder::installAll(Services& services) const {
+    services.installAttribution(attribution_);
+    services.installAds(ads_);
+    services.installGameAnalytics(gameAnalytics_);
+    services.installAnalyticsKit(kit_);
 }
 
 const std::filesystem::path& EventRecorder::eventFile() const { return sink_->file; }

@@ -12,6 +12,10 @@
 
 #include "services/Services.h"
 
+namespace eng {
+class Log;
+}
+
 namespace dulcora {
 
 class EventRecorder {
@@ -19,15 +23,16 @@ public:
     // Hears every line, without its newline, as it is recorded.
     using Listener = std::function<void(const std::string& line)>;
 
-    explicit EventRecorder(const std::filesystem::path& dataFolder, Listener listener = {});
+    // Trouble writing the record is reported once, to `log`.
+    EventRecorder(const std::filesystem::path& dataFolder, eng::Log& log, Listener listener = {});
 
     std::shared_ptr<AttributionClient> attribution() const;
     std::shared_ptr<AdsClient> ads() const;
     std::shared_ptr<GameAnalyticsClient> gameAnalytics() const;
     std::shared_ptr<AnalyticsKit> analyticsKit() const;
 
-    // Installs all four recording clients into the `Services` hub.
-    void installAll() const;
+    // Installs all four recording clients into a session's `Services` hub.
+    void installAll(Services& services) const;
 
     const std::filesystem::path& eventFile() const;
 

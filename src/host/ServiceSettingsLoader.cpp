@@ -27,14 +27,14 @@ struct FileValues {
 };
 
 // Diagnostics name the line, never its contents: a mistyped line may well hold a key.
-FileValues readFile(const std::filesystem::path& dataFolder) {
+FileValues readFile(const std::filesystem::path& dataFolder, eng::Log& log) {
     FileValues values;
     const std::filesystem::path path = dataFolder / kFileName;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return values;
     std::ifstream in(path);
     if (!in) {
-        eng::Log::write("services: cannot read services.cfg; its settings are ignored");
+        log.write("services: cannot read services.cfg; its settings are ignored");
         return values;
     }
     std::string raw;
@@ -45,7 +45,7 @@ FileValues readFile(const std::filesystem::path& dataFolder) {
         if (line.empty() || line[0] == '#') continue;
         const auto eq = line.find('=');
         if (eq == std::string::npos) {
-            eng::Log::write("services: services.cfg line " + std::to_string(lineNo) +
+            log.write("services: services.cfg line " + std::to_string(lineNo) +
                             ": expected key = value; line ignored");
             continue;
         }
@@ -61,7 +61,7 @@ FileValues readFile(const std::filesystem::path& dataFolder) {
         } else if (key == "analytics_settings") {
             values.analyticsSettings = given;
         } else {
-            eng::Log::write("services: services.cfg line " + std::to_string(lineNo) +
+            log.write("services: services.cfg line " + std::to_string(lineNo) +
                             ": unknown key (known: attribution_token, ad_sdk_key, "
                             "analytics_settings); line ignored");
         }
@@ -106,17 +106,20 @@ bool isAdSdkKeyForm(const std::string& value) {
            });
 }
 
-ServiceSettings loadServiceSettings(const std::filesystem::path& dataFolder) {
-    return loadServiceSettings(dataFolder, [](const std::string& name) -> std::optional<std::string> {
-        const char* value = std::getenv(name.c_str());
-        if (!value) return std::nullopt;
-        return std::string(value);
-    });
+ServiceSettings loadServiceSettings(const std::filesystem::path& dataFolder, eng::Log& log) {
+    return loadServiceSettings(
+        dataFolder,
+        [](const std::string& name) -> std::optional<std::string> {
+            const char* value = std::getenv(name.c_str());
+            if (!value) return std::nullopt;
+            return std::string(value);
+        },
+        log);
 }
 
 ServiceSettings loadServiceSettings(const std::filesystem::path& dataFolder,
-                                    const EnvironmentLookup& environment) {
-    const FileValues file = readFile(dataFolder);
+                                    const EnvironmentLookup& environment, eng::Log& log) {
+    const FileValues file = readFile(dataFolder, log);
     ServiceSettings settings;
 
     // A malformed override is dropped, not replaced by the file's value: falling
@@ -126,7 +129,7 @@ ServiceSettings loadServiceSettings(const std::filesystem::path& dataFolder,
         if (isAttributionTokenForm(*token.value)) {
             settings.attributionToken = std::move(token.value);
         } else {
-            eng::Log::write("services: attribution app token from " + token.source +
+            log.write("services: attribution app token from " + token.source +
                             " is malformed (expected 12 lower-case letters or digits); ignored");
         }
     }
@@ -136,7 +139,7 @@ ServiceSettings loadServiceSettings(const std::filesystem::path& dataFolder,
         if (isAdSdkKeyForm(*key.value)) {
             settings.adSdkKey = std::move(key.value);
         } else {
-            eng::Log::write("services: ad SDK key from " + key.source +
+            log.write("services: ad SDK key from " + key.source +
                             " is malformed (expected 86 letters, digits or '-'); ignored");
         }
     }
@@ -149,7 +152,7 @@ ServiceSettings loadServiceSettings(const std::filesystem::path& dataFolder,
         if (readableFile(path)) {
             settings.analyticsSettingsPath = path.string();
         } else {
-            eng::Log::write("services: game-analytics settings file from " + record.source +
+            log.write("services: game-analytics settings file from " + record.source +
                             " is not a readable file; ignored");
         }
     }

@@ -13,15 +13,20 @@
 
 #include "services/Services.h"
 
+namespace eng {
+class Log;
+}
+
 namespace dulcora {
 
 // Looks a variable up; absent when unset.
 using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;
 
 // Reads the process environment.
-ServiceSettings loadServiceSettings(const std::filesystem::path& dataFolder);
+// Reads the process environment. What is wrong with a setting goes to `log`.
+ServiceSettings loadServiceSettings(const std::filesystem::path& dataFolder, eng::Log& log);
 ServiceSettings loadServiceSettings(const std::filesystem::path& dataFolder,
-                                    const EnvironmentLookup& environment);
+                                    const EnvironmentLookup& environment, eng::Log& log);
 
 // The forms the services accept.
 bool isAttributionTokenForm(const std::string& value);  // 12 of a-z, 0-9

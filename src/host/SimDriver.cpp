@@ -1,70 +1,41 @@
 #include "host/SimDriver.h"
 
 #include "engine/Camera.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "host/DeviceId.h"
-#include "host/EventRecorder.h"
-#include "host/ServiceSettingsLoader.h"
+#include "host/CampaignHost.h"
 #include "level/GameManager.h"
 #include "orders/customer.h"
-#include "progress/saveData.h"
 #include "scenes/App.h"
 #include "scenes/LevelScreen.h"
-#include "services/Services.h"
 
 namespace dulcora {
 
 using nlohmann::json;
 
 SimDriver::SimDriver(const SimOptions& o, Listener listener) : listener_(std::move(listener)) {
-    eng::Log::clear();
-    eng::Random::seed(o.seed);
+    session_.random.seed(o.seed);
+    session_.platform = o.platform;
     game_.setFrameTime(1.0 / (o.fps > 0 ? o.fps : 60));
     game_.setScreenSize(o.width, o.height);
-    if (listener_) logListener_ = eng::Log::addListener([this](const std::string& l) { listener_("log", l); });
+    if (listener_) session_.log.addListener([this](const std::string& l) { listener_("log", l); });
 
-    LevelScreenSettings& ls = LevelScreenSettings::current();
-    ls = LevelScreenSettings{};
+    LevelScreenSettings& ls = session_.levelSettings;
     ls.isDragMode = o.drag;
     ls.taskShuffle = o.shuffle;
     ls.cursorOverlay = o.cursor >= 0;
     ls.cursorType = o.cursor >= 0 ? o.cursor : 0;
-    Services::reset();
-    saveData::resetToDefaults();
-    registerScreens(game_);
+    registerScreens(game_, session_);
     if (o.level) {
         // A level of its own: no save file, no services, no menu.
-        saveData::useMemoryOnly();
-        saveData::resetToDefaults();
-        saveData::Init();  // a fresh save, held in memory
-        saveData::targetLevel = -1;
-        ls.levelString = *o.level;
-        game_.loadScreenNow("game");
-        game_.step();  // the first frame runs the screen's set-up
-        return;
-    }
-    saveData::setDataFolder(o.dataDir);
-    saveData::resetToDefaults();
-    recorder_ = std::make_unique<EventRecorder>(o.dataDir, [this](const std::string& line) {
-        if (listener_) listener_("event", line);
-    });
-    recorder_->installAll();
-    const std::string dir = o.dataDir;
-    AppHooks::current().startServices = [this, dir] {
-        Services::startUp(loadServiceSettings(dir), deviceIdentifier(dir), [this] {
-            if (eng::Scene* s = game_.scene()) s->createObject("Attribution");
+        startLevel(game_, session_, *o.level);
+    } else {
+        campaign_ = std::make_unique<CampaignHost>(game_, session_, o.dataDir, [this](const std::string& line) {
+            if (listener_) listener_("event", line);
         });
-    };
-    game_.loadScreenNow("_menu");
-    game_.step();
+    }
+    game_.step();  // the first frame runs the screen's set-up
 }
 
-SimDriver::~SimDriver() {
-    if (logListener_) eng::Log::removeListener(logListener_);
-    AppHooks::current().startServices = nullptr;
-    Services::reset();
-}
+SimDriver::~SimDriver() = default;
 
 GameManager* SimDriver::manager() const {
     return game_.scene() ? game_.scene()->findComponent<GameManager>() : nullptr;
@@ -77,7 +48,7 @@ eng::Vec2 SimDriver::cellPixel(int x, int y) const {
     eng::Scene* s = game_.scene();
     eng::Camera* cam = s ? s->mainCamera() : nullptr;
     if (!cam) return {0, 0};
-    eng::Vec3 world = layout::cellCentre(x, y, gm ? gm->GraphWidth : LevelScreenSettings::current().width);
+    eng::Vec3 world = layout::cellCentre(x, y, gm ? gm->GraphWidth : session_.levelSettings.width);
     if (gm)
         if (eng::GameObject* cell = gm->gridObject(x, y)) world = cell->position();
     eng::Vec3 p = cam->worldToScreen(world);

@@ -10,11 +10,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Game.h"
+#include "session/Session.h"
 
 namespace dulcora {
 
 class GameManager;
-class EventRecorder;
+class CampaignHost;
 
 struct SimOptions {
     std::optional<std::string> level;  // build the level screen from this code
@@ -26,6 +27,7 @@ struct SimOptions {
     int height = 1920;
     bool shuffle = true;
     int cursor = -1;  // 0 to 8: show the on-screen cursor of that type
+    eng::Platform platform;  // the machine services the session gets (pictures, clipboard, captures)
 };
 
 class SimDriver {
@@ -40,6 +42,8 @@ public:
     SimDriver& operator=(const SimDriver&) = delete;
 
     eng::Game& game() { return game_; }
+    Session& session() { return session_; }
+    const Session& session() const { return session_; }
     GameManager* manager() const;  // null off the level screen
     std::string screen() const;
 
@@ -61,10 +65,10 @@ public:
     nlohmann::json state() const;
 
 private:
-    eng::Game game_;
+    Session session_;
+    eng::Game game_{session_};
     Listener listener_;
-    int logListener_ = 0;
-    std::unique_ptr<EventRecorder> recorder_;
+    std::unique_ptr<CampaignHost> campaign_;
 };
 
 }  // namespace dulcora

@@ -56,7 +56,7 @@ void GameManager::update() {
                 selectFirstOne(x, y);
             }
         } else if (hit) {
-            eng::Log::write("input: pressed object \"" + hit->object->name + "\" is not a cell of the board");
+            log().write("input: pressed object \"" + hit->object->name + "\" is not a cell of the board");
         }
     }
     if (in.buttonUp && isDragMode && dragX >= 0 && dragY >= 0) {
@@ -79,7 +79,7 @@ void GameManager::selectFirstOne(int x, int y) {
     if (tutorial::present(tut2) && tut2->gameObject()->activeSelf()) tut2->step_1();
     selection_0 = {static_cast<float>(x), static_cast<float>(y)};
     if (Cake* c = cakeAt(x, y)) c->makeSelected();
-    eng::Platform::playSound("pick");
+    platform().playSound("pick");
 }
 
 void GameManager::releaseSelected(int x, int y) {

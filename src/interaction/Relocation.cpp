@@ -26,7 +26,7 @@ void GameManager::relocateCake(int xClick, int yClick, int xClick_2, int yClick_
 
     if (!found.empty() && found.back() == goal) {
         if (refreshButton) refreshButton->gameObject()->setActive(true);
-        eng::Platform::playSound("move");
+        platform().playSound("move");
         std::vector<Vec3> waypoints;
         for (Node* n : found) {
             Vec3 p = gridObject(static_cast<int>(n->Position.x), static_cast<int>(n->Position.y))->position();
@@ -56,8 +56,8 @@ void GameManager::relocateCake(int xClick, int yClick, int xClick_2, int yClick_
             .onComplete([this, x2, y2] { cakeRelocated(x2, y2); });
         return;
     }
-    eng::Log::write("no way");
-    eng::Platform::playSound("refused");
+    log().write("no way");
+    platform().playSound("refused");
     scene().tweens().killTarget(obj);
     scene().tweens().shakeScale(obj, 1.0f, {0.1f, 0, 0.1f}, 10, 10, true);
     releaseSelected(xClick, yClick);

@@ -13,32 +13,32 @@ namespace dulcora {
 void GameManager::fillRandom() {
     const std::vector<Cake*> all = cakes();
     for (Cake* c : all) {
-        c->shiftDegree = static_cast<float>(eng::Random::range(0, 6) * 60);
+        c->shiftDegree = static_cast<float>(random().range(0, 6) * 60);
         for (Pie* p : c->pieList) p->pieTotalDegree = 0;
     }
     if (all.empty() || availableCakes4Editor.empty()) {
-        if (totalCake4Editor > 0) eng::Log::write("random fill: no cakes or no pie types to deal");
+        if (totalCake4Editor > 0) log().write("random fill: no cakes or no pie types to deal");
         return;
     }
     const int n = static_cast<int>(all.size());
     for (int deal = 0; deal < totalCake4Editor; ++deal) {
         const int t = availableCakes4Editor[static_cast<size_t>(
-            eng::Random::range(0, static_cast<int>(availableCakes4Editor.size())))];
+            random().range(0, static_cast<int>(availableCakes4Editor.size())))];
         if (t < 0 || t > 5) {
-            eng::Log::write("random fill: pie type " + std::to_string(t) + " does not exist; deal skipped");
+            log().write("random fill: pie type " + std::to_string(t) + " does not exist; deal skipped");
             continue;
         }
         for (int slice = 0; slice < 6; ++slice) {
             // Every cake full of this type would make the draw below endless.
             if (std::none_of(all.begin(), all.end(), [t](Cake* c) { return c->pieList[static_cast<size_t>(t)]->pieTotalDegree < 360; })) {
-                eng::Log::write("random fill: every cake already holds 360 degrees of pie type " + std::to_string(t) +
+                log().write("random fill: every cake already holds 360 degrees of pie type " + std::to_string(t) +
                                 "; dealing stopped");
                 deal = totalCake4Editor;
                 break;
             }
             Cake* c;
             do {
-                c = all[static_cast<size_t>(eng::Random::range(0, n))];
+                c = all[static_cast<size_t>(random().range(0, n))];
             } while (c->pieList[static_cast<size_t>(t)]->pieTotalDegree >= 360);
             c->pieList[static_cast<size_t>(t)]->pieTotalDegree += 60;
         }
@@ -65,13 +65,13 @@ std::string GameManager::levelCode() const {
 
 void GameManager::printLevelCode() {
     levelString = levelCode();
-    if (eng::Platform::clipboard) eng::Platform::clipboard->setText(levelString);
+    if (platform().clipboard) platform().clipboard->setText(levelString);
 }
 
 void GameManager::takeSS() {
-    const std::string name = "ss_" + std::to_string(eng::Random::range(0, 1000)) + ".jpg";
-    if (eng::Platform::capture && !eng::Platform::capture->capture(name))
-        eng::Log::write("screenshot: could not write " + name);
+    const std::string name = "ss_" + std::to_string(random().range(0, 1000)) + ".jpg";
+    if (platform().capture && !platform().capture->capture(name))
+        log().write("screenshot: could not write " + name);
 }
 
 }  // namespace dulcora

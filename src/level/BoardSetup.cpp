@@ -9,7 +9,7 @@
 #include "level/LevelCode.h"
 #include "orders/customer.h"
 #include "overlays/tutorial.h"
-#include "progress/saveData.h"
+#include "session/Session.h"
 
 namespace dulcora {
 
@@ -45,6 +45,9 @@ std::vector<Cake*> GameManager::cakes() const {
     return out;
 }
 
+saveData& GameManager::save() const { return session->progress; }
+Services& GameManager::services() const { return session->services; }
+
 void GameManager::start() {
     mergeQueu.clear();
     if (refreshButton) refreshButton->gameObject()->setActive(false);
@@ -57,22 +60,22 @@ void GameManager::start() {
             gridObjectsArray[static_cast<size_t>(x + y * GraphWidth)] = grids ? grids->child(x + y * GraphWidth) : nullptr;
     cakeObjectsArray.assign(cells, nullptr);
 
-    if (saveData::targetLevel != -1 || !levelString.empty()) {
+    if (save().targetLevel != -1 || !levelString.empty()) {
         if (levelString.empty()) {
-            if (saveData::winNum == 0) {
+            if (save().winNum == 0) {
                 if (tut) tut->gameObject()->setActive(true);
-            } else if (saveData::winNum == 30) {
+            } else if (save().winNum == 30) {
                 if (tut2) tut2->gameObject()->setActive(true);
             }
-            if (redCarpet && saveData::realScore > 25) redCarpet->setActive(true);
-            if (parquet && saveData::realScore > 34) parquet->setActive(true);
+            if (redCarpet && save().realScore > 25) redCarpet->setActive(true);
+            if (parquet && save().realScore > 34) parquet->setActive(true);
         }
-        if (saveData::targetLevel != -1) {
-            if (saveData::targetLevel < 0 || saveData::targetLevel >= static_cast<int>(saveData::levelCodes.size())) {
-                setupError = "level " + std::to_string(saveData::targetLevel) + " is not in the built-in table";
-                eng::Log::write("level set-up: " + setupError);
+        if (save().targetLevel != -1) {
+            if (save().targetLevel < 0 || save().targetLevel >= static_cast<int>(save().levelCodes.size())) {
+                setupError = "level " + std::to_string(save().targetLevel) + " is not in the built-in table";
+                log().write("level set-up: " + setupError);
             } else {
-                buildFromCode(saveData::levelCodes[static_cast<size_t>(saveData::targetLevel)]);
+                buildFromCode(save().levelCodes[static_cast<size_t>(save().targetLevel)]);
             }
         } else {
             buildFromCode(levelString);
@@ -83,9 +86,9 @@ void GameManager::start() {
     }
     placeCakes();
 
-    if (txt) txt->visual.text = "天 " + std::to_string(saveData::winNum + 1);
+    if (txt) txt->visual.text = "天 " + std::to_string(save().winNum + 1);
     if (taskList.empty())
-        eng::Log::write("level set-up: no pie type adds up to 360 degrees, so there are no orders and this level cannot be won");
+        log().write("level set-up: no pie type adds up to 360 degrees, so there are no orders and this level cannot be won");
     arrangeCustomers();
     setTask();
 }
@@ -95,7 +98,7 @@ void GameManager::buildFromCode(const std::string& code) {
     if (!read.ok()) {
         // Nothing is built from a code that cannot be read.
         setupError = read.error;
-        eng::Log::write("level code refused: " + read.error);
+        log().write("level code refused: " + read.error);
         return;
     }
     float totals[6] = {0, 0, 0, 0, 0, 0};
@@ -133,7 +136,7 @@ void GameManager::takeAuthoredCakes() {
             }
         }
         if (kept < 0) {
-            eng::Log::write("level set-up: an authored cake stands 100 or more units from every cell and gets none");
+            log().write("level set-up: an authored cake stands 100 or more units from every cell and gets none");
             cake->xGrid = -1;
             cake->yGrid = -1;
             continue;

@@ -9,10 +9,14 @@
 #include "cake/Cake.h"
 #include "engine/Components.h"
 #include "engine/Routine.h"
+#include "engine/Signal.h"
 #include "interaction/PathFinding.h"
 
 namespace dulcora {
 
+class Session;
+class saveData;
+class Services;
 class tutorial;
 class warning;
 class customer;
@@ -27,6 +31,14 @@ struct MergeEntry {
 
 class GameManager : public eng::Component {
 public:
+    // The running game: its progress, services and settings. Set when the screen is built.
+    Session* session = nullptr;
+
+    // Heard when a customer takes a cake (from the cell it stood on), and when
+    // the level's last order has been paid.
+    eng::Signal<int, int> orderServed;
+    eng::Signal<> levelWon;
+
     // Public settings (authored; defaults when nothing is authored).
     std::string levelString;
     std::vector<int> availableCakes4Editor{0, 1, 2, 3, 4, 5};
@@ -139,6 +151,8 @@ public:
     std::string setupError;
 
 private:
+    saveData& save() const;
+    Services& services() const;
     void buildFromCode(const std::string& code);
     void takeAuthoredCakes();
     void placeCakes();

@@ -52,7 +52,7 @@ void GameManager::checkMerge(int posX, int posY) {
         checkNeighbour(x, y - 1, 0, 1), checkNeighbour(x - 1, y, 1, 0)};
     lists.erase(std::remove_if(lists.begin(), lists.end(), [](const auto& l) { return l.empty(); }), lists.end());
     if (lists.empty()) {
-        eng::Log::write("no suitable neighbour");
+        log().write("no suitable neighbour");
         c->makeIdle();
         scene().startRoutine(stopMerge(), gameObject());
         checkTask();

@@ -29,7 +29,7 @@ eng::Routine GameManager::stopMerge() {
 }
 
 void GameManager::queuCancelled(int posX, int xPlus, int posY, int yPlus) {
-    eng::Log::write("cancelled");
+    log().write("cancelled");
     scene().startRoutine(stopMerge(), gameObject());
     // A cake of a transfer still running stays merging until that transfer
     // ends, and a cake already handed to a customer stays delivered.
@@ -64,20 +64,20 @@ void GameManager::autoCheck() {
                         lastMoveMergeList.push_back(key);
                         candidates.push_back(e);
                     } else {
-                        eng::Log::write("no allow to loop");
+                        log().write("no allow to loop");
                     }
                 }
         }
-    for (const auto& c : candidates) eng::Log::write("___" + c);
+    for (const auto& c : candidates) log().write("___" + c);
     if (candidates.empty()) return;
     size_t chosen = 0;
     for (size_t n = 0; n < candidates.size(); ++n) {
         Cake* receiver = receiverOf(MergeEntry::parse(candidates[n]));
         if (receiver && receiver->isAlone()) {
             chosen = n;
-            eng::Log::write("aloneeeeee.." + std::to_string(n));
+            log().write("aloneeeeee.." + std::to_string(n));
         } else {
-            eng::Log::write("whyyy");
+            log().write("whyyy");
         }
     }
     const MergeEntry m = MergeEntry::parse(candidates[chosen]);

@@ -56,7 +56,7 @@ void GameManager::thisIsMerge(const std::string& str) {
             a->makeMerging();
             b->makeMerging();
             a->showMergeDir(xPlus, yPlus);
-            eng::Platform::playSound("transfer");
+            platform().playSound("transfer");
             scene().startRoutine(playPie(posX, posY, i, posX_1, posY_1, startAngle_1, j, totalAngle), gameObject());
             return;
         }

@@ -12,7 +12,8 @@ void GameManager::cakeDelivered(int xx, int yy, bool anotherReady) {
     setCakeObject(xx, yy, nullptr);
     if (dulcora::customer* c = customerAt(levelScore)) c->makeSuccess(anotherReady);
     ++levelScore;
-    eng::Platform::playSound("payment");
+    orderServed.emit(xx, yy);
+    platform().playSound("payment");
     scene().startRoutine(moneyDelivered(anotherReady), gameObject());
     if (particleBurst) {
         particleBurst->gameObject()->setActive(true);

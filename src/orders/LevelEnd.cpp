@@ -4,18 +4,18 @@
 #include "engine/Scene.h"
 #include "level/GameManager.h"
 #include "orders/customer.h"
-#include "progress/saveData.h"
-#include "services/Services.h"
+#include "session/Session.h"
 
 namespace dulcora {
 
 void GameManager::levelCompleted() {
-    const int d = saveData::winNum + 1;
-    Services::levelCompleted(d);
+    const int d = save().winNum + 1;
+    services().levelCompleted(d);
     if (refreshButton) refreshButton->gameObject()->setActive(false);
     levelFinished = true;
-    eng::Platform::playSound("win");
-    saveData::updateScore(1);
+    platform().playSound("win");
+    save().updateScore(1);
+    levelWon.emit();
     scene().startRoutine(back2Menu(2.0f), gameObject());
 }
 
@@ -27,7 +27,7 @@ eng::Routine GameManager::back2Menu(float waitTime) {
 }
 
 void GameManager::refreshLevel() {
-    Services::levelFailed(saveData::winNum + 1);
+    services().levelFailed(save().winNum + 1);
     scene().game().loadScreen("game");
 }
 

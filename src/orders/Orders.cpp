@@ -79,7 +79,7 @@ void GameManager::arrangeCustomers() {
     const int n = static_cast<int>(taskList.size());
     std::vector<int> characters;
     while (static_cast<int>(characters.size()) < n) {
-        int c = eng::Random::range(0, totalCustomerNum);
+        int c = random().range(0, totalCustomerNum);
         const size_t k = characters.size();
         if (k >= 1 && c == characters[k - 1]) continue;
         if (k >= 2 && c == characters[k - 2]) continue;
@@ -87,7 +87,7 @@ void GameManager::arrangeCustomers() {
     }
     if (taskShuffle)
         for (int k = 0; k < n; ++k) {
-            int j = eng::Random::range(k, n);
+            int j = random().range(k, n);
             std::swap(taskList[static_cast<size_t>(k)], taskList[static_cast<size_t>(j)]);
         }
     if (!customerContainer || !customer) return;

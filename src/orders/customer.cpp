@@ -47,7 +47,7 @@ void customer::hideSpeech() {
 }
 
 void customer::makeHello() {
-    int r = eng::Random::range(0, 10);
+    int r = random().range(0, 10);
     if (r <= 3) send("hello_0");
     else if (r <= 5) send("hello_1");
     else if (r == 6) send("hello_2");
@@ -58,7 +58,7 @@ void customer::makeHello() {
 void customer::makeSuccess(bool anotherReady) {
     auto& tw = scene().tweens();
     tw.killTarget(gameObject());
-    int r = eng::Random::range(0, 10);
+    int r = random().range(0, 10);
     const char* trigger;
     float duration, delay;
     if (anotherReady) {

@@ -69,7 +69,7 @@ void troy::update() {
     const float s = gameObject()->localScale.y;
     if (s == 0) {
         // A tray flattened to nothing has no axis to hold the shadow against.
-        if (!flatWarned_) eng::Log::write("troy: the tray's y scale is 0; its shadow is left where it is");
+        if (!flatWarned_) log().write("troy: the tray's y scale is 0; its shadow is left where it is");
         flatWarned_ = true;
         return;
     }

@@ -36,11 +36,11 @@ void CursorCanvas::SetCursor() {
     CursorPictures names;
     if (!picturesOf(cursorType, names)) return;
 
-    const eng::Pictures* library = eng::Platform::pictures;
+    const eng::Pictures* library = platform().pictures;
     if (library) {
         for (const std::string* name : {&names.normal, &names.pressed})
             if (!library->has(*name)) {
-                eng::Log::write("cursor: picture \"" + *name + "\" is not among the app's pictures; keeping the current cursor");
+                log().write("cursor: picture \"" + *name + "\" is not among the app's pictures; keeping the current cursor");
                 return;
             }
     }
@@ -52,12 +52,12 @@ void CursorCanvas::SetCursor() {
     // Without a picture library (headless) there is no size to take the hot spot from.
     if (!library) return;
     if (!library->has(names.hotSpot)) {
-        eng::Log::write("cursor: hot-spot picture \"" + names.hotSpot + "\" is missing; the pivot stays as it was");
+        log().write("cursor: hot-spot picture \"" + names.hotSpot + "\" is missing; the pivot stays as it was");
         return;
     }
     const eng::Vec2 size = library->size(names.hotSpot);
     if (!(size.x > 0) || !(size.y > 0)) {
-        eng::Log::write("cursor: picture \"" + names.hotSpot + "\" has no size; the pivot stays as it was");
+        log().write("cursor: picture \"" + names.hotSpot + "\" has no size; the pivot stays as it was");
         return;
     }
     const eng::Vec2 px = library->pivot(names.hotSpot);
@@ -72,8 +72,8 @@ void CursorCanvas::ChangeCursor() {
 
 void CursorCanvas::PlayClickFX() {
     const eng::Vec2 pointer = scene().game().inputState().pointer;
-    const float angle = eng::Random::range(0.0f, 45.0f);
-    const float scale = eng::Random::range(0.6f, 1.0f);
+    const float angle = random().range(0.0f, 45.0f);
+    const float scale = random().range(0.6f, 1.0f);
     if (clickFXTransform) {
         clickFXTransform->setPosition({pointer.x, pointer.y, 0});
         clickFXTransform->setEulerAngles({0, 0, angle});

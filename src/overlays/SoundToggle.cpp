@@ -1,30 +1,35 @@
 #include "overlays/SoundToggle.h"
 
 #include "engine/Scene.h"
-#include "progress/saveData.h"
+#include "session/Session.h"
 
 namespace dulcora {
 
-bool SoundToggle::on() { return saveData::musicEnabled || saveData::fxEnabled; }
+bool SoundToggle::on() const { return session && (session->progress.musicEnabled || session->progress.fxEnabled); }
 
 void SoundToggle::awake() { refresh(); }
 
 void SoundToggle::refresh() { gameObject()->visual.picture = on() ? "ui/sound_on" : "ui/sound_off"; }
 
 void SoundToggle::toggle() {
+    if (!session) return;
     const bool next = !on();
-    saveData::musicEnabled = next;
-    saveData::fxEnabled = next;
-    saveData::Write();
+    saveData& progress = session->progress;
+    progress.musicEnabled = next;
+    progress.fxEnabled = next;
+    progress.Write();
+    session->soundSwitched.emit();
     refresh();
 }
 
-eng::GameObject* addSoundToggle(eng::Scene& s, eng::Vec3 position) {
+eng::GameObject* addSoundToggle(eng::Scene& s, Session& session, eng::Vec3 position) {
     eng::GameObject* o = s.createObject("sound");
     o->localPosition = position;
     o->visual.shape = eng::Shape::Picture;
     o->visual.size = {1.0f, 1.0f};
     auto* toggle = o->addComponent<SoundToggle>();
+    toggle->session = &session;
+    toggle->refresh();
     auto* button = o->addComponent<eng::Button>();
     button->onClick = [toggle] { toggle->toggle(); };
     return o;

@@ -5,16 +5,20 @@
 
 namespace dulcora {
 
+class Session;
+
 class SoundToggle : public eng::Component {
 public:
+    Session* session = nullptr;
+
     void awake() override;
-    // Flips both settings, saves them and shows the new state.
+    // Flips both settings, saves them, tells the session and shows the new state.
     void toggle();
     void refresh();
-    static bool on();
+    bool on() const;
 };
 
 // Adds the switch (an object named "sound" with a button) to a screen.
-eng::GameObject* addSoundToggle(eng::Scene& s, eng::Vec3 position);
+eng::GameObject* addSoundToggle(eng::Scene& s, Session& session, eng::Vec3 position);
 
 }  // namespace dulcora

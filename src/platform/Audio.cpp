@@ -255,7 +255,7 @@ bool Audio::start() {
     if (!audioStarted_) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error_ = std::string("no sound: ") + SDL_GetError();
-            eng::Log::write("sound: " + error_ + "; playing silently");
+            if (log) log->write("sound: " + error_ + "; playing silently");
             return false;
         }
         audioStarted_ = true;
@@ -270,7 +270,7 @@ bool Audio::start() {
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (!device_) {
         error_ = std::string("no sound: ") + SDL_GetError();
-        eng::Log::write("sound: " + error_ + "; playing silently");
+        if (log) log->write("sound: " + error_ + "; playing silently");
         return false;
     }
     mixer_ = std::make_unique<Mixer>(have.freq);

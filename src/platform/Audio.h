@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Log.h"
 #include "engine/Platform.h"
 
 namespace platform {
@@ -93,6 +94,8 @@ public:
     // True when a device opened; otherwise the reason is in error() and the
     // game plays on silently.
     bool start();
+    // Where a device that will not open is reported; none: not reported.
+    eng::Log* log = nullptr;
     bool running() const { return device_ != 0; }
     const std::string& error() const { return error_; }
 

@@ -97,7 +97,7 @@ bool Pictures::adopt(const std::string& name, SDL_Texture* texture) {
 const Pictures::Entry* Pictures::find(const std::string& name) {
     auto it = entries_.find(name);
     if (it != entries_.end()) return &it->second;
-    if (reportedMissing_.insert(name).second) eng::Log::write("missing picture " + name);
+    if (reportedMissing_.insert(name).second && log) log->write("missing picture " + name);
     return nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/Log.h"
 #include "render/Image.h"
 
 struct SDL_Renderer;
@@ -21,6 +22,8 @@ public:
     };
 
     explicit Pictures(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // Where a picture asked for but missing is reported, once per name.
+    eng::Log* log = nullptr;
     ~Pictures();
     Pictures(const Pictures&) = delete;
     Pictures& operator=(const Pictures&) = delete;

@@ -11,9 +11,7 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
-#include "progress/saveData.h"
-#include "scenes/App.h"
-#include "services/Services.h"
+#include "session/Session.h"
 
 namespace dulcora {
 namespace {
@@ -40,35 +38,37 @@ int menuManager::percentOf(float amount) {
     return static_cast<int>(whole);
 }
 
+saveData& menuManager::progress() const { return session->progress; }
+
 void menuManager::start() {
     show(canvas, false);
 
     // A negative count read from a file has no place in the table; it plays as a new player.
     auto takeProgress = [this] {
-        totalLevelNum = saveData::totalLevelNum;
-        realScore = saveData::realScore;
+        totalLevelNum = progress().totalLevelNum;
+        realScore = progress().realScore;
         if (realScore < 0) {
-            eng::Log::write("menu: realScore " + std::to_string(realScore) + " from the save file counts as 0");
-            realScore = saveData::builtInPositionScore();
+            log().write("menu: realScore " + std::to_string(realScore) + " from the save file counts as 0");
+            realScore = progress().builtInPositionScore();
         }
     };
     takeProgress();
-    if (saveData::targetLevel != -1) {
+    if (progress().targetLevel != -1) {
         showProgress();
         return;
     }
 
-    saveData::Init();
+    progress().Init();
     takeProgress();
-    if (const auto& startServices = AppHooks::current().startServices) startServices();
-    saveData::resetTime();
+    if (session->startServices) session->startServices();
+    progress().resetTime();
     opening_ = true;
     scene().startRoutine(openLevel(0.1f), gameObject());
 }
 
 void menuManager::showProgress() {
     show(canvas, true);
-    if (saveData::random) {
+    if (progress().random) {
         show(fillImage, false);
         show(bgImage, false);
         show(txt, false);
@@ -94,12 +94,12 @@ void menuManager::showProgress() {
         // The authored segments cannot hold this win: show the last picture complete,
         // without a fill or a celebration, and let the player go on.
         if (boundryList.empty())
-            eng::Log::write("menu: the progress bar has no segments; showing it complete");
+            log().write("menu: the progress bar has no segments; showing it complete");
         else if (beyond)
-            eng::Log::write("menu: win " + std::to_string(realScore) + " lies beyond the " + std::to_string(sum) +
+            log().write("menu: win " + std::to_string(realScore) + " lies beyond the " + std::to_string(sum) +
                             " wins of the progress bar; showing its last segment complete");
         else
-            eng::Log::write("menu: progress bar segment " + std::to_string(segment) + " has size " +
+            log().write("menu: progress bar segment " + std::to_string(segment) + " has size " +
                             std::to_string(size) + "; showing it complete");
         if (beyond && !boundryList.empty()) segment = static_cast<int>(boundryList.size()) - 1;
         if (boundryList.empty()) {
@@ -119,10 +119,10 @@ void menuManager::showProgress() {
 
     const size_t pic = static_cast<size_t>(segment);
     if (pic >= imgList.size()) {
-        eng::Log::write("menu: no picture for progress bar segment " + std::to_string(segment) +
+        log().write("menu: no picture for progress bar segment " + std::to_string(segment) +
                         "; keeping the bar's own picture");
-    } else if (eng::Platform::pictures && !eng::Platform::pictures->has(imgList[pic])) {
-        eng::Log::write("menu: picture \"" + imgList[pic] + "\" of progress bar segment " + std::to_string(segment) +
+    } else if (platform().pictures && !platform().pictures->has(imgList[pic])) {
+        log().write("menu: picture \"" + imgList[pic] + "\" of progress bar segment " + std::to_string(segment) +
                         " is not among the app's pictures; keeping the bar's own picture");
     } else {
         if (fillImage) fillImage->visual.picture = imgList[pic];
@@ -184,15 +184,15 @@ eng::Routine menuManager::openLevel(float waitTime) {
     co_await eng::waitSeconds(waitTime);
     if (realScore >= totalLevelNum) {
         // The campaign is done: any level but the first three, drawn afresh each time.
-        eng::Log::write("random");
-        const int position = eng::Random::range(3, totalLevelNum);
-        Services::levelStarted(nextNumber(saveData::winNum));
-        saveData::targetLevel = position;
-        saveData::random = true;
+        log().write("random");
+        const int position = random().range(3, totalLevelNum);
+        session->services.levelStarted(nextNumber(progress().winNum));
+        progress().targetLevel = position;
+        progress().random = true;
     } else {
-        eng::Log::write("order..." + std::to_string(realScore));
-        Services::levelStarted(realScore + 1);
-        saveData::targetLevel = realScore;
+        log().write("order..." + std::to_string(realScore));
+        session->services.levelStarted(realScore + 1);
+        progress().targetLevel = realScore;
     }
     scene().game().loadScreen("game");
 }

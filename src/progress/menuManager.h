@@ -10,6 +10,9 @@
 
 namespace dulcora {
 
+class Session;
+class saveData;
+
 class menuManager : public eng::Component {
 public:
     eng::ParticleEffect* particleBurst = nullptr;
@@ -22,6 +25,8 @@ public:
     eng::GameObject* bgImage = nullptr;
     eng::GameObject* txt = nullptr;
     eng::Button* nextButton = nullptr;
+    // The running game whose progress the menu shows and advances.
+    Session* session = nullptr;
 
     void start() override;
 
@@ -37,6 +42,7 @@ public:
     static int percentOf(float amount);
 
 private:
+    saveData& progress() const;
     // Set once a level is on its way, so a second press cannot open a second one.
     bool opening_ = false;
 };

@@ -17,15 +17,12 @@
 #include "engine/Log.h"
 #include "level/LevelTable.h"
 
+namespace dulcora {
 namespace {
-
-// Where the host keeps the save file, or none at all for the headless runner.
-std::string dataFolder = ".";
-bool memoryOnly = false;
 
 constexpr int kSaveLines = 12;
 
-std::string locationFor(const std::string& folder) { return folder + "/" + saveData::fileName; }
+std::string locationFor(const saveData& sd, const std::string& folder) { return folder + "/" + sd.fileName; }
 
 std::string shownLine(std::string_view text) {
     constexpr std::size_t kShown = 40;
@@ -113,28 +110,28 @@ bool readWholeFile(const std::string& path, std::string& out, std::string& reaso
     return true;
 }
 
-void logReadStop(int line, const std::string& why) {
-    eng::Log::write("save file \"" + saveData::saveLocation + "\" line " + std::to_string(line) + " " + why +
+void logReadStop(const saveData& sd, int line, const std::string& why) {
+    sd.log().write("save file \"" + sd.saveLocation + "\" line " + std::to_string(line) + " " + why +
                     "; lines " + std::to_string(line) + " to 12 keep the values in memory");
 }
 
 // Takes lines 2 to 12 in order and stops at the first that is missing or does not convert.
-void loadLines(const std::vector<std::string>& lines) {
+void loadLines(saveData& sd, const std::vector<std::string>& lines) {
     auto present = [&](int n) {
         if (static_cast<std::size_t>(n) <= lines.size()) return true;
-        logReadStop(n, "is missing (the file has " + std::to_string(lines.size()) + " lines)");
+        logReadStop(sd, n, "is missing (the file has " + std::to_string(lines.size()) + " lines)");
         return false;
     };
     auto flag = [&](int n, bool& member) {
         if (!present(n)) return false;
         if (readFlag(lines[static_cast<std::size_t>(n - 1)], member)) return true;
-        logReadStop(n, shownLine(lines[static_cast<std::size_t>(n - 1)]) + " is not True or False");
+        logReadStop(sd, n, shownLine(lines[static_cast<std::size_t>(n - 1)]) + " is not True or False");
         return false;
     };
     auto whole = [&](int n, int& member) {
         if (!present(n)) return false;
         if (readWhole(lines[static_cast<std::size_t>(n - 1)], member)) return true;
-        logReadStop(n, shownLine(lines[static_cast<std::size_t>(n - 1)]) + " is not a whole number");
+        logReadStop(sd, n, shownLine(lines[static_cast<std::size_t>(n - 1)]) + " is not a whole number");
         return false;
     };
     auto text = [&](int n, std::string& member) {
@@ -142,27 +139,27 @@ void loadLines(const std::vector<std::string>& lines) {
         member = lines[static_cast<std::size_t>(n - 1)];
         return true;
     };
-    text(2, saveData::playerString) && flag(3, saveData::musicEnabled) && flag(4, saveData::fxEnabled) &&
-        whole(5, saveData::language) && whole(6, saveData::winNum) && whole(7, saveData::loseNum) &&
-        whole(8, saveData::realScore) && whole(9, saveData::tieNum) && whole(10, saveData::var0) &&
-        whole(11, saveData::var1) && text(12, saveData::str2);
+    text(2, sd.playerString) && flag(3, sd.musicEnabled) && flag(4, sd.fxEnabled) &&
+        whole(5, sd.language) && whole(6, sd.winNum) && whole(7, sd.loseNum) &&
+        whole(8, sd.realScore) && whole(9, sd.tieNum) && whole(10, sd.var0) &&
+        whole(11, sd.var1) && text(12, sd.str2);
 }
 
-std::string fileContent() {
+std::string fileContent(const saveData& sd) {
     auto flag = [](bool b) { return std::string(b ? "True" : "False"); };
     std::string lines[kSaveLines] = {
         saveData::warningLine,
-        saveData::playerString,
-        flag(saveData::musicEnabled),
-        flag(saveData::fxEnabled),
-        std::to_string(saveData::language),
-        std::to_string(saveData::winNum),
-        std::to_string(saveData::loseNum),
-        std::to_string(saveData::realScore),
-        std::to_string(saveData::tieNum),
-        std::to_string(saveData::var0),
-        std::to_string(saveData::var1),
-        saveData::str2,
+        sd.playerString,
+        flag(sd.musicEnabled),
+        flag(sd.fxEnabled),
+        std::to_string(sd.language),
+        std::to_string(sd.winNum),
+        std::to_string(sd.loseNum),
+        std::to_string(sd.realScore),
+        std::to_string(sd.tieNum),
+        std::to_string(sd.var0),
+        std::to_string(sd.var1),
+        sd.str2,
     };
     std::string content;
     for (const std::string& line : lines) {
@@ -197,22 +194,22 @@ void syncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
-void logWriteFailure(const std::string& step, int err) {
-    eng::Log::write("save file \"" + saveData::saveLocation + "\" could not be written (" + step + ": " +
+void logWriteFailure(const saveData& sd, const std::string& step, int err) {
+    sd.log().write("save file \"" + sd.saveLocation + "\" could not be written (" + step + ": " +
                     errnoText(err) + "); the file on disk is unchanged");
 }
 
 }  // namespace
 
 void saveData::Init() {
-    eng::Log::write("init______________" + (memoryOnly ? std::string() : dataFolder));
+    log_->write("init______________" + (memoryOnly_ ? std::string() : dataFolder_));
     const std::vector<std::string>& table = dulcora::builtInLevelCodes();
     // A second start-up in the same process (a headless session that played a
     // level of its own first, say) must not list the campaign twice.
     if (!std::equal(table.begin(), table.end(), levelCodes.begin(), levelCodes.end()))
         levelCodes.insert(levelCodes.end(), table.begin(), table.end());
     totalLevelNum = static_cast<int>(levelCodes.size());
-    if (memoryOnly) return;
+    if (memoryOnly_) return;
 
     std::error_code ec;
     std::filesystem::file_status status = std::filesystem::status(saveLocation, ec);
@@ -227,47 +224,47 @@ void saveData::Init() {
     } else if (!readWholeFile(saveLocation, content, reason)) {
         // reason is set
     } else {
-        loadLines(splitLines(content));
+        loadLines(*this, splitLines(content));
         return;
     }
-    eng::Log::write("save file \"" + saveLocation + "\" could not be read (" + reason +
+    log_->write("save file \"" + saveLocation + "\" could not be read (" + reason +
                     "); playing on with the values in memory");
 }
 
 void saveData::Write() {
-    if (memoryOnly) return;
-    const std::string content = fileContent();
+    if (memoryOnly_) return;
+    const std::string content = fileContent(*this);
     const std::string temp = saveLocation + ".tmp";
 
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        logWriteFailure("create " + temp, errno);
+        logWriteFailure(*this, "create " + temp, errno);
         return;
     }
     if (!writeAll(fd, content)) {
         int err = errno;
         ::close(fd);
         ::unlink(temp.c_str());
-        logWriteFailure("write " + temp, err);
+        logWriteFailure(*this, "write " + temp, err);
         return;
     }
     if (::fsync(fd) != 0) {
         int err = errno;
         ::close(fd);
         ::unlink(temp.c_str());
-        logWriteFailure("flush " + temp, err);
+        logWriteFailure(*this, "flush " + temp, err);
         return;
     }
     if (::close(fd) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
-        logWriteFailure("close " + temp, err);
+        logWriteFailure(*this, "close " + temp, err);
         return;
     }
     if (::rename(temp.c_str(), saveLocation.c_str()) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
-        logWriteFailure("replace", err);
+        logWriteFailure(*this, "replace", err);
         return;
     }
     syncFolderOf(saveLocation);
@@ -289,18 +286,18 @@ void saveData::updateScore(int side) {
 }
 
 void saveData::resetTime() {
-    eng::Log::write("-------------------------------reset");
+    log_->write("-------------------------------reset");
     lastCheck = std::chrono::system_clock::now();
 }
 
 void saveData::setDataFolder(const std::string& folder) {
-    dataFolder = folder;
-    memoryOnly = false;
-    saveLocation = locationFor(folder);
+    dataFolder_ = folder;
+    memoryOnly_ = false;
+    saveLocation = locationFor(*this, folder);
 }
 
 void saveData::useMemoryOnly() {
-    memoryOnly = true;
+    memoryOnly_ = true;
     saveLocation.clear();
 }
 
@@ -321,9 +318,11 @@ void saveData::resetToDefaults() {
     levelCodes.clear();
     totalLevelNum = 0;
     settingVariableCount = 12;
-    saveLocation = memoryOnly ? std::string() : locationFor(dataFolder);
+    saveLocation = memoryOnly_ ? std::string() : locationFor(*this, dataFolder_);
     lastCheck = {};
     random = false;
 }
 
-int saveData::builtInPositionScore() { return realScore < 0 ? 0 : realScore; }
+int saveData::builtInPositionScore() const { return realScore < 0 ? 0 : realScore; }
+
+}  // namespace dulcora

@@ -15,7 +15,7 @@ struct SceneDrawOptions {
 void drawScene(const eng::Scene& scene, DrawList& out, const SceneDrawOptions& options = {});
 
 // The game's own pictures (customers, hands, buttons, cursors, progress
-// pictures...), drawn in code: their sizes and hot spots for eng::Platform::pictures.
+// pictures...), drawn in code: their sizes and hot spots for a session's pictures.
 class GamePictures : public eng::Pictures {
 public:
     bool has(const std::string& name) const override;

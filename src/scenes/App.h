@@ -1,20 +1,22 @@
 #pragma once
-// The app: both screens registered with the runtime, and the few hooks a host
-// (the runner, the desktop game, a test) fills in.
-#include <functional>
-
+// The app: both screens registered with the runtime, bound to one session.
 #include "engine/Game.h"
 
 namespace dulcora {
 
-struct AppHooks {
-    // Starts the service clients (settings, device id); run once, on the menu's first start.
-    std::function<void()> startServices;
+class Session;
 
-    static AppHooks& current();
-};
+// Registers "_menu" and "game" with the runtime; their controllers take the
+// session's progress, services and settings.
+void registerScreens(eng::Game& game, Session& session);
 
-// Registers "_menu" and "game" with the runtime.
-void registerScreens(eng::Game& game);
+// The first screen of each way to start a game, shared by every front end.
+// Campaign: the menu opens the next day from the session's progress (its data
+// folder is the host's choice). One level: the code is played alone, with a
+// fresh progress record held in memory. Authoring: empty plates to deal onto,
+// or the given code, progress likewise in memory.
+void startCampaign(eng::Game& game, Session& session);
+void startLevel(eng::Game& game, Session& session, const std::string& code);
+void startAuthoring(eng::Game& game, Session& session, const std::string& code);
 
 }  // namespace dulcora

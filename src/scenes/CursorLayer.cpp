@@ -1,12 +1,11 @@
 #include "scenes/CursorLayer.h"
 
 #include "overlays/CursorCanvas.h"
-#include "scenes/LevelScreen.h"
+#include "level/LevelSettings.h"
 
 namespace dulcora {
 
-CursorCanvas* addCursorLayer(eng::Scene& s) {
-    const LevelScreenSettings& cfg = LevelScreenSettings::current();
+CursorCanvas* addCursorLayer(eng::Scene& s, const LevelScreenSettings& cfg) {
     if (!cfg.cursorOverlay) return nullptr;
     auto screenPicture = [&](const char* name, eng::GameObject* parent, float size) {
         eng::GameObject* o = s.createObject(name, parent);

@@ -6,8 +6,9 @@
 namespace dulcora {
 
 class CursorCanvas;
+struct LevelScreenSettings;
 
 // Adds the layer when the screen settings ask for it; null otherwise.
-CursorCanvas* addCursorLayer(eng::Scene& s);
+CursorCanvas* addCursorLayer(eng::Scene& s, const LevelScreenSettings& cfg);
 
 }  // namespace dulcora

@@ -13,6 +13,7 @@
 #include "scenes/CursorLayer.h"
 #include "scenes/StepTray.h"
 #include "scenes/Palette.h"
+#include "session/Session.h"
 
 namespace dulcora {
 
@@ -20,11 +21,6 @@ using eng::GameObject;
 using eng::Scene;
 using eng::Shape;
 using eng::Vec3;
-
-LevelScreenSettings& LevelScreenSettings::current() {
-    static LevelScreenSettings s;
-    return s;
-}
 
 eng::Vec3 layout::cellCentre(int x, int y, int width) {
     const float left = -0.5f * cellSize * static_cast<float>(width - 1);
@@ -236,8 +232,8 @@ tutorial* makeHint(Scene& s, const std::string& name, Vec3 pick, Vec3 target) {
 
 }  // namespace
 
-GameManager* buildLevelScreen(Scene& s) {
-    const LevelScreenSettings& cfg = LevelScreenSettings::current();
+GameManager* buildLevelScreen(Scene& s, Session& session) {
+    const LevelScreenSettings& cfg = session.levelSettings;
     addMainCamera(s);
     const int w = cfg.width, h = cfg.height;
 
@@ -310,7 +306,7 @@ GameManager* buildLevelScreen(Scene& s) {
     GameObject* restart = shapeObject(s, "restart", nullptr, Shape::Picture, palette::white, {1.0f, 1.0f}, {-3.85f, 7.5f, 0.3f});
     restart->visual.picture = "ui/restart";
     auto* restartButton = restart->addComponent<eng::Button>();
-    addSoundToggle(s, {3.85f, 7.5f, 0.3f})->visual.size = {1.0f, 1.0f};
+    addSoundToggle(s, session, {3.85f, 7.5f, 0.3f})->visual.size = {1.0f, 1.0f};
     GameObject* badge = shapeObject(s, "dayBadge", nullptr, Shape::Rect, palette::cream, {2.1f, 0.74f}, {0, 7.62f, 0.35f});
     badge->visual.radius = 0.37f;
     badge->visual.outline = palette::trayEdge;
@@ -325,9 +321,10 @@ GameManager* buildLevelScreen(Scene& s) {
     tutorial* tut = makeHint(s, "tut", layout::cellCentre(1, 1, w), layout::cellCentre(1, 3, w));
     tutorial* tut2 = makeHint(s, "tut2", layout::cellCentre(3, 4, w), layout::cellCentre(3, 3, w));
 
-    addCursorLayer(s);
+    addCursorLayer(s, cfg);
     GameObject* controller = s.createObject("GameManager");
     auto* gm = controller->addComponent<GameManager>();
+    gm->session = &session;
     gm->levelString = cfg.levelString;
     gm->totalCake4Editor = cfg.totalCake4Editor;
     gm->isDragMode = cfg.isDragMode;
@@ -353,7 +350,22 @@ GameManager* buildLevelScreen(Scene& s) {
     gm->redCarpet = carpet;
     gm->parquet = parquet;
     addStepTray(s, gm, {-2.85f, layout::counterY - 0.05f, 1.0f});
+    if (cfg.authorPlates && cfg.levelString.empty()) addAuthorPlates(s, *gm);
     return gm;
+}
+
+void addAuthorPlates(Scene& s, GameManager& gm) {
+    // A loose chequer of empty plates over the board, for an author to deal onto.
+    constexpr int kPlates[][2] = {{0, 0}, {2, 0}, {1, 1}, {3, 1}, {0, 2}, {2, 2}, {1, 3}, {3, 3}};
+    if (!gm.cakeTemplate || !gm.cakeContainer) return;
+    for (const auto& cell : kPlates) {
+        if (!gm.onBoard(cell[0], cell[1])) continue;
+        GameObject* plate = gm.cakeTemplate(s);
+        const Vec3 p = layout::cellCentre(cell[0], cell[1], gm.GraphWidth);
+        plate->setPosition({p.x, p.y, p.z - 0.21f});
+        plate->setParent(gm.cakeContainer, true);
+        plate->localEuler = {-90, 0, 0};
+    }
 }
 
 }  // namespace dulcora

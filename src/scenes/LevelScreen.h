@@ -5,28 +5,12 @@
 
 #include "engine/Components.h"
 #include "engine/Scene.h"
+#include "level/LevelSettings.h"
 
 namespace dulcora {
 
 class GameManager;
-
-// What a caller (the runner, the desktop game, a test) may change before the
-// screen loads. They last across loads, so a restart keeps them.
-struct LevelScreenSettings {
-    int width = 4;
-    int height = 6;
-    std::string levelString;
-    bool isDragMode = false;
-    bool taskShuffle = true;
-    bool mergeControl = true;
-    int totalCake4Editor = 1;
-    // The on-screen cursor layer (the desktop game shows it instead of the system cursor).
-    bool cursorOverlay = false;
-    int cursorType = 0;
-    bool showClicks = true;
-
-    static LevelScreenSettings& current();
-};
+class Session;
 
 // World layout of the screen.
 namespace layout {
@@ -44,8 +28,10 @@ eng::GameObject* makeFlyingSlice(eng::Scene& s, int pieType);
 eng::GameObject* makeCustomer(eng::Scene& s);
 void buildWedgeLook(eng::GameObject* wedge, int pieType, float radius);
 
-// Builds the level screen into `s` and returns its controller.
-GameManager* buildLevelScreen(eng::Scene& s);
+// Builds the level screen into `s` for the session's settings and returns its controller.
+GameManager* buildLevelScreen(eng::Scene& s, Session& session);
+// Empty plates on a loose chequer of cells, for an author to deal slices onto.
+void addAuthorPlates(eng::Scene& s, GameManager& gm);
 // Adds the main camera of our portrait layout.
 void addMainCamera(eng::Scene& s);
 

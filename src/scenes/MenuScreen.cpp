@@ -10,6 +10,7 @@
 #include "scenes/Build.h"
 #include "scenes/CursorLayer.h"
 #include "scenes/Palette.h"
+#include "session/Session.h"
 
 namespace dulcora {
 
@@ -44,7 +45,7 @@ void addAwning(Scene& s) {
 
 }  // namespace
 
-menuManager* buildMenuScreen(Scene& s) {
+menuManager* buildMenuScreen(Scene& s, Session& session) {
     addMainCamera(s);
 
     // The shop: wall, floor, counter with pies for sale, and the awning.
@@ -102,11 +103,12 @@ menuManager* buildMenuScreen(Scene& s) {
     burst->duration = 1.5f;
     burstObj->setActive(false);
 
-    addSoundToggle(s, {3.75f, 7.25f, 0.3f});
+    addSoundToggle(s, session, {3.75f, 7.25f, 0.3f});
 
-    addCursorLayer(s);
+    addCursorLayer(s, session.levelSettings);
     GameObject* controller = s.createObject("menuManager");
     auto* menu = controller->addComponent<menuManager>();
+    menu->session = &session;
     menu->particleBurst = burst;
     for (size_t i = 0; i < std::size(kSegments); ++i) {
         menu->boundryList.push_back(kSegments[i]);

@@ -5,7 +5,8 @@
 namespace dulcora {
 
 class menuManager;
+class Session;
 
-menuManager* buildMenuScreen(eng::Scene& s);
+menuManager* buildMenuScreen(eng::Scene& s, Session& session);
 
 }  // namespace dulcora

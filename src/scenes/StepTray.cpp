@@ -1,7 +1,6 @@
 #include "scenes/StepTray.h"
 
 #include <algorithm>
-#include <set>
 
 #include "level/GameManager.h"
 #include "orders/troy.h"
@@ -21,20 +20,11 @@ public:
 
     void start() override {
         tray->totalStepNum = std::clamp(static_cast<int>(gm->taskList.size()), 1, 3);
-    }
-    void update() override {
-        while (served_ < gm->levelScore) {
-            ++served_;
-            for (Cake* c : gm->cakes())
-                if (c->situation == Cake::delivered && !c->gameObject()->activeSelf() && counted_.insert(c).second)
-                    tray->resetTroy(c->xGrid, c->yGrid);
+        gm->orderServed.subscribe([tray = tray](int x, int y) {
+            tray->resetTroy(x, y);
             tray->troyPlus();
-        }
+        });
     }
-
-private:
-    int served_ = 0;
-    std::set<const Cake*> counted_;
 };
 
 }  // namespace

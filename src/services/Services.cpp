@@ -7,68 +7,30 @@
 namespace dulcora {
 namespace {
 
-struct Hub {
-    std::shared_ptr<AttributionClient> attribution;
-    std::shared_ptr<AdsClient> ads;
-    std::shared_ptr<GameAnalyticsClient> gameAnalytics;
-    std::shared_ptr<AnalyticsKit> kit;
-    bool startedUp = false;
-    // Set at start-up when a client's setting is missing: that client stays
-    // silent for the rest of the process.
-    bool attributionOff = false;
-    bool adsOff = false;
-    bool gameAnalyticsOff = false;
-};
-
-Hub& hub() {
-    static Hub h;
-    return h;
-}
-
 // An empty value is as good as none: a blank line in a settings file must not
 // start a client with an empty key.
 const std::string* settingValue(const std::optional<std::string>& value) {
     return value && !value->empty() ? &*value : nullptr;
 }
 
-AttributionClient* attributionClient() {
-    Hub& h = hub();
-    return h.attributionOff ? nullptr : h.attribution.get();
-}
-AdsClient* adsClient() {
-    Hub& h = hub();
-    return h.adsOff ? nullptr : h.ads.get();
-}
-GameAnalyticsClient* gameAnalyticsClient() {
-    Hub& h = hub();
-    return h.gameAnalyticsOff ? nullptr : h.gameAnalytics.get();
-}
-
 }  // namespace
 
-void Services::installAttribution(std::shared_ptr<AttributionClient> client) {
-    hub().attribution = std::move(client);
-}
-void Services::installAds(std::shared_ptr<AdsClient> client) { hub().ads = std::move(client); }
+void Services::installAttribution(std::shared_ptr<AttributionClient> client) { attribution_ = std::move(client); }
+void Services::installAds(std::shared_ptr<AdsClient> client) { ads_ = std::move(client); }
 void Services::installGameAnalytics(std::shared_ptr<GameAnalyticsClient> client) {
-    hub().gameAnalytics = std::move(client);
+    gameAnalytics_ = std::move(client);
 }
-void Services::installAnalyticsKit(std::shared_ptr<AnalyticsKit> client) {
-    hub().kit = std::move(client);
-}
+void Services::installAnalyticsKit(std::shared_ptr<AnalyticsKit> client) { kit_ = std::move(client); }
 
-void Services::reset() { hub() = Hub{}; }
-
-bool Services::startedUp() { return hub().startedUp; }
+void Services::reset() { *this = Services(*log_); }
 
 void Services::startUp(const ServiceSettings& settings, const std::string& deviceId,
                        std::function<void()> makeAttributionObject) {
-    Hub& h = hub();
-    if (h.startedUp) {
-        eng::Log::write("services: clients already started in this process; start-up skipped");
+    if (startedUp_) {
+        log_->write("services: clients already started in this process; start-up skipped");
         return;
     }
-    h.startedUp = true;
+    startedUp_ = true;
 
     // Work out first which clients can start, so each missing setting gets
     // exactly one line, whether or not its client is installed.
@@ -76,17 +38,17 @@ void Services::startUp(const ServiceSettings& settings, const std::string& devic
     const std::string* sdkKey = settingValue(settings.adSdkKey);
     const std::string* gaSettings = settingValue(settings.analyticsSettingsPath);
     if (!token) {
-        h.attributionOff = true;
-        eng::Log::write(
+        attributionOff_ = true;
+        log_->write(
             "services: attribution app token not configured; attribution client not started");
     }
     if (!sdkKey) {
-        h.adsOff = true;
-        eng::Log::write("services: ad SDK key not configured; ad mediation client not started");
+        adsOff_ = true;
+        log_->write("services: ad SDK key not configured; ad mediation client not started");
     }
     if (!gaSettings) {
-        h.gameAnalyticsOff = true;
-        eng::Log::write(
+        gameAnalyticsOff_ = true;
+        log_->write(
             "services: game-analytics settings not configured; game-analytics client not started");
     }
 
@@ -102,7 +64,7 @@ void Services::startUp(const ServiceSettings& settings, const std::string& devic
 
     if (GameAnalyticsClient* ga = gameAnalyticsClient()) ga->initialise(*gaSettings);
 
-    if (AnalyticsKit* kit = h.kit.get()) {
+    if (AnalyticsKit* kit = kit_.get()) {
         kit->gameStarted();
         kit->hideDebugOverlay();
     }
@@ -124,7 +86,7 @@ void Services::InitAttribution(const std::string& appToken,
 }
 
 void Services::callBacks() {
-    if (AdsClient* ads = adsClient()) ads->subscribeInitialisationFinished(&Services::sdkConfiged);
+    if (AdsClient* ads = adsClient()) ads->subscribeInitialisationFinished([](const SdkConfiguration& c) { sdkConfiged(c); });
 }
 
 void Services::sdkConfiged(const SdkConfiguration& /*sdkConfiguration*/) {}
@@ -134,7 +96,7 @@ std::string Services::stageText(int level) { return "level" + std::to_string(lev
 void Services::levelStarted(int level) {
     if (GameAnalyticsClient* ga = gameAnalyticsClient())
         ga->addProgressionEvent(ProgressionStatus::Started, "Level_Start", stageText(level));
-    if (AnalyticsKit* kit = hub().kit.get())
+    if (AnalyticsKit* kit = kit_.get())
         kit->levelStart(level, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                         std::nullopt, std::nullopt);
 }
@@ -142,7 +104,7 @@ void Services::levelStarted(int level) {
 void Services::levelFailed(int level) {
     if (GameAnalyticsClient* ga = gameAnalyticsClient())
         ga->addProgressionEvent(ProgressionStatus::Failed, "Level_Fail", stageText(level));
-    if (AnalyticsKit* kit = hub().kit.get())
+    if (AnalyticsKit* kit = kit_.get())
         kit->levelRestart(level, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                           std::nullopt);
 }
@@ -150,7 +112,7 @@ void Services::levelFailed(int level) {
 void Services::levelCompleted(int level) {
     if (GameAnalyticsClient* ga = gameAnalyticsClient())
         ga->addProgressionEvent(ProgressionStatus::Completed, "Level_Complete", stageText(level));
-    if (AnalyticsKit* kit = hub().kit.get())
+    if (AnalyticsKit* kit = kit_.get())
         kit->levelComplete(level, 1, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                            std::nullopt, std::nullopt, std::nullopt);
 }

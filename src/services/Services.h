@@ -1,7 +1,7 @@
 #pragma once
 // The game's side of the four outside services: attribution, ad mediation,
 // game analytics and the publisher's analytics kit. Each client package is seen
-// through one narrow interface; the game talks only to the static hub
+// through one narrow interface; the game talks only to the session's hub
 // `Services`, which knows the order of the start-up calls and what each level
 // event carries. Every call is fire-and-forget: nothing here returns a result
 // or waits for an answer, and a missing client or setting never stops the game.
@@ -11,6 +11,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace eng {
+class Log;
+}
 
 namespace dulcora {
 
@@ -113,38 +117,56 @@ struct ServiceSettings {
 
 class Services {
 public:
+    explicit Services(eng::Log& log) : log_(&log) {}
+
     // Any client may be left out (nullptr); calls meant for it are skipped.
-    static void installAttribution(std::shared_ptr<AttributionClient> client);
-    static void installAds(std::shared_ptr<AdsClient> client);
-    static void installGameAnalytics(std::shared_ptr<GameAnalyticsClient> client);
-    static void installAnalyticsKit(std::shared_ptr<AnalyticsKit> client);
-    // Drops every client and forgets the start-up (tests, a fresh runner session).
-    static void reset();
+    void installAttribution(std::shared_ptr<AttributionClient> client);
+    void installAds(std::shared_ptr<AdsClient> client);
+    void installGameAnalytics(std::shared_ptr<GameAnalyticsClient> client);
+    void installAnalyticsKit(std::shared_ptr<AnalyticsKit> client);
+    // Drops every client and forgets the start-up.
+    void reset();
 
     // Starts the clients once per process, in the order the services expect.
     // `makeAttributionObject` creates the scene object that hosts the
     // attribution client; it runs only when that client is really started.
     // A client whose setting is missing is left unstarted with one log line,
     // and receives no later events either. A second call does nothing.
-    static void startUp(const ServiceSettings& settings, const std::string& deviceId,
+    void startUp(const ServiceSettings& settings, const std::string& deviceId,
                         std::function<void()> makeAttributionObject);
-    static bool startedUp();
+    bool startedUp() const { return startedUp_; }
 
     // Level events; `level` is the day number. Game analytics first, then the kit.
-    static void levelStarted(int level);
-    static void levelFailed(int level);
-    static void levelCompleted(int level);
+    void levelStarted(int level);
+    void levelFailed(int level);
+    void levelCompleted(int level);
 
     // Parts of the start-up, public so the order can be followed step by step.
-    static void InitAttribution(const std::string& appToken,
+    void InitAttribution(const std::string& appToken,
                                 const std::function<void()>& makeAttributionObject);
-    static void callBacks();
+    void callBacks();
     // The ad client's end-of-initialisation notice; the game shows no ads and
     // needs nothing from it.
     static void sdkConfiged(const SdkConfiguration& sdkConfiguration);
 
     // "level" followed by the number: level 7 gives "level7".
     static std::string stageText(int level);
+
+private:
+    // A client whose setting was missing at start-up stays silent for good.
+    AttributionClient* attributionClient() const { return attributionOff_ ? nullptr : attribution_.get(); }
+    AdsClient* adsClient() const { return adsOff_ ? nullptr : ads_.get(); }
+    GameAnalyticsClient* gameAnalyticsClient() const { return gameAnalyticsOff_ ? nullptr : gameAnalytics_.get(); }
+
+    eng::Log* log_;
+    std::shared_ptr<AttributionClient> attribution_;
+    std::shared_ptr<AdsClient> ads_;
+    std::shared_ptr<GameAnalyticsClient> gameAnalytics_;
+    std::shared_ptr<AnalyticsKit> kit_;
+    bool startedUp_ = false;
+    bool attributionOff_ = false;
+    bool adsOff_ = false;
+    bool gameAnalyticsOff_ = false;
 };
 
 }  // namespace dulcora

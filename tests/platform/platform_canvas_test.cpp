@@ -242,7 +242,8 @@ TEST_F(OffscreenCanvas, PicturesDrawByNameWithTintFillAndRotation) {
 }
 
 TEST_F(OffscreenCanvas, MissingPictureDrawsNothingAndIsLoggedOnce) {
-    eng::Log::clear();
+    eng::Log log;
+    canvas->pictures().log = &log;
     DrawList list;
     PictureDraw p;
     p.name = "no_such_picture";
@@ -252,7 +253,7 @@ TEST_F(OffscreenCanvas, MissingPictureDrawsNothingAndIsLoggedOnce) {
     EXPECT_EQ(countLit(frame(list)), 0);
     frame(list);
     int lines = 0;
-    for (const std::string& line : eng::Log::lines()) lines += line == "missing picture no_such_picture";
+    for (const std::string& line : log.lines()) lines += line == "missing picture no_such_picture";
     EXPECT_EQ(lines, 1);
 
     // A bad registration leaves the registry as it was.
@@ -335,9 +336,10 @@ TEST_F(OffscreenCanvas, CapturesWritePngAndJpegOrFailWithoutLeavingFiles) {
 }
 
 TEST(PlatformCanvas, BusiestFrameDrawsEveryPart) {
-    eng::Log::clear();
+    eng::Log log;
     auto big = platform::Canvas::offscreen(1080, 1920);
     ASSERT_TRUE(big);
+    big->pictures().log = &log;
     for (const PictureNeed& need : busyFramePictures())
         ASSERT_TRUE(big->pictures().add(need.name, Image(need.width, need.height, {10, 200, 10, 255})));
     DrawList list;
@@ -349,7 +351,7 @@ TEST(PlatformCanvas, BusiestFrameDrawsEveryPart) {
     ASSERT_TRUE(img.valid());
     EXPECT_EQ(countLit(img), 1080 * 1920) << "the backdrop covers the screen";
     EXPECT_EQ(img.at(100, 300), (Rgba{10, 200, 10, 255})) << "a customer stands at the counter";
-    EXPECT_EQ(eng::Log::lines().size(), 0u) << "every picture it names was there";
+    EXPECT_EQ(log.lines().size(), 0u) << "every picture it names was there";
 }
 
 TEST(PlatformCanvas, RefusesImpossibleSizesWithAReason) {

@@ -1,0 +1,28 @@
+#pragma once
+// What a caller (the runner, the desktop game, a test) may change before the
+// level screen loads. The session keeps them, so a restart keeps them too.
+#include <string>
+
+namespace dulcora {
+
+// The board every front end plays on unless a caller asks for another.
+inline constexpr int kBoardWidth = 4;
+inline constexpr int kBoardHeight = 6;
+
+struct LevelScreenSettings {
+    int width = kBoardWidth;
+    int height = kBoardHeight;
+    std::string levelString;
+    bool isDragMode = false;
+    bool taskShuffle = true;
+    bool mergeControl = true;
+    int totalCake4Editor = 1;
+    // Empty plates an author deals slices onto, instead of a level code.
+    bool authorPlates = false;
+    // The on-screen cursor layer (the desktop game shows it instead of the system cursor).
+    bool cursorOverlay = false;
+    int cursorType = 0;
+    bool showClicks = true;
+};
+
+}  // namespace dulcora
