@@ -48,6 +48,13 @@ private:
     int plays_ = 0;
 };
 
+// How an element sits on the screen layer: `pivot` is the point of the element,
+// in fractions of its width and height, that lies on its position.
+class LayoutRect : public Component {
+public:
+    Vec2 pivot{0.5f, 0.5f};
+};
+
 class Button : public Component {
 public:
     std::function<void()> onClick;

@@ -21,12 +21,7 @@ enum class CursorType {
     Cursor_8 = 8,
 };
 
-// How an element sits on the screen layer: `pivot` is the point of the element,
-// in fractions of its width and height, that lies on its position.
-class LayoutRect : public eng::Component {
-public:
-    eng::Vec2 pivot{0.5f, 0.5f};
-};
+using eng::LayoutRect;
 
 class CursorCanvas : public eng::Component {
 public:

@@ -7,7 +7,6 @@
 #include "engine/Camera.h"
 #include "engine/Components.h"
 #include "engine/Game.h"
-#include "overlays/CursorCanvas.h"
 #include "render/Art.h"
 #include "render/Pen.h"
 
@@ -232,7 +231,7 @@ private:
         // Screen-layer pictures sit by their layout pivot; world pictures by their centre.
         float px = 0.5f, py = 0.5f;
         if (v.screenSpace)
-            if (const auto* rect = item.object->getComponent<dulcora::LayoutRect>()) {
+            if (const auto* rect = item.object->getComponent<eng::LayoutRect>()) {
                 px = rect->pivot.x;
                 py = rect->pivot.y;
             }

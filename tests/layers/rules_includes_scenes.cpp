@@ -1,0 +1,2 @@
+// Built by the layer check only: the rules may not reach up into the screens.
+#include "scenes/App.h"
