@@ -3,23 +3,18 @@
 //   dulcora-sim --level CODE [--seed N] [--drag] [--fps F] [--window WxH] [SCRIPT]
 //   dulcora-sim --data-dir DIR [--seed N] [--fps F] [--window WxH] [SCRIPT]
 //
-// Commands: tap X Y | press X Y | move X Y | release X Y | key K | wait S |
-// frames N | code | state | screen | button NAME | where X Y | shot FILE.
-// "#" starts a comment.
+// The script language is in src/host/Script.h.
 #include <CLI/CLI.hpp>
 
-#include <cmath>
-#include <cstdio>
 #include <memory>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "WindowSize.h"
 #include "engine/Platform.h"
+#include "host/Script.h"
 #include "host/SimDriver.h"
 #include "level/LevelCode.h"
 #include "render/SceneDraw.h"
@@ -31,11 +26,8 @@
 
 namespace {
 
+using dulcora::ScriptError;
 using dulcora::SimDriver;
-
-struct ScriptError {
-    std::string message;
-};
 
 // Draws the current frame off-screen and writes it as a PNG.
 class Shots {
@@ -56,11 +48,9 @@ public:
         canvas_->draw(list_);
         canvas_->present();
         if (!canvas_->savePng(file)) throw ScriptError{"shot: cannot write \"" + file + "\": " + canvas_->lastError()};
-        std::cout << "shot: " << file << "\n";
 #else
         (void)sim;
         (void)file;
-        throw ScriptError{"shot: this runner was built without the SDL front end"};
 #endif
     }
 
@@ -71,84 +61,6 @@ private:
     render::DrawList list_;
 #endif
 };
-
-
-int toInt(const std::string& s, const std::string& what) {
-    try {
-        size_t used = 0;
-        int v = std::stoi(s, &used);
-        if (used != s.size()) throw std::invalid_argument(s);
-        return v;
-    } catch (...) {
-        throw ScriptError{what + " must be a whole number, got \"" + s + "\""};
-    }
-}
-
-double toSeconds(const std::string& s) {
-    try {
-        size_t used = 0;
-        double v = std::stod(s, &used);
-        if (used != s.size() || !(v >= 0) || v > 1e6) throw std::invalid_argument(s);
-        return v;
-    } catch (...) {
-        throw ScriptError{"seconds must be a number from 0 to 1000000, got \"" + s + "\""};
-    }
-}
-
-void run(SimDriver& sim, Shots& shots, const std::vector<std::string>& words) {
-    const std::string& cmd = words[0];
-    auto need = [&](size_t n) {
-        if (words.size() != n + 1)
-            throw ScriptError{"\"" + cmd + "\" takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s")};
-    };
-    auto cell = [&](int& x, int& y) {
-        need(2);
-        x = toInt(words[1], "X");
-        y = toInt(words[2], "Y");
-        const auto& ls = sim.session().levelSettings;
-        if (x < 0 || y < 0 || x >= ls.width || y >= ls.height)
-            throw ScriptError{"cell (" + words[1] + ", " + words[2] + ") is not on the board"};
-    };
-    int x = 0, y = 0;
-    if (cmd == "tap") { cell(x, y); sim.tap(x, y); }
-    else if (cmd == "press") { cell(x, y); sim.press(x, y); }
-    else if (cmd == "move") { cell(x, y); sim.move(x, y); }
-    else if (cmd == "release") { cell(x, y); sim.release(x, y); }
-    else if (cmd == "key") {
-        need(1);
-        sim.key(words[1]);
-    } else if (cmd == "wait") {
-        need(1);
-        sim.wait(toSeconds(words[1]));
-    } else if (cmd == "frames") {
-        need(1);
-        int n = toInt(words[1], "N");
-        if (n < 0 || n > 10000000) throw ScriptError{"frames must be from 0 to 10000000"};
-        sim.frames(n);
-    } else if (cmd == "code") {
-        need(0);
-        std::cout << "code: " << sim.code() << "\n";
-    } else if (cmd == "state") {
-        need(0);
-        std::cout << "state: " << sim.state().dump() << "\n";
-    } else if (cmd == "screen") {
-        need(0);
-        std::cout << "screen: " << sim.screen() << "\n";
-    } else if (cmd == "where") {
-        cell(x, y);
-        const eng::Vec2 p = sim.cellPixel(x, y);
-        std::cout << "where: " << std::lround(p.x) << " " << std::lround(p.y) << "\n";
-    } else if (cmd == "shot") {
-        need(1);
-        shots.take(sim, words[1]);
-    } else if (cmd == "button") {
-        need(1);
-        if (!sim.button(words[1])) std::cout << "button: " << words[1] << " is not shown\n";
-    } else {
-        throw ScriptError{"unknown command \"" + cmd + "\""};
-    }
-    std::cout.flush();
-}
 
 }  // namespace
 
@@ -221,22 +133,10 @@ int main(int argc, char** argv) {
         std::cout << kind << ": " << line << "\n";
     });
     Shots shots(o.width, o.height);
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string t; words >> t;) w.push_back(t);
-        if (w.empty()) continue;
-        try {
-            run(sim, shots, w);
-        } catch (const ScriptError& e) {
-            std::cout.flush();
-            std::cerr << "dulcora-sim: " << source << ":" << number << ": " << e.message << "\n";
-            return 2;
-        }
-    }
-    return 0;
+    dulcora::ScriptRunner::ShotTaker shot;
+#ifdef DULCORA_SIM_SHOTS
+    shot = [&shots](SimDriver& s, const std::string& file) { shots.take(s, file); };
+#endif
+    dulcora::ScriptRunner runner(sim, std::cout, shot);
+    return runner.runAll(in, source, std::cerr);
 }

@@ -1,0 +1,134 @@
+#include "host/Script.h"
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "host/SimDriver.h"
+
+namespace dulcora {
+
+namespace {
+
+int toInt(const std::string& s, const std::string& what) {
+    try {
+        size_t used = 0;
+        int v = std::stoi(s, &used);
+        if (used != s.size()) throw std::invalid_argument(s);
+        return v;
+    } catch (...) {
+        throw ScriptError{what + " must be a whole number, got \"" + s + "\""};
+    }
+}
+
+double toSeconds(const std::string& s) {
+    try {
+        size_t used = 0;
+        double v = std::stod(s, &used);
+        if (used != s.size() || !(v >= 0) || v > 1e6) throw std::invalid_argument(s);
+        return v;
+    } catch (...) {
+        throw ScriptError{"seconds must be a number from 0 to 1000000, got \"" + s + "\""};
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> scriptWords(const std::string& line) {
+    std::string text = line;
+    if (auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
+    std::istringstream words(text);
+    std::vector<std::string> w;
+    for (std::string t; words >> t;) w.push_back(t);
+    return w;
+}
+
+ScriptRunner::ScriptRunner(SimDriver& sim, std::ostream& out, ShotTaker shot)
+    : sim_(sim), out_(out), shot_(std::move(shot)) {}
+
+void ScriptRunner::run(const std::vector<std::string>& words) {
+    if (words.empty()) return;
+    SimDriver& sim = sim_;
+    const std::string& cmd = words[0];
+    auto need = [&](size_t n) {
+        if (words.size() != n + 1)
+            throw ScriptError{"\"" + cmd + "\" takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s")};
+    };
+    auto cell = [&](int& x, int& y) {
+        need(2);
+        x = toInt(words[1], "X");
+        y = toInt(words[2], "Y");
+        const auto& ls = sim.session().levelSettings;
+        if (x < 0 || y < 0 || x >= ls.width || y >= ls.height)
+            throw ScriptError{"cell (" + words[1] + ", " + words[2] + ") is not on the board"};
+    };
+    int x = 0, y = 0;
+    if (cmd == "tap") {
+        cell(x, y);
+        sim.tap(x, y);
+    } else if (cmd == "press") {
+        cell(x, y);
+        sim.press(x, y);
+    } else if (cmd == "move") {
+        cell(x, y);
+        sim.move(x, y);
+    } else if (cmd == "release") {
+        cell(x, y);
+        sim.release(x, y);
+    } else if (cmd == "key") {
+        need(1);
+        sim.key(words[1]);
+    } else if (cmd == "wait") {
+        need(1);
+        sim.wait(toSeconds(words[1]));
+    } else if (cmd == "frames") {
+        need(1);
+        int n = toInt(words[1], "N");
+        if (n < 0 || n > 10000000) throw ScriptError{"frames must be from 0 to 10000000"};
+        sim.frames(n);
+    } else if (cmd == "code") {
+        need(0);
+        out_ << "code: " << sim.code() << "\n";
+    } else if (cmd == "state") {
+        need(0);
+        out_ << "state: " << sim.state().dump() << "\n";
+    } else if (cmd == "screen") {
+        need(0);
+        out_ << "screen: " << sim.screen() << "\n";
+    } else if (cmd == "where") {
+        cell(x, y);
+        const eng::Vec2 p = sim.cellPixel(x, y);
+        out_ << "where: " << std::lround(p.x) << " " << std::lround(p.y) << "\n";
+    } else if (cmd == "shot") {
+        need(1);
+        if (!shot_) throw ScriptError{"shot: this runner was built without the SDL front end"};
+        shot_(sim, words[1]);
+        out_ << "shot: " << words[1] << "\n";
+    } else if (cmd == "button") {
+        need(1);
+        if (!sim.button(words[1])) out_ << "button: " << words[1] << " is not shown\n";
+    } else {
+        throw ScriptError{"unknown command \"" + cmd + "\""};
+    }
+    out_.flush();
+}
+
+int ScriptRunner::runAll(std::istream& in, const std::string& source, std::ostream& err) {
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        try {
+            run(scriptWords(line));
+        } catch (const ScriptError& e) {
+            out_.flush();
+            err << "dulcora-sim: " << source << ":" << number << ": " << e.message << "\n";
+            return 2;
+        }
+    }
+    return 0;
+}
+
+}  // namespace dulcora
