@@ -1,42 +1,17 @@
 // One transfer: slices fly from the giving cake to the receiving one, both
 // plates are re-laid without gaps, and an emptied giver leaves the board.
 #include <algorithm>
-#include <charconv>
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "level/GameManager.h"
-#include "level/LevelCode.h"
 
 namespace dulcora {
 
 using eng::GameObject;
 
-MergeEntry MergeEntry::parse(const std::string& text) {
-    int v[7] = {0, 0, 0, 0, 0, 0, 0};
-    MergeEntry e;
-    size_t pos = 0;
-    for (int k = 0; k < 7; ++k) {
-        size_t end = text.find('_', pos);
-        if (end == std::string::npos) end = text.size();
-        const char* b = text.data() + pos;
-        const char* stop = text.data() + end;
-        if (k == 2) std::from_chars(b, stop, e.amount);
-        else std::from_chars(b, stop, v[k]);
-        pos = std::min(text.size(), end + 1);
-    }
-    e.i = v[0];
-    e.j = v[1];
-    e.xPlus = v[3];
-    e.yPlus = v[4];
-    e.posX = v[5];
-    e.posY = v[6];
-    return e;
-}
-
-void GameManager::thisIsMerge(const std::string& str) {
-    const MergeEntry e = MergeEntry::parse(str);
+void GameManager::thisIsMerge(const MergeEntry& e) {
     const int i = e.i, j = e.j, xPlus = e.xPlus, yPlus = e.yPlus, posX = e.posX, posY = e.posY;
     const int posX_1 = posX + xPlus, posY_1 = posY + yPlus;
     Cake* a = giverOf(e);
@@ -50,9 +25,9 @@ void GameManager::thisIsMerge(const std::string& str) {
         if (held > 0 && b->pieList[static_cast<size_t>(j)]->pieTotalDegree > 0 && room > 0) totalAngle = std::min(held, room);
         if (totalAngle >= 60) {
             const float startAngle_1 = b->pieList[static_cast<size_t>(j)]->pieTotalDegree;
-            lastMoveMergeList.push_back(std::to_string(posX) + "_" + std::to_string(posY) + "_" + std::to_string(xPlus) +
-                                        "_" + std::to_string(yPlus) + "_" + std::to_string(i) + "_" +
-                                        floatText(totalAngle) + "_" + b->cakeAngleCode());
+            MergeEntry started = e;
+            started.amount = totalAngle;
+            lastMoveMergeList.push_back(startRecord(started, *b));
             a->makeMerging();
             b->makeMerging();
             a->showMergeDir(xPlus, yPlus);
