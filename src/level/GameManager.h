@@ -143,6 +143,9 @@ public:
     void fillRandom();
     void printLevelCode();
     std::string levelCode() const;  // what printLevelCode writes, without side effects
+
+    // The cakes of the transfers running now, giver then receiver of each.
+    const std::vector<const Cake*>& cakesInTransfer() const { return inTransfer_; }
     void takeSS();
 
     // The set-up's result for a level code that could not be read.
@@ -160,8 +163,14 @@ private:
     Cake* giverOf(const MergeEntry& e) const { return cakeAt(e.posX, e.posY); }
     Cake* receiverOf(const MergeEntry& e) const { return cakeAt(e.receiverX(), e.receiverY()); }
 
+    bool inTransfer(const Cake* c) const;
+
     Board board_;
+    std::vector<const Cake*> inTransfer_;
     bool deliveryInFlight_ = false;  // one delivery per order, even with two full cakes about
 };
+
+// One of its slots holds 360 degrees: a whole cake, marked full or not yet.
+bool holdsWholeCake(const Cake& c);
 
 }  // namespace dulcora

@@ -7,6 +7,10 @@
 
 namespace dulcora {
 
+bool holdsWholeCake(const Cake& c) {
+    return std::any_of(c.pieList.begin(), c.pieList.end(), [](const Pie* p) { return p->pieTotalDegree >= 360; });
+}
+
 std::vector<MergeEntry> GameManager::checkNeighbour(int posX, int posY, int xPlus, int yPlus) {
     std::vector<MergeEntry> out;
     if ((posY == GraphHeight - 1 && yPlus == 1) || (posY == 0 && yPlus == -1) || (posX == GraphWidth - 1 && xPlus == 1) ||
@@ -16,6 +20,8 @@ std::vector<MergeEntry> GameManager::checkNeighbour(int posX, int posY, int xPlu
     Cake* a = cakeAt(posX, posY);
     if (!b || !a) return out;
     if (!a->isMergeAvailable() || !b->isMergeAvailable()) return out;
+    // A whole cake that no order check has marked yet is just as full.
+    if (holdsWholeCake(*a) || holdsWholeCake(*b)) return out;
     const float bTotal = b->totalPieAngle();
     for (size_t i = 0; i < a->pieList.size(); ++i)
         for (size_t j = 0; j < b->pieList.size(); ++j) {
@@ -34,7 +40,7 @@ void GameManager::checkMerge(int posX, int posY) {
     if (!c) return;
     if (std::none_of(c->pieList.begin(), c->pieList.end(), [](const Pie* p) { return p->pieTotalDegree > 0; })) {
         c->makeEmpty();
-        setCakeObject(posX, posY, nullptr);
+        board_.removeCake(c->gameObject());
         scene().startRoutine(stopMerge(), gameObject());
         checkTask();
         return;

@@ -32,10 +32,10 @@ eng::Routine GameManager::stopMerge() {
 void GameManager::queuCancelled(int posX, int xPlus, int posY, int yPlus) {
     log().write("cancelled");
     scene().startRoutine(stopMerge(), gameObject());
-    // A cake of a transfer still running stays merging until that transfer
-    // ends, and a cake already handed to a customer stays delivered.
+    // Only a cake that was waiting for this entry is freed: one that travels,
+    // merges in another transfer or was handed to a customer carries on.
     for (Cake* c : {cakeAt(posX, posY), cakeAt(posX + xPlus, posY + yPlus)})
-        if (c && c->situation != Cake::merging && c->situation != Cake::delivered) c->makeIdle();
+        if (c && c->situation == Cake::waitingMerge) c->makeIdle();
 }
 
 bool GameManager::allSuitable() const {
