@@ -60,7 +60,7 @@ void GameManager::start() {
     }
     placeCakes();
 
-    if (txt) txt->visual.text = "天 " + std::to_string(save().winNum + 1);
+    if (txt) txt->visual.text = "天 " + std::to_string(save().dayNumber());
     if (taskList.empty())
         log().write("level set-up: no pie type adds up to 360 degrees, so there are no orders and this level cannot be won");
     arrangeCustomers();
