@@ -249,3 +249,25 @@ TEST(LevelCodeRead, EveryBuiltInLevelReadsAndWritesBackOnTheSmallestBoard) {
         EXPECT_EQ(writeLevelCode(r.cakes), table[p]) << "position " << p;
     }
 }
+
+TEST(LevelCodeRead, ErrorsQuoteShortEscapedExcerpts) {
+    // A huge or binary field must not reach the log whole or raw.
+    struct Case {
+        const char* what;
+        std::string code;
+        std::string mustMention;
+    };
+    const Case cases[] = {
+        {"huge field", "0,0_" + std::string(5000, '7') + "x_1_4_240_0_0_0_0_0", "7777777777\"..."},
+        {"line break in a field", "0,0_1\n2_1_4_240_0_0_0_0_0", "\"1\\n2\""},
+        {"escape byte in a field", std::string("0,0_0_1_4_24\x1b[2J_0_0_0_0_0"), "\\x1b[2J"},
+        {"quote in a field", "0,0_0_\"1_4_240_0_0_0_0_0", "\"\\\"1\""},
+    };
+    for (const Case& c : cases) {
+        auto r = readLevelCode(c.code, kW, kH);
+        EXPECT_FALSE(r.ok()) << c.what;
+        EXPECT_LT(r.error.size(), 200u) << c.what << ": " << r.error.substr(0, 300);
+        EXPECT_NE(r.error.find(c.mustMention), std::string::npos) << c.what << ": " << r.error;
+        for (char ch : r.error) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20) << c.what << ": raw control byte";
+    }
+}

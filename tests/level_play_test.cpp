@@ -58,7 +58,8 @@ TEST(LevelPlay, NeighbourTransferRunsAsInTheWorkedExample) {
     EXPECT_EQ(l.framesUntilArrived(q), 18);  // two cells, 0.3 s
 
     // Arrival queues one entry: P gives to Q (both receivers hold one type; the last wins).
-    ASSERT_EQ(l.gm().mergeQueu, std::vector<std::string>{"0_0_120_0_-1_0_4"});
+    ASSERT_EQ(l.gm().mergeQueu.size(), 1u);
+    EXPECT_EQ(mergeEntryText(l.gm().mergeQueu[0]), "0_0_120_0_-1_0_4");
     EXPECT_EQ(p->situation, Cake::waitingMerge);
     EXPECT_EQ(q->situation, Cake::waitingMerge);
 
@@ -254,7 +255,7 @@ TEST(LevelPlay, ATutorialPressSwallowsTheWholeTick) {
     // Switched on by hand: a level code of its own never shows a hint.
     tutorial* hint = l.gm().tut;
     hint->gameObject()->setActive(true);
-    l.gm().mergeQueu.push_back("0_0_60_0_1_1_1");
+    l.gm().mergeQueu.push_back({0, 0, 60, 0, 1, 1, 1});
     eng::Vec3 hitArea = hint->gameObject()->position() + eng::Vec3{0.62f, -0.62f, 0};
     eng::Vec3 px = l.sim.game().scene()->mainCamera()->worldToScreen(hitArea);
     l.sim.pressAt({px.x, px.y});
@@ -338,7 +339,7 @@ TEST(LevelPlay, AServedEntryTakesWhatStillFits) {
     GameManager& gm = l.gm();
     Cake* b = l.child(0);
     Cake* a2 = l.child(2);
-    gm.mergeQueu = {"0_0_60_1_0_0_1", "0_0_120_-1_0_2_1"};
+    gm.mergeQueu = {{0, 0, 60, 1, 0, 0, 1}, {0, 0, 120, -1, 0, 2, 1}};
     for (Cake* c : gm.cakes()) c->makeMergeWaiting();
     l.sim.wait(2);  // both transfers, before the won level leaves the screen
     EXPECT_EQ(l.deg(b, 0), 360);
@@ -354,14 +355,14 @@ TEST(LevelPlay, ACancelledEntryLeavesARunningTransferAlone) {
     Level l("0,0_0_0_0_120_0_0_0_0_0,0_0_1_0_60_0_0_0_0_0,0_0_2_0_60_0_0_0_0_0");
     GameManager& gm = l.gm();
     Cake* b = l.child(1);
-    gm.mergeQueu = {"0_0_120_1_0_0_0"};
+    gm.mergeQueu = {{0, 0, 120, 1, 0, 0, 0}};
     l.child(0)->makeMergeWaiting();
     b->makeMergeWaiting();
     l.sim.frames(1);
     ASSERT_EQ(b->situation, Cake::merging);
     // An early release lets the queue serve an entry that names B.
     gm.NowMerging = false;
-    gm.mergeQueu = {"0_0_60_-1_0_2_0"};
+    gm.mergeQueu = {{0, 0, 60, -1, 0, 2, 0}};
     l.sim.frames(1);
     EXPECT_TRUE(l.logged("cancelled"));
     EXPECT_EQ(b->situation, Cake::merging);

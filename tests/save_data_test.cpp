@@ -246,7 +246,7 @@ TEST_F(SaveData, FlagsAndNumbersAcceptCaseSignsAndSpaces) {
 
 struct BrokenFileCase {
     const char* what;
-    int badLine;           // the line the reading stops at
+    int badLine;           // the faulty line
     std::string badText;   // put on that line; the line and all after it are left out when empty
 };
 
@@ -254,9 +254,10 @@ void PrintTo(const BrokenFileCase& c, std::ostream* os) { *os << c.what; }
 
 class SaveDataBrokenFile : public SaveData, public ::testing::WithParamInterface<BrokenFileCase> {};
 
-// Lines before the faulty one are taken, the rest keep their values, one line
-// in the log names the file and the line, and the file stays as it was.
-TEST_P(SaveDataBrokenFile, KeepsEarlierValuesAndNamesFileAndLine) {
+// Every good line is taken, the faulty (or missing) ones keep their initial
+// values, one line in the log names the file and the line, and the file stays
+// as it was.
+TEST_P(SaveDataBrokenFile, KeepsEveryGoodLineAndNamesFileAndLine) {
     const BrokenFileCase& c = GetParam();
     auto lines = sampleLines();
     if (c.badText.empty()) {
@@ -287,7 +288,8 @@ TEST_P(SaveDataBrokenFile, KeepsEarlierValuesAndNamesFileAndLine) {
         {12, sd.str2, "tail text", kZeros},
     };
     for (const Member& m : members) {
-        EXPECT_EQ(m.got, m.line < c.badLine ? m.taken : m.kept) << "line " << m.line;
+        const bool lost = m.line == c.badLine || (c.badText.empty() && m.line > c.badLine);
+        EXPECT_EQ(m.got, lost ? m.kept : m.taken) << "line " << m.line;
     }
     EXPECT_EQ(readFile(file), content) << "a faulty file is not rewritten on load";
 }
@@ -437,7 +439,7 @@ TEST_F(SaveData, NegativeScoreCountsAsTheFirstTablePosition) {
     lines[7] = "-3";
     writeFile(file, joined(lines));
     sd.Init();
-    EXPECT_EQ(sd.realScore, -3);
+    EXPECT_EQ(sd.realScore, 0) << "read as no level completed, so the next win stores 1";
     EXPECT_EQ(sd.builtInPositionScore(), 0);
     sd.realScore = 7;
     EXPECT_EQ(sd.builtInPositionScore(), 7);

@@ -117,7 +117,9 @@ json SimDriver::state() const {
     if (!gm) return j;
     j["selection"] = {gm->selection_0.x, gm->selection_0.y};
     j["nowMerging"] = gm->NowMerging;
-    j["queue"] = gm->mergeQueu;
+    json queue = json::array();
+    for (const MergeEntry& e : gm->mergeQueu) queue.push_back(mergeEntryText(e));
+    j["queue"] = queue;
     j["levelScore"] = gm->levelScore;
     j["targetTask"] = gm->targetTask;
     j["targetTaskNext"] = gm->targetTaskNext;

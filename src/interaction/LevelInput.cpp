@@ -65,7 +65,10 @@ void GameManager::update() {
         dragY = -1;
     }
     if (dragX != -1 && dragY != -1 && cam) {
-        if (GameObject* c = cakeObject(dragX, dragY)) {
+        GameObject* c = cakeObject(dragX, dragY);
+        const Cake* held = c ? c->getComponent<Cake>() : nullptr;
+        // A held cake handed to a customer meanwhile flies to the counter instead.
+        if (held && held->situation != Cake::delivered && held->situation != Cake::empty) {
             Vec3 w = cam->screenToWorld({in.pointer.x, in.pointer.y, dist});
             w.y += 0.2f;
             c->setPosition(w);
@@ -83,7 +86,8 @@ void GameManager::selectFirstOne(int x, int y) {
 }
 
 void GameManager::releaseSelected(int x, int y) {
-    if (Cake* c = cakeAt(x, y)) c->makeIdle();
+    // A cake that has started to merge (or travel) since it was picked keeps that state.
+    if (Cake* c = cakeAt(x, y); c && c->situation == Cake::selected) c->makeIdle();
     selection_0 = {-1, -1};
 }
 
@@ -104,6 +108,15 @@ void GameManager::dropTheDraggedCake() {
     eng::Camera* cam = scene().mainCamera();
     if (!obj || !cam) return;
     Cake* cake = obj->getComponent<Cake>();
+    if (!cake || cake->situation == Cake::delivered || cake->situation == Cake::empty) return;
+    if (cake->situation != Cake::idle) {
+        // It was matched while held: it goes home, where its transfer expects it,
+        // and keeps its state.
+        Vec3 home = gridObject(dragX, dragY)->position();
+        scene().tweens().moveTo(obj, {home.x, home.y, 0.74f}, 0.2f);
+        scene().tweens().scaleTo(obj, {1, 1, 1}, 0.2f);
+        return;
+    }
     const Vec3 camPos = cam->gameObject()->position();
     auto hit = eng::raycast(scene(), {camPos, obj->position() - camPos}, kPointerMask);
     int x = -1, y = -1;

@@ -12,14 +12,8 @@ using eng::Vec3;
 
 void GameManager::relocateCake(int xClick, int yClick, int xClick_2, int yClick_2) {
     lastMoveMergeList.clear();
-    std::vector<Location> walls;
-    for (int y = 0; y < GraphHeight; ++y)
-        for (int x = 0; x < GraphWidth; ++x)
-            if (!(x == xClick && y == yClick) && cakeObject(x, y))
-                walls.push_back({static_cast<float>(x), static_cast<float>(y)});
-    map->Walls = std::move(walls);
-    Node* goal = map->node(xClick_2, yClick_2);
-    std::vector<Node*> found = AStar::Search(*map, map->node(xClick, yClick), goal);
+    Node* goal = map().node(xClick_2, yClick_2);
+    std::vector<Node*> found = board_.findPath(xClick, yClick, xClick_2, yClick_2);
     GameObject* obj = cakeObject(xClick, yClick);
     Cake* cake = obj ? obj->getComponent<Cake>() : nullptr;
     if (!cake) return;

@@ -49,10 +49,20 @@ void GameManager::fillRandom() {
 std::string GameManager::levelCode() const {
     std::string code = "0";
     if (!cakeContainer) return code;
+    std::vector<std::pair<int, int>> offBoardCells;  // cells written for cakes the board no longer holds
     for (eng::GameObject* child : cakeContainer->children()) {
         if (!child->activeSelf()) continue;
         const Cake* c = child->getComponent<Cake>();
         if (!c) continue;
+        if (!board_.holds(child)) {
+            // An emptied plate is written where it was left, unless another cake
+            // stands there now: two tokens on one cell could not be read back.
+            const std::pair<int, int> cell{c->xGrid, c->yGrid};
+            if (cakeObject(c->xGrid, c->yGrid) ||
+                std::find(offBoardCells.begin(), offBoardCells.end(), cell) != offBoardCells.end())
+                continue;
+            offBoardCells.push_back(cell);
+        }
         CakeEntry e;
         e.rotation = c->shiftDegree;
         e.x = c->xGrid;

@@ -18,25 +18,6 @@ using eng::Vec3;
 
 GameManager::~GameManager() = default;
 
-GameObject* GameManager::gridObject(int x, int y) const {
-    if (!onBoard(x, y) || gridObjectsArray.empty()) return nullptr;
-    return gridObjectsArray[static_cast<size_t>(x + y * GraphWidth)];
-}
-
-GameObject* GameManager::cakeObject(int x, int y) const {
-    if (!onBoard(x, y) || cakeObjectsArray.empty()) return nullptr;
-    return cakeObjectsArray[static_cast<size_t>(x + y * GraphWidth)];
-}
-
-Cake* GameManager::cakeAt(int x, int y) const {
-    GameObject* o = cakeObject(x, y);
-    return o ? o->getComponent<Cake>() : nullptr;
-}
-
-void GameManager::setCakeObject(int x, int y, GameObject* cake) {
-    if (onBoard(x, y) && !cakeObjectsArray.empty()) cakeObjectsArray[static_cast<size_t>(x + y * GraphWidth)] = cake;
-}
-
 std::vector<Cake*> GameManager::cakes() const {
     std::vector<Cake*> out;
     if (!cakeContainer) return out;
@@ -51,14 +32,7 @@ Services& GameManager::services() const { return session->services; }
 void GameManager::start() {
     mergeQueu.clear();
     if (refreshButton) refreshButton->gameObject()->setActive(false);
-    mapStore_ = std::make_unique<GridGraph>(GraphWidth, GraphHeight);
-    map = mapStore_.get();
-    const size_t cells = static_cast<size_t>(GraphWidth * GraphHeight);
-    gridObjectsArray.assign(cells, nullptr);
-    for (int y = 0; y < GraphHeight; ++y)
-        for (int x = 0; x < GraphWidth; ++x)
-            gridObjectsArray[static_cast<size_t>(x + y * GraphWidth)] = grids ? grids->child(x + y * GraphWidth) : nullptr;
-    cakeObjectsArray.assign(cells, nullptr);
+    board_.build(GraphWidth, GraphHeight, grids);
 
     if (save().targetLevel != -1 || !levelString.empty()) {
         if (levelString.empty()) {
@@ -86,7 +60,7 @@ void GameManager::start() {
     }
     placeCakes();
 
-    if (txt) txt->visual.text = "天 " + std::to_string(save().winNum + 1);
+    if (txt) txt->visual.text = "天 " + std::to_string(save().dayNumber());
     if (taskList.empty())
         log().write("level set-up: no pie type adds up to 360 degrees, so there are no orders and this level cannot be won");
     arrangeCustomers();

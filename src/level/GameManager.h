@@ -11,6 +11,8 @@
 #include "engine/Routine.h"
 #include "engine/Signal.h"
 #include "interaction/PathFinding.h"
+#include "level/Board.h"
+#include "merge/MergeEntry.h"
 
 namespace dulcora {
 
@@ -20,14 +22,6 @@ class Services;
 class tutorial;
 class warning;
 class customer;
-
-// The seven fields of a merge entry: slots, amount, step and the giver's cell.
-struct MergeEntry {
-    int i = 0, j = 0;
-    float amount = 0;
-    int xPlus = 0, yPlus = 0, posX = 0, posY = 0;
-    static MergeEntry parse(const std::string& text);
-};
 
 class GameManager : public eng::Component {
 public:
@@ -59,9 +53,7 @@ public:
 
     // Board.
     eng::GameObject* grids = nullptr;
-    std::vector<eng::GameObject*> gridObjectsArray;  // [x, y] at x + y * GraphWidth
     eng::GameObject* cakeContainer = nullptr;
-    std::vector<eng::GameObject*> cakeObjectsArray;  // [x, y]; null where no cake stands
     eng::Template cakeTemplate;
     eng::Template line;
     int GraphWidth = 4;
@@ -70,16 +62,15 @@ public:
     std::vector<eng::Template> particleList;  // flying slice per pie type
     eng::Button* refreshButton = nullptr;
     eng::GameObject* txt = nullptr;
-    GridGraph* map = nullptr;
     dulcora::tutorial* tut = nullptr;
     dulcora::tutorial* tut2 = nullptr;
-    std::vector<std::string> mergeQueu;
+    std::vector<MergeEntry> mergeQueu;
     bool NowMerging = false;
     eng::ParticleEffect* particleBurst = nullptr;
     dulcora::warning* warning = nullptr;
     bool levelFinished = false;
     bool needAutoCheck = false;
-    std::vector<std::string> lastMoveMergeList;
+    std::vector<MergeRecord> lastMoveMergeList;
     int dragX = -1;
     int dragY = -1;
     float dist = 0;
@@ -97,11 +88,18 @@ public:
     // The frame tick.
     void update() override;
 
+    // The board: cell objects, the cake on each cell ([x, y] at x + y * GraphWidth;
+    // null where no cake stands) and the grid graph. Built by the set-up.
+    Board& board() { return board_; }
+    const Board& board() const { return board_; }
+    const std::vector<eng::GameObject*>& gridObjectsArray() const { return board_.gridObjectsArray(); }
+    const std::vector<eng::GameObject*>& cakeObjectsArray() const { return board_.cakeObjectsArray(); }
+    GridGraph& map() { return board_.graph(); }
     // Board access (null outside the board).
-    eng::GameObject* gridObject(int x, int y) const;
-    eng::GameObject* cakeObject(int x, int y) const;
-    Cake* cakeAt(int x, int y) const;
-    void setCakeObject(int x, int y, eng::GameObject* cake);
+    eng::GameObject* gridObject(int x, int y) const { return board_.gridObject(x, y); }
+    eng::GameObject* cakeObject(int x, int y) const { return board_.cakeObject(x, y); }
+    Cake* cakeAt(int x, int y) const { return board_.cakeAt(x, y); }
+    void setCakeObject(int x, int y, eng::GameObject* cake) { board_.setCakeObject(x, y, cake); }
     bool onBoard(int x, int y) const { return x >= 0 && y >= 0 && x < GraphWidth && y < GraphHeight; }
     std::vector<Cake*> cakes() const;  // the cake container's children, in order
 
@@ -117,9 +115,9 @@ public:
     void cakeRelocated(int xx, int yy);
 
     // Merging.
-    std::vector<std::string> checkNeighbour(int posX, int posY, int xPlus, int yPlus);
+    std::vector<MergeEntry> checkNeighbour(int posX, int posY, int xPlus, int yPlus);
     void checkMerge(int posX, int posY);
-    void thisIsMerge(const std::string& str);
+    void thisIsMerge(const MergeEntry& str);
     void checkQueu();
     void arrangeQueu() {}
     eng::Routine stopMerge();
@@ -145,6 +143,9 @@ public:
     void fillRandom();
     void printLevelCode();
     std::string levelCode() const;  // what printLevelCode writes, without side effects
+
+    // The cakes of the transfers running now, giver then receiver of each.
+    const std::vector<const Cake*>& cakesInTransfer() const { return inTransfer_; }
     void takeSS();
 
     // The set-up's result for a level code that could not be read.
@@ -160,13 +161,16 @@ private:
     eng::Routine allPiesPlayed(float t, int posX, int posY, int posX_1, int posY_1, int j, float totalAngle,
                                eng::GameObject* container);
     Cake* giverOf(const MergeEntry& e) const { return cakeAt(e.posX, e.posY); }
-    Cake* receiverOf(const MergeEntry& e) const { return cakeAt(e.posX + e.xPlus, e.posY + e.yPlus); }
+    Cake* receiverOf(const MergeEntry& e) const { return cakeAt(e.receiverX(), e.receiverY()); }
 
-    std::unique_ptr<GridGraph> mapStore_;
+    bool inTransfer(const Cake* c) const;
+
+    Board board_;
+    std::vector<const Cake*> inTransfer_;
     bool deliveryInFlight_ = false;  // one delivery per order, even with two full cakes about
 };
 
-// The seven fields of a merge entry, joined by "_".
-std::string mergeEntry(int i, int j, float amount, int xPlus, int yPlus, int posX, int posY);
+// One of its slots holds 360 degrees: a whole cake, marked full or not yet.
+bool holdsWholeCake(const Cake& c);
 
 }  // namespace dulcora

@@ -1,5 +1,7 @@
 #include "level/LevelCode.h"
 
+#include "level/Excerpt.h"
+
 #include <charconv>
 #include <map>
 #include <system_error>
@@ -11,7 +13,9 @@ namespace {
 constexpr int kFieldCount = 10;
 constexpr int kFullPlate = 360;
 constexpr int kSlice = 60;
-constexpr std::size_t kShownTokenLength = 80;
+// Bad input is quoted in short, escaped excerpts: a pasted code cannot flood the log.
+constexpr std::size_t kShownTokenLength = 40;
+constexpr std::size_t kShownFieldLength = 24;
 
 // Splits at every separator; empty pieces are kept, so "a,,b" has three.
 std::vector<std::string_view> split(std::string_view text, char separator) {
@@ -38,15 +42,9 @@ std::string fieldName(int field) {
     }
 }
 
-// Long tokens are cut so a garbage code cannot flood the log.
-std::string shownToken(std::string_view token) {
-    if (token.size() <= kShownTokenLength) return std::string(token);
-    return std::string(token.substr(0, kShownTokenLength)) + "...";
-}
-
 std::string tokenError(std::size_t index, std::string_view token, const std::string& field,
                        const std::string& reason) {
-    return "level code token " + std::to_string(index) + " \"" + shownToken(token) + "\" field " +
+    return "level code token " + std::to_string(index) + " " + quotedExcerpt(token, kShownTokenLength) + " field " +
            field + ": " + reason;
 }
 
@@ -104,10 +102,10 @@ LevelCodeReadResult readLevelCode(std::string_view code, int graphWidth, int gra
                 case WholeNumber::ok: break;
                 case WholeNumber::notANumber:
                     return refused(tokenError(t, token, fieldName(f),
-                                              "\"" + std::string(text) + "\" is not a whole number"));
+                                              quotedExcerpt(text, kShownFieldLength) + " is not a whole number"));
                 case WholeNumber::outOfRange:
                     return refused(tokenError(t, token, fieldName(f),
-                                              "\"" + std::string(text) + "\" is out of range"));
+                                              quotedExcerpt(text, kShownFieldLength) + " is out of range"));
             }
         }
 

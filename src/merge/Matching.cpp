@@ -4,17 +4,15 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "level/GameManager.h"
-#include "level/LevelCode.h"
 
 namespace dulcora {
 
-std::string mergeEntry(int i, int j, float amount, int xPlus, int yPlus, int posX, int posY) {
-    return std::to_string(i) + "_" + std::to_string(j) + "_" + floatText(amount) + "_" + std::to_string(xPlus) + "_" +
-           std::to_string(yPlus) + "_" + std::to_string(posX) + "_" + std::to_string(posY);
+bool holdsWholeCake(const Cake& c) {
+    return std::any_of(c.pieList.begin(), c.pieList.end(), [](const Pie* p) { return p->pieTotalDegree >= 360; });
 }
 
-std::vector<std::string> GameManager::checkNeighbour(int posX, int posY, int xPlus, int yPlus) {
-    std::vector<std::string> out;
+std::vector<MergeEntry> GameManager::checkNeighbour(int posX, int posY, int xPlus, int yPlus) {
+    std::vector<MergeEntry> out;
     if ((posY == GraphHeight - 1 && yPlus == 1) || (posY == 0 && yPlus == -1) || (posX == GraphWidth - 1 && xPlus == 1) ||
         posY > GraphHeight - 1 || (posX == 0 && xPlus == -1) || posY < 0 || posX > GraphWidth - 1 || posX < 0)
         return out;
@@ -22,14 +20,16 @@ std::vector<std::string> GameManager::checkNeighbour(int posX, int posY, int xPl
     Cake* a = cakeAt(posX, posY);
     if (!b || !a) return out;
     if (!a->isMergeAvailable() || !b->isMergeAvailable()) return out;
+    // A whole cake that no order check has marked yet is just as full.
+    if (holdsWholeCake(*a) || holdsWholeCake(*b)) return out;
     const float bTotal = b->totalPieAngle();
     for (size_t i = 0; i < a->pieList.size(); ++i)
         for (size_t j = 0; j < b->pieList.size(); ++j) {
             const Pie* pa = a->pieList[i];
             const Pie* pb = b->pieList[j];
             if (pa->pieType == pb->pieType && pa->pieTotalDegree > 0 && pb->pieTotalDegree > 0 && bTotal < 360)
-                out.push_back(mergeEntry(static_cast<int>(i), static_cast<int>(j),
-                                         std::min(pa->pieTotalDegree, 360 - bTotal), xPlus, yPlus, posX, posY));
+                out.push_back({static_cast<int>(i), static_cast<int>(j), std::min(pa->pieTotalDegree, 360 - bTotal), xPlus,
+                               yPlus, posX, posY});
         }
     return out;
 }
@@ -40,13 +40,13 @@ void GameManager::checkMerge(int posX, int posY) {
     if (!c) return;
     if (std::none_of(c->pieList.begin(), c->pieList.end(), [](const Pie* p) { return p->pieTotalDegree > 0; })) {
         c->makeEmpty();
-        setCakeObject(posX, posY, nullptr);
+        board_.removeCake(c->gameObject());
         scene().startRoutine(stopMerge(), gameObject());
         checkTask();
         return;
     }
     const int x = posX, y = posY;
-    std::vector<std::vector<std::string>> lists = {
+    std::vector<std::vector<MergeEntry>> lists = {
         checkNeighbour(x, y, 0, 1),     checkNeighbour(x, y, 1, 0),     checkNeighbour(x, y, 0, -1),
         checkNeighbour(x, y, -1, 0),    checkNeighbour(x, y + 1, 0, -1), checkNeighbour(x + 1, y, -1, 0),
         checkNeighbour(x, y - 1, 0, 1), checkNeighbour(x - 1, y, 1, 0)};
@@ -58,16 +58,16 @@ void GameManager::checkMerge(int posX, int posY) {
         checkTask();
         return;
     }
-    const std::string* chosen = &lists.front().front();
+    const MergeEntry* chosen = &lists.front().front();
     for (const auto& l : lists)
         for (const auto& e : l) {
-            Cake* receiver = receiverOf(MergeEntry::parse(e));
+            Cake* receiver = receiverOf(e);
             if (receiver && receiver->isAlone()) chosen = &e;
         }
-    const MergeEntry e = MergeEntry::parse(*chosen);
+    const MergeEntry e = *chosen;
     if (Cake* giver = giverOf(e)) giver->makeMergeWaiting();
     if (Cake* receiver = receiverOf(e)) receiver->makeMergeWaiting();
-    mergeQueu.push_back(*chosen);
+    mergeQueu.push_back(e);
 }
 
 }  // namespace dulcora

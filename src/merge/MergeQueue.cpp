@@ -1,9 +1,10 @@
 // The merge queue: one transfer at a time, a one-frame release between them,
 // and the automatic check that chains transfers until the board is at rest.
+#include <algorithm>
+
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "level/GameManager.h"
-#include "level/LevelCode.h"
 
 namespace dulcora {
 
@@ -12,7 +13,7 @@ void GameManager::checkQueu() {
         NowMerging = true;
         needAutoCheck = true;
         arrangeQueu();
-        std::string head = mergeQueu.front();
+        const MergeEntry head = mergeQueu.front();
         thisIsMerge(head);
         if (!mergeQueu.empty()) mergeQueu.erase(mergeQueu.begin());
         return;
@@ -31,10 +32,10 @@ eng::Routine GameManager::stopMerge() {
 void GameManager::queuCancelled(int posX, int xPlus, int posY, int yPlus) {
     log().write("cancelled");
     scene().startRoutine(stopMerge(), gameObject());
-    // A cake of a transfer still running stays merging until that transfer
-    // ends, and a cake already handed to a customer stays delivered.
+    // Only a cake that was waiting for this entry is freed: one that travels,
+    // merges in another transfer or was handed to a customer carries on.
     for (Cake* c : {cakeAt(posX, posY), cakeAt(posX + xPlus, posY + yPlus)})
-        if (c && c->situation != Cake::merging && c->situation != Cake::delivered) c->makeIdle();
+        if (c && c->situation == Cake::waitingMerge) c->makeIdle();
 }
 
 bool GameManager::allSuitable() const {
@@ -47,19 +48,16 @@ bool GameManager::allSuitable() const {
 }
 
 void GameManager::autoCheck() {
-    std::vector<std::string> candidates;
+    std::vector<MergeEntry> candidates;
     static constexpr int steps[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
     for (int y = 0; y < GraphHeight; ++y)
         for (int x = 0; x < GraphWidth; ++x) {
             if (!cakeObject(x, y)) continue;
             for (const auto& s : steps)
-                for (const std::string& e : checkNeighbour(x, y, s[0], s[1])) {
-                    const MergeEntry m = MergeEntry::parse(e);
-                    Cake* receiver = receiverOf(m);
-                    std::string key = std::to_string(m.posX) + "_" + std::to_string(m.posY) + "_" +
-                                      std::to_string(m.xPlus) + "_" + std::to_string(m.yPlus) + "_" +
-                                      std::to_string(m.i) + "_" + std::to_string(m.j) + "_" + floatText(m.amount) +
-                                      "_" + (receiver ? receiver->cakeAngleCode() : std::string());
+                for (const MergeEntry& e : checkNeighbour(x, y, s[0], s[1])) {
+                    Cake* receiver = receiverOf(e);
+                    if (!receiver) continue;  // checkNeighbour only finds entries between two cakes
+                    const MergeRecord key = proposalKey(e, *receiver);
                     if (std::find(lastMoveMergeList.begin(), lastMoveMergeList.end(), key) == lastMoveMergeList.end()) {
                         lastMoveMergeList.push_back(key);
                         candidates.push_back(e);
@@ -68,11 +66,11 @@ void GameManager::autoCheck() {
                     }
                 }
         }
-    for (const auto& c : candidates) log().write("___" + c);
+    for (const auto& c : candidates) log().write("___" + mergeEntryText(c));
     if (candidates.empty()) return;
     size_t chosen = 0;
     for (size_t n = 0; n < candidates.size(); ++n) {
-        Cake* receiver = receiverOf(MergeEntry::parse(candidates[n]));
+        Cake* receiver = receiverOf(candidates[n]);
         if (receiver && receiver->isAlone()) {
             chosen = n;
             log().write("aloneeeeee.." + std::to_string(n));
@@ -80,10 +78,10 @@ void GameManager::autoCheck() {
             log().write("whyyy");
         }
     }
-    const MergeEntry m = MergeEntry::parse(candidates[chosen]);
+    const MergeEntry& m = candidates[chosen];
     if (Cake* g = giverOf(m)) g->makeMergeWaiting();
     if (Cake* r = receiverOf(m)) r->makeMergeWaiting();
-    mergeQueu.push_back(candidates[chosen]);
+    mergeQueu.push_back(m);
     needAutoCheck = true;
 }
 

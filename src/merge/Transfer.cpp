@@ -1,60 +1,46 @@
 // One transfer: slices fly from the giving cake to the receiving one, both
 // plates are re-laid without gaps, and an emptied giver leaves the board.
 #include <algorithm>
-#include <charconv>
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "level/GameManager.h"
-#include "level/LevelCode.h"
 
 namespace dulcora {
 
 using eng::GameObject;
 
-MergeEntry MergeEntry::parse(const std::string& text) {
-    int v[7] = {0, 0, 0, 0, 0, 0, 0};
-    MergeEntry e;
-    size_t pos = 0;
-    for (int k = 0; k < 7; ++k) {
-        size_t end = text.find('_', pos);
-        if (end == std::string::npos) end = text.size();
-        const char* b = text.data() + pos;
-        const char* stop = text.data() + end;
-        if (k == 2) std::from_chars(b, stop, e.amount);
-        else std::from_chars(b, stop, v[k]);
-        pos = std::min(text.size(), end + 1);
-    }
-    e.i = v[0];
-    e.j = v[1];
-    e.xPlus = v[3];
-    e.yPlus = v[4];
-    e.posX = v[5];
-    e.posY = v[6];
-    return e;
+bool GameManager::inTransfer(const Cake* c) const {
+    return std::find(inTransfer_.begin(), inTransfer_.end(), c) != inTransfer_.end();
 }
 
-void GameManager::thisIsMerge(const std::string& str) {
-    const MergeEntry e = MergeEntry::parse(str);
+void GameManager::thisIsMerge(const MergeEntry& e) {
     const int i = e.i, j = e.j, xPlus = e.xPlus, yPlus = e.yPlus, posX = e.posX, posY = e.posY;
     const int posX_1 = posX + xPlus, posY_1 = posY + yPlus;
     Cake* a = giverOf(e);
     Cake* b = receiverOf(e);
-    if (mergeControl && a && b && a->isStillWaiting() && b->isStillWaiting() && i >= 0 && i < 6 && j >= 0 && j < 6) {
-        // The amount is taken from the cakes as they are now: either of them may
-        // have merged with a third cake since the entry was queued.
+    // The entry is checked again now: since it was queued, either cake may have
+    // merged with a third one, become full, or been picked up and moved.
+    const bool ready = mergeControl && a && b && a != b && a->isStillWaiting() && b->isStillWaiting() &&
+                       a->isFullIndex == -1 && b->isFullIndex == -1 && !holdsWholeCake(*a) && !holdsWholeCake(*b) &&
+                       !inTransfer(a) && !inTransfer(b) && i >= 0 && i < 6 && j >= 0 && j < 6 &&
+                       static_cast<size_t>(i) < a->pieList.size() && static_cast<size_t>(j) < b->pieList.size() &&
+                       a->pieList[static_cast<size_t>(i)]->pieType == b->pieList[static_cast<size_t>(j)]->pieType;
+    if (ready) {
         const float held = a->pieList[static_cast<size_t>(i)]->pieTotalDegree;
         const float room = 360 - b->totalPieAngle();
         float totalAngle = 0;
         if (held > 0 && b->pieList[static_cast<size_t>(j)]->pieTotalDegree > 0 && room > 0) totalAngle = std::min(held, room);
         if (totalAngle >= 60) {
             const float startAngle_1 = b->pieList[static_cast<size_t>(j)]->pieTotalDegree;
-            lastMoveMergeList.push_back(std::to_string(posX) + "_" + std::to_string(posY) + "_" + std::to_string(xPlus) +
-                                        "_" + std::to_string(yPlus) + "_" + std::to_string(i) + "_" +
-                                        floatText(totalAngle) + "_" + b->cakeAngleCode());
+            MergeEntry started = e;
+            started.amount = totalAngle;
+            lastMoveMergeList.push_back(startRecord(started, *b));
             a->makeMerging();
             b->makeMerging();
+            inTransfer_.push_back(a);
+            inTransfer_.push_back(b);
             a->showMergeDir(xPlus, yPlus);
             platform().playSound("transfer");
             scene().startRoutine(playPie(posX, posY, i, posX_1, posY_1, startAngle_1, j, totalAngle), gameObject());
@@ -117,9 +103,12 @@ eng::Routine GameManager::allPiesPlayed(float t, int posX, int posY, int posX_1,
     }
     container->destroy();
     a->makeIdle();
+    for (const Cake* c : {static_cast<const Cake*>(a), static_cast<const Cake*>(b)})
+        if (auto at = std::find(inTransfer_.begin(), inTransfer_.end(), c); at != inTransfer_.end()) inTransfer_.erase(at);
     if (std::none_of(a->pieList.begin(), a->pieList.end(), [](const Pie* p) { return p->pieTotalDegree > 0; })) {
+        // Off the board wherever the arrays have it, even if it was moved meanwhile.
         a->makeEmpty();
-        if (cakeObject(posX, posY) == a->gameObject()) setCakeObject(posX, posY, nullptr);
+        board_.removeCake(a->gameObject());
     }
     scene().startRoutine(stopMerge(), gameObject());
     checkTask();

@@ -9,7 +9,7 @@
 namespace dulcora {
 
 void GameManager::levelCompleted() {
-    const int d = save().winNum + 1;
+    const int d = save().dayNumber();
     services().levelCompleted(d);
     if (refreshButton) refreshButton->gameObject()->setActive(false);
     levelFinished = true;
@@ -27,7 +27,7 @@ eng::Routine GameManager::back2Menu(float waitTime) {
 }
 
 void GameManager::refreshLevel() {
-    services().levelFailed(save().winNum + 1);
+    services().levelFailed(save().dayNumber());
     scene().game().loadScreen("game");
 }
 

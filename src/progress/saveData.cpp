@@ -15,20 +15,20 @@
 #include <system_error>
 
 #include "engine/Log.h"
+#include "level/Excerpt.h"
+#include "progress/SafeFile.h"
 #include "level/LevelTable.h"
 
 namespace dulcora {
 namespace {
 
 constexpr int kSaveLines = 12;
+// Twelve short lines: far below this. Anything larger is not a save file.
+constexpr std::size_t kLargestSaveFile = 64 * 1024;
 
 std::string locationFor(const saveData& sd, const std::string& folder) { return folder + "/" + sd.fileName; }
 
-std::string shownLine(std::string_view text) {
-    constexpr std::size_t kShown = 40;
-    if (text.size() > kShown) return "\"" + std::string(text.substr(0, kShown)) + "...\"";
-    return "\"" + std::string(text) + "\"";
-}
+std::string shownLine(std::string_view text) { return quotedExcerpt(text, 40); }
 
 std::string_view trimmed(std::string_view s) {
     auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
@@ -85,64 +85,61 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-std::string errnoText(int err) { return std::string(std::strerror(err)); }
 
-bool readWholeFile(const std::string& path, std::string& out, std::string& reason) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = errnoText(errno);
-        return false;
-    }
-    out.clear();
-    char buffer[4096];
-    while (true) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            reason = errnoText(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return true;
-}
-
-void logReadStop(const saveData& sd, int line, const std::string& why) {
+void logBadLine(const saveData& sd, int line, const std::string& why) {
     sd.log().write("save file \"" + sd.saveLocation + "\" line " + std::to_string(line) + " " + why +
-                    "; lines " + std::to_string(line) + " to 12 keep the values in memory");
+                   "; it keeps its initial value");
 }
 
-// Takes lines 2 to 12 in order and stops at the first that is missing or does not convert.
-void loadLines(saveData& sd, const std::vector<std::string>& lines) {
-    auto present = [&](int n) {
-        if (static_cast<std::size_t>(n) <= lines.size()) return true;
-        logReadStop(sd, n, "is missing (the file has " + std::to_string(lines.size()) + " lines)");
-        return false;
+// Each of lines 2 to 12 is taken on its own: a line that is missing or does not
+// convert keeps the member's initial value, and every good line still counts.
+// True when every line was good.
+bool loadLines(saveData& sd, const std::vector<std::string>& lines) {
+    bool whole = true;
+    if (lines.size() < kSaveLines) {
+        const int first = std::max(2, static_cast<int>(lines.size()) + 1);  // line 1 is never read
+        sd.log().write("save file \"" + sd.saveLocation + "\" line " + std::to_string(first) +
+                       (first < kSaveLines ? " to " + std::to_string(kSaveLines) + " are" : " is") +
+                       " missing (the file has " + std::to_string(lines.size()) +
+                       " lines); they keep their initial values");
+        whole = false;
+    }
+    auto line = [&](int n) -> const std::string* {
+        return static_cast<std::size_t>(n) <= lines.size() ? &lines[static_cast<std::size_t>(n - 1)] : nullptr;
     };
     auto flag = [&](int n, bool& member) {
-        if (!present(n)) return false;
-        if (readFlag(lines[static_cast<std::size_t>(n - 1)], member)) return true;
-        logReadStop(sd, n, shownLine(lines[static_cast<std::size_t>(n - 1)]) + " is not True or False");
-        return false;
+        if (const std::string* l = line(n); l && !readFlag(*l, member)) {
+            logBadLine(sd, n, shownLine(*l) + " is not True or False");
+            whole = false;
+        }
     };
-    auto whole = [&](int n, int& member) {
-        if (!present(n)) return false;
-        if (readWhole(lines[static_cast<std::size_t>(n - 1)], member)) return true;
-        logReadStop(sd, n, shownLine(lines[static_cast<std::size_t>(n - 1)]) + " is not a whole number");
-        return false;
+    auto number = [&](int n, int& member) {
+        if (const std::string* l = line(n); l && !readWhole(*l, member)) {
+            logBadLine(sd, n, shownLine(*l) + " is not a whole number");
+            whole = false;
+        }
     };
     auto text = [&](int n, std::string& member) {
-        if (!present(n)) return false;
-        member = lines[static_cast<std::size_t>(n - 1)];
-        return true;
+        if (const std::string* l = line(n)) member = *l;
     };
-    text(2, sd.playerString) && flag(3, sd.musicEnabled) && flag(4, sd.fxEnabled) &&
-        whole(5, sd.language) && whole(6, sd.winNum) && whole(7, sd.loseNum) &&
-        whole(8, sd.realScore) && whole(9, sd.tieNum) && whole(10, sd.var0) &&
-        whole(11, sd.var1) && text(12, sd.str2);
+    text(2, sd.playerString);
+    flag(3, sd.musicEnabled);
+    flag(4, sd.fxEnabled);
+    number(5, sd.language);
+    number(6, sd.winNum);
+    number(7, sd.loseNum);
+    number(8, sd.realScore);
+    number(9, sd.tieNum);
+    number(10, sd.var0);
+    number(11, sd.var1);
+    text(12, sd.str2);
+    if (sd.realScore < 0) {
+        // No table position lies below the first: count it as no level completed.
+        sd.log().write("save file \"" + sd.saveLocation + "\" line 8: " + std::to_string(sd.realScore) +
+                       " levels completed counts as 0");
+        sd.realScore = 0;
+    }
+    return whole;
 }
 
 std::string fileContent(const saveData& sd) {
@@ -169,36 +166,6 @@ std::string fileContent(const saveData& sd) {
     return content;
 }
 
-bool writeAll(int fd, const std::string& content) {
-    const char* p = content.data();
-    std::size_t left = content.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// The rename is only durable once the folder's own entry list is on disk.
-void syncFolderOf(const std::string& path) {
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    if (folder.empty()) folder = ".";
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-void logWriteFailure(const saveData& sd, const std::string& step, int err) {
-    sd.log().write("save file \"" + sd.saveLocation + "\" could not be written (" + step + ": " +
-                    errnoText(err) + "); the file on disk is unchanged");
-}
-
 }  // namespace
 
 void saveData::Init() {
@@ -211,63 +178,49 @@ void saveData::Init() {
     totalLevelNum = static_cast<int>(levelCodes.size());
     if (memoryOnly_) return;
 
-    std::error_code ec;
-    std::filesystem::file_status status = std::filesystem::status(saveLocation, ec);
-    if (status.type() == std::filesystem::file_type::not_found) {
+    // A temporary left by a save that was killed holds nothing we need: the
+    // save file itself is only ever replaced whole.
+    removeStaleTemporary(saveLocation);
+    const SmallFileRead read = readSmallFile(saveLocation, kLargestSaveFile);
+    if (read.status == SmallFileRead::missing) {
         Write();
         return;
     }
-    std::string content;
-    std::string reason;
-    if (ec) {
-        reason = ec.message();
-    } else if (!readWholeFile(saveLocation, content, reason)) {
-        // reason is set
-    } else {
-        loadLines(*this, splitLines(content));
+    if (read.status == SmallFileRead::ok) {
+        if (!loadLines(*this, splitLines(read.content))) damaged_ = true;
         return;
     }
-    log_->write("save file \"" + saveLocation + "\" could not be read (" + reason +
-                    "); playing on with the values in memory");
+    damaged_ = true;
+    log_->write("save file \"" + saveLocation + "\" could not be read (" + read.reason +
+                "); playing on with the values in memory");
 }
 
 void saveData::Write() {
     if (memoryOnly_) return;
-    const std::string content = fileContent(*this);
-    const std::string temp = saveLocation + ".tmp";
-
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        logWriteFailure(*this, "create " + temp, errno);
+    if (damaged_) {
+        // What the player had stays on disk, under a name of its own.
+        const std::string kept = keepDamagedCopy(saveLocation);
+        if (kept.empty()) {
+            if (!writeFailureLogged_)
+                log_->write("save file \"" + saveLocation +
+                            "\" is damaged and could not be kept aside, so it is left as it is; progress is kept "
+                            "in memory");
+            writeFailureLogged_ = true;
+            return;
+        }
+        log_->write("save file \"" + saveLocation + "\" was damaged; kept as \"" + kept + "\"");
+        damaged_ = false;
+    }
+    const std::string failure = replaceFile(saveLocation, fileContent(*this));
+    if (failure.empty()) {
+        writeFailureLogged_ = false;
         return;
     }
-    if (!writeAll(fd, content)) {
-        int err = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        logWriteFailure(*this, "write " + temp, err);
-        return;
-    }
-    if (::fsync(fd) != 0) {
-        int err = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        logWriteFailure(*this, "flush " + temp, err);
-        return;
-    }
-    if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        logWriteFailure(*this, "close " + temp, err);
-        return;
-    }
-    if (::rename(temp.c_str(), saveLocation.c_str()) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        logWriteFailure(*this, "replace", err);
-        return;
-    }
-    syncFolderOf(saveLocation);
+    // One line, not one per win: the game goes on with its progress in memory.
+    if (!writeFailureLogged_)
+        log_->write("save file \"" + saveLocation + "\" could not be written (" + failure +
+                    "); progress is kept in memory and the file on disk is unchanged");
+    writeFailureLogged_ = true;
 }
 
 void saveData::updateScore(int side) {
@@ -321,6 +274,8 @@ void saveData::resetToDefaults() {
     saveLocation = memoryOnly_ ? std::string() : locationFor(*this, dataFolder_);
     lastCheck = {};
     random = false;
+    damaged_ = false;
+    writeFailureLogged_ = false;
 }
 
 int saveData::builtInPositionScore() const { return realScore < 0 ? 0 : realScore; }

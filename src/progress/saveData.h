@@ -37,12 +37,14 @@ public:
     bool random = false;
 
     // Fills the built-in level table, then loads the save file, or creates it
-    // when there is none. A file that cannot be read in full keeps what was read
-    // before the faulty line, logs the file and line, and play goes on.
+    // when there is none. Each line is read on its own: a bad one keeps its
+    // initial value and is named in the log. A file that is not a plain file of
+    // save-file size is not read at all. Either way play goes on, and the first
+    // write keeps the damaged file beside the new one (".damaged").
     void Init();
     // Replaces the save file with the current values. The new content goes to a
     // file beside it first and is moved over the old one only when complete, so a
-    // crash mid-write leaves the old file. A failure is logged; play goes on.
+    // crash mid-write leaves the old file. A failure is logged once; play goes on.
     void Write();
     // side: -1 lost, 0 tie, 1 won. Counts it, caps realScore, saves.
     void updateScore(int side);
@@ -57,6 +59,9 @@ public:
     void resetToDefaults();
     // realScore as a table position: a negative value read from a file counts as 0.
     int builtInPositionScore() const;
+    // The day shown and reported: winNum + 1, held at the largest number.
+    int dayNumber() const { return winNum < kLargestNumber ? winNum + 1 : kLargestNumber; }
+    static constexpr int kLargestNumber = 2147483647;
 
     inline static const std::string warningLine =
         "*** WARNING: DO NOT MODIFY THIS FILE, OR YOU MAY BREAK THE GAME ***";
@@ -69,6 +74,8 @@ private:
     // Where the host keeps the save file, or none at all for a level of its own.
     std::string dataFolder_ = ".";
     bool memoryOnly_ = false;
+    bool damaged_ = false;             // the file read at start-up was not whole
+    bool writeFailureLogged_ = false;  // said once until a write succeeds again
 };
 
 }  // namespace dulcora

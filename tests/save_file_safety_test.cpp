@@ -1,0 +1,200 @@
+// A save file that never costs progress: damaged lines cost only themselves, a
+// damaged file is kept aside before it is replaced, odd things in the file's
+// place are refused without hanging, and the temporary file of a write is the
+// game's own.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/Log.h"
+#include "progress/saveData.h"
+
+namespace fs = std::filesystem;
+using dulcora::saveData;
+
+namespace {
+
+const std::string kWarning = "*** WARNING: DO NOT MODIFY THIS FILE, OR YOU MAY BREAK THE GAME ***";
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const fs::path& p, const std::string& content) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+std::string saveText(const std::string& music, const std::string& win, const std::string& score) {
+    return kWarning + "\nplayer\n" + music + "\nTrue\n1\n" + win + "\n2\n" + score + "\n3\n4\n5\ntail\n";
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::string l;
+    for (char c : text) {
+        if (c == '\n') {
+            out.push_back(l);
+            l.clear();
+        } else {
+            l += c;
+        }
+    }
+    return out;
+}
+
+class SaveFileSafety : public ::testing::Test {
+protected:
+    eng::Log log;
+    saveData sd{log};
+    fs::path dir, file;
+
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "dulcora-safety-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        file = dir / "dulcora_v2.txt";
+        sd.setDataFolder(dir.string());
+        sd.resetToDefaults();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    size_t logged(const std::string& piece) const {
+        size_t n = 0;
+        for (const std::string& l : log.lines()) n += l.find(piece) != std::string::npos;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(SaveFileSafety, ABadLineCostsOnlyItselfAndTheDamagedFileIsKeptBeforeTheNextWrite) {
+    struct Case {
+        const char* what;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"a flag line reads yes", saveText("yes", "17", "4")},
+        {"a counter line reads abc", [] {
+             std::string t = saveText("False", "17", "4");
+             return t.replace(t.find("\n1\n17\n"), 3, "\nabc\n");
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        sd.resetToDefaults();
+        writeFile(file, c.content);
+        sd.Init();
+        EXPECT_EQ(sd.winNum, 17) << "a good line after the bad one is kept";
+        EXPECT_EQ(sd.realScore, 4);
+        EXPECT_EQ(sd.str2, "tail");
+        sd.updateScore(1);
+        const auto now = lines(readFile(file));
+        ASSERT_EQ(now.size(), 12u);
+        EXPECT_EQ(now[5], "18");
+        EXPECT_EQ(now[7], "5");
+        EXPECT_EQ(now[11], "tail");
+        EXPECT_EQ(readFile(dir / "dulcora_v2.txt.damaged"), c.content) << "what the player had is kept";
+        sd.updateScore(1);  // only the first write keeps a copy
+        EXPECT_FALSE(fs::exists(dir / "dulcora_v2.txt.damaged.2"));
+    }
+}
+
+TEST_F(SaveFileSafety, AnEarlierDamagedCopyIsNeverOverwritten) {
+    writeFile(dir / "dulcora_v2.txt.damaged", "older");
+    writeFile(file, saveText("True", "x", "1"));
+    sd.Init();
+    sd.Write();
+    EXPECT_EQ(readFile(dir / "dulcora_v2.txt.damaged"), "older");
+    EXPECT_EQ(readFile(dir / "dulcora_v2.txt.damaged.2"), saveText("True", "x", "1"));
+}
+
+TEST_F(SaveFileSafety, ANegativeScoreIsReadAsNoneSoTheFirstWinStoresOne) {
+    writeFile(file, saveText("True", "9", "-5"));
+    sd.Init();
+    EXPECT_EQ(sd.realScore, 0);
+    sd.totalLevelNum = 35;
+    sd.updateScore(1);
+    EXPECT_EQ(lines(readFile(file))[7], "1");
+}
+
+TEST_F(SaveFileSafety, TheDayNumberStopsAtTheTopOfTheRange) {
+    struct Case {
+        int winNum, day;
+    };
+    for (const Case& c : {Case{0, 1}, Case{41, 42}, Case{INT_MAX - 1, INT_MAX}, Case{INT_MAX, INT_MAX}}) {
+        sd.winNum = c.winNum;
+        EXPECT_EQ(sd.dayNumber(), c.day) << c.winNum;
+    }
+}
+
+TEST_F(SaveFileSafety, ThingsThatAreNotASaveFileAreRefusedAtOnceAndPlayGoesOn) {
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, "not a regular file"},
+        {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", file); }, "not a regular file"},
+        {"a huge file", [&] { writeFile(file, saveText("True", "3", "3")); fs::resize_file(file, 200u << 20); },
+         "more than"},
+        {"a folder", [&] { fs::create_directory(file); }, "folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        sd.resetToDefaults();
+        log.clear();
+        c.plant();
+        sd.Init();  // a pipe would block here, a device would be read for ever
+        EXPECT_EQ(logged("could not be read"), 1u);
+        EXPECT_EQ(logged(c.reason), 1u);
+        EXPECT_EQ(sd.winNum, 0);
+        EXPECT_EQ(sd.totalLevelNum, 35);
+    }
+}
+
+TEST_F(SaveFileSafety, TheTemporaryFileIsMadeAfreshAndNeverFollowsALink) {
+    sd.Init();
+    const fs::path victim = dir / "victim.txt";
+    writeFile(victim, "precious");
+    fs::create_symlink(victim, dir / "dulcora_v2.txt.tmp");
+    sd.updateScore(1);
+    EXPECT_EQ(readFile(victim), "precious");
+    EXPECT_EQ(lines(readFile(file))[5], "1");
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "dulcora_v2.txt.tmp")));
+}
+
+TEST_F(SaveFileSafety, AStaleTemporaryIsRemovedAtTheNextStart) {
+    writeFile(file, saveText("True", "6", "6"));
+    writeFile(dir / "dulcora_v2.txt.tmp", kWarning + "\nhalf a fi");
+    sd.Init();
+    EXPECT_FALSE(fs::exists(dir / "dulcora_v2.txt.tmp"));
+    EXPECT_EQ(sd.winNum, 6);
+}
+
+TEST_F(SaveFileSafety, AFailingWriteIsSaidOnceAndProgressStaysInMemory) {
+    sd.setDataFolder((dir / "gone").string());
+    sd.resetToDefaults();
+    sd.Init();
+    sd.totalLevelNum = 35;
+    for (int k = 0; k < 3; ++k) sd.updateScore(1);
+    EXPECT_EQ(sd.winNum, 3);
+    EXPECT_EQ(logged("could not be written"), 1u);
+}
