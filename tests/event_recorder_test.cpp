@@ -171,6 +171,28 @@ TEST_F(EventRecorderTest, WholeSessionIsRecordedInCallOrder) {
     }
 }
 
+TEST_F(EventRecorderTest, CallsToAClientNeverStartedAreRecordedAndMarked) {
+    // Nothing configured: game analytics is not started, yet the game sends it
+    // every level event; the kit hears a level start before its own start-up.
+    EventRecorder recorder(folder, log);
+    recorder.installAll(services);
+    services.levelStarted(1);
+    services.startUp(ServiceSettings{}, "id", [] {});
+    services.levelCompleted(1);
+
+    std::vector<Json> ev;
+    for (const auto& l : fileLines(recorder.eventFile())) ev.push_back(Json::parse(l));
+    std::vector<std::string> order;
+    for (const auto& e : ev)
+        order.push_back(e.at("client").get<std::string>() + "/" + e.at("call").get<std::string>() +
+                        (e.contains("started") ? (e["started"] == false ? " unstarted" : " ?") : ""));
+    EXPECT_THAT(order, ::testing::ElementsAre("game-analytics/addProgressionEvent unstarted",
+                                              "analytics-kit/levelStart unstarted", "analytics-kit/gameStarted",
+                                              "analytics-kit/hideDebugOverlay",
+                                              "game-analytics/addProgressionEvent unstarted",
+                                              "analytics-kit/levelComplete"));
+}
+
 TEST_F(EventRecorderTest, SecretsReachNeitherTheEventFileNorTheLog) {
     const ServiceSettings settings = configure();
     std::vector<std::string> heard;
