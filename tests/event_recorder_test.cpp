@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <random>
@@ -368,6 +371,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "analytics_settings = .\n",
                      {}, std::nullopt, std::nullopt, false,
                      {"game-analytics settings file from services.cfg is not a readable file"}},
+        SettingsCase{"ByteOrderMarkIsSkipped", "\xEF\xBB\xBF" "attribution_token = " + kToken + "\n", {}, kToken,
+                     std::nullopt, false, {}},
+        SettingsCase{"KeyGivenTwiceIsWarnedAboutAndTheLaterWins",
+                     "attribution_token = " + kOtherToken + "\nad_sdk_key = " + kKey + "\nattribution_token = " + kToken +
+                         "\n",
+                     {}, kToken, kKey, false,
+                     {"services.cfg line 3: attribution_token was already given on line 1; the later line is used"}},
         SettingsCase{"JunkLinesAreReportedWithoutTheirText",
                      kToken + "\nattribution_tokn = " + kOtherToken + "\nattribution_token = " +
                          kToken + "\n",
@@ -375,6 +385,30 @@ INSTANTIATE_TEST_SUITE_P(
                      {"services.cfg line 1: expected key = value",
                       "services.cfg line 2: unknown key"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TempFolderTest, SomethingElseInTheSettingsFilesPlaceIsNamedAndIgnored) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+        const char* needle;
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "services.cfg is a folder"},
+        {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path cfg = folder / "services.cfg";
+        fs::remove_all(cfg);
+        log.clear();
+        c.plant(cfg);
+        const ServiceSettings s = loadServiceSettings(folder, [](const std::string&) { return std::nullopt; }, log);
+        EXPECT_FALSE(s.attributionToken);
+        const auto lines = logLinesStartingWith("services:");
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_THAT(lines[0], HasSubstr(c.needle));
+    }
+}
 
 TEST(ServiceSettingsForms, TokenAndKeyForms) {
     EXPECT_TRUE(isAttributionTokenForm("abcdef012345"));
