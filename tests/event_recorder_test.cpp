@@ -449,6 +449,28 @@ TEST_F(DeviceIdTest, DamagedFileIsReplacedWithANewIdentifier) {
     EXPECT_EQ(deviceIdentifier(folder.string(), log, remembered), id);
 }
 
+TEST_F(DeviceIdTest, ItsTemporaryIsMadeAfreshAndAStaleOneIsRemoved) {
+    // A link planted at the temporary's name is never followed.
+    const fs::path victim = folder / "victim.txt";
+    writeFile(victim, "precious");
+    fs::create_symlink(victim, folder / "device_id.txt.tmp");
+    const std::string id = deviceIdentifier(folder.string(), log, remembered);
+    EXPECT_EQ(readFile(victim), "precious");
+    EXPECT_EQ(readFile(folder / "device_id.txt"), id + "\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "device_id.txt.tmp")));
+    // A half-written temporary from a kill is gone after the next start.
+    writeFile(folder / "device_id.txt.tmp", "1234");
+    EXPECT_EQ(deviceIdentifier(folder.string(), log, remembered), id);
+    EXPECT_FALSE(fs::exists(folder / "device_id.txt.tmp"));
+}
+
+TEST_F(DeviceIdTest, APipeInTheFilesPlaceDoesNotHangTheStart) {
+    ASSERT_EQ(::mkfifo((folder / "device_id.txt").c_str(), 0644), 0);
+    const std::string id = deviceIdentifier(folder.string(), log, remembered);
+    EXPECT_TRUE(isDeviceIdentifierForm(id));
+    EXPECT_EQ(readFile(folder / "device_id.txt"), id + "\n") << "replaced by a plain file";
+}
+
 TEST_F(DeviceIdTest, DoesNotFollowTheGameSeed) {
     // Two players on the same replay seed must still be told apart.
     random.seed(42);
