@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <random>
@@ -169,6 +172,28 @@ TEST_F(EventRecorderTest, WholeSessionIsRecordedInCallOrder) {
             EXPECT_TRUE(ev[k.at][field].is_null()) << field;
         }
     }
+}
+
+TEST_F(EventRecorderTest, CallsToAClientNeverStartedAreRecordedAndMarked) {
+    // Nothing configured: game analytics is not started, yet the game sends it
+    // every level event; the kit hears a level start before its own start-up.
+    EventRecorder recorder(folder, log);
+    recorder.installAll(services);
+    services.levelStarted(1);
+    services.startUp(ServiceSettings{}, "id", [] {});
+    services.levelCompleted(1);
+
+    std::vector<Json> ev;
+    for (const auto& l : fileLines(recorder.eventFile())) ev.push_back(Json::parse(l));
+    std::vector<std::string> order;
+    for (const auto& e : ev)
+        order.push_back(e.at("client").get<std::string>() + "/" + e.at("call").get<std::string>() +
+                        (e.contains("started") ? (e["started"] == false ? " unstarted" : " ?") : ""));
+    EXPECT_THAT(order, ::testing::ElementsAre("game-analytics/addProgressionEvent unstarted",
+                                              "analytics-kit/levelStart unstarted", "analytics-kit/gameStarted",
+                                              "analytics-kit/hideDebugOverlay",
+                                              "game-analytics/addProgressionEvent unstarted",
+                                              "analytics-kit/levelComplete"));
 }
 
 TEST_F(EventRecorderTest, SecretsReachNeitherTheEventFileNorTheLog) {
@@ -346,6 +371,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "analytics_settings = .\n",
                      {}, std::nullopt, std::nullopt, false,
                      {"game-analytics settings file from services.cfg is not a readable file"}},
+        SettingsCase{"ByteOrderMarkIsSkipped", "\xEF\xBB\xBF" "attribution_token = " + kToken + "\n", {}, kToken,
+                     std::nullopt, false, {}},
+        SettingsCase{"KeyGivenTwiceIsWarnedAboutAndTheLaterWins",
+                     "attribution_token = " + kOtherToken + "\nad_sdk_key = " + kKey + "\nattribution_token = " + kToken +
+                         "\n",
+                     {}, kToken, kKey, false,
+                     {"services.cfg line 3: attribution_token was already given on line 1; the later line is used"}},
         SettingsCase{"JunkLinesAreReportedWithoutTheirText",
                      kToken + "\nattribution_tokn = " + kOtherToken + "\nattribution_token = " +
                          kToken + "\n",
@@ -353,6 +385,30 @@ INSTANTIATE_TEST_SUITE_P(
                      {"services.cfg line 1: expected key = value",
                       "services.cfg line 2: unknown key"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TempFolderTest, SomethingElseInTheSettingsFilesPlaceIsNamedAndIgnored) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+        const char* needle;
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "services.cfg is a folder"},
+        {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path cfg = folder / "services.cfg";
+        fs::remove_all(cfg);
+        log.clear();
+        c.plant(cfg);
+        const ServiceSettings s = loadServiceSettings(folder, [](const std::string&) { return std::nullopt; }, log);
+        EXPECT_FALSE(s.attributionToken);
+        const auto lines = logLinesStartingWith("services:");
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_THAT(lines[0], HasSubstr(c.needle));
+    }
+}
 
 TEST(ServiceSettingsForms, TokenAndKeyForms) {
     EXPECT_TRUE(isAttributionTokenForm("abcdef012345"));
@@ -391,6 +447,28 @@ TEST_F(DeviceIdTest, DamagedFileIsReplacedWithANewIdentifier) {
     EXPECT_TRUE(isDeviceIdentifierForm(id));
     EXPECT_EQ(logLinesStartingWith("device id:").size(), 1u);
     EXPECT_EQ(deviceIdentifier(folder.string(), log, remembered), id);
+}
+
+TEST_F(DeviceIdTest, ItsTemporaryIsMadeAfreshAndAStaleOneIsRemoved) {
+    // A link planted at the temporary's name is never followed.
+    const fs::path victim = folder / "victim.txt";
+    writeFile(victim, "precious");
+    fs::create_symlink(victim, folder / "device_id.txt.tmp");
+    const std::string id = deviceIdentifier(folder.string(), log, remembered);
+    EXPECT_EQ(readFile(victim), "precious");
+    EXPECT_EQ(readFile(folder / "device_id.txt"), id + "\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "device_id.txt.tmp")));
+    // A half-written temporary from a kill is gone after the next start.
+    writeFile(folder / "device_id.txt.tmp", "1234");
+    EXPECT_EQ(deviceIdentifier(folder.string(), log, remembered), id);
+    EXPECT_FALSE(fs::exists(folder / "device_id.txt.tmp"));
+}
+
+TEST_F(DeviceIdTest, APipeInTheFilesPlaceDoesNotHangTheStart) {
+    ASSERT_EQ(::mkfifo((folder / "device_id.txt").c_str(), 0644), 0);
+    const std::string id = deviceIdentifier(folder.string(), log, remembered);
+    EXPECT_TRUE(isDeviceIdentifierForm(id));
+    EXPECT_EQ(readFile(folder / "device_id.txt"), id + "\n") << "replaced by a plain file";
 }
 
 TEST_F(DeviceIdTest, DoesNotFollowTheGameSeed) {

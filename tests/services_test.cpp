@@ -272,8 +272,9 @@ TEST_F(ServicesTest, NewPlayerSessionSendsEachEventOnceInOrder) {
     EXPECT_EQ(kit->events[2].level, 2);
 }
 
-// One setting missing at a time: its client gets nothing, the others start in
-// their usual order, and exactly one log line explains why.
+// One setting missing at a time: its client is not started, the others start
+// in their usual order, exactly one log line explains why, and the level events
+// reach every installed client, started or not.
 struct MissingSetting {
     const char* name;
     ServiceSettings settings;
@@ -338,15 +339,17 @@ INSTANTIATE_TEST_SUITE_P(
                        {"makeAttributionObject", "attribution.start", "ads.subscribe",
                         "ads.setSdkKey", "ads.setUserId", "ads.setVerboseLogging",
                         "ads.initialise", "kit.gameStarted", "kit.hideDebugOverlay",
-                        "kit.levelStart", "kit.levelRestart", "kit.levelComplete"}}),
+                        "ga.progression", "kit.levelStart", "ga.progression", "kit.levelRestart",
+                        "ga.progression", "kit.levelComplete"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServicesTest, NothingConfiguredStillLetsKitReport) {
     startUp(ServiceSettings{});
     services.levelCompleted(2);
 
-    EXPECT_THAT(journal.calls,
-                ElementsAre("kit.gameStarted", "kit.hideDebugOverlay", "kit.levelComplete"));
+    // The unstarted game-analytics client is sent its event all the same.
+    EXPECT_THAT(journal.calls, ElementsAre("kit.gameStarted", "kit.hideDebugOverlay", "ga.progression",
+                                           "kit.levelComplete"));
     EXPECT_EQ(serviceLogLines().size(), 3u);
 }
 

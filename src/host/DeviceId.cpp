@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/Log.h"
+#include "progress/SafeFile.h"
 
 namespace dulcora {
 namespace {
@@ -48,21 +49,7 @@ std::string trim(const std::string& s) {
 bool store(const std::filesystem::path& folder, const std::string& id) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    const std::filesystem::path target = folder / kFileName;
-    const std::filesystem::path temp = folder / (std::string(kFileName) + ".tmp");
-    {
-        std::ofstream out(temp, std::ios::trunc | std::ios::binary);
-        if (!out) return false;
-        out << id << '\n';
-        out.flush();
-        if (!out) return false;
-    }
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return replaceFile((folder / kFileName).string(), id + "\n").empty();
 }
 
 }  // namespace
@@ -80,29 +67,30 @@ bool isDeviceIdentifierForm(const std::string& text) {
     return true;
 }
 
+std::optional<std::string> readDeviceIdentifierText(std::string_view text) {
+    const std::string line = trim(std::string(text.substr(0, text.find('\n'))));
+    if (!isDeviceIdentifierForm(line)) return std::nullopt;
+    return line;
+}
+
 std::string deviceIdentifier(const std::string& dataFolder, eng::Log& log, std::string& remembered) {
     const std::filesystem::path folder(dataFolder);
     const std::filesystem::path file = folder / kFileName;
-    std::error_code ec;
-    const bool present = std::filesystem::exists(file, ec);
-    if (present) {
-        std::ifstream in(file);
-        std::string line;
-        if (in && std::getline(in, line)) {
-            line = trim(line);
-            if (isDeviceIdentifierForm(line)) return line;
-        }
-    }
+    // A temporary left by a kill mid-write is of no use.
+    removeStaleTemporary(file.string());
+    // Refused unread when it is not a plain file of an id's size (a pipe would hang the start).
+    const SmallFileRead read = readSmallFile(file.string(), 4096);
+    if (read.status == SmallFileRead::ok)
+        if (auto id = readDeviceIdentifierText(read.content)) return *id;
 
     if (!remembered.empty()) return remembered;
 
     // The file holds nothing but this id, so a damaged one is replaced rather than kept.
-    if (present)
+    if (read.status != SmallFileRead::missing)
         log.write("device id: device_id.txt is unreadable or malformed; making a new identifier");
     std::string id = freshIdentifier();
     if (!store(folder, id)) {
-        log.write("device id: cannot write " + file.string() +
-                        "; the identifier holds for this session only");
+        log.write("device id: cannot write " + file.string() + "; the identifier holds for this session only");
         remembered = id;
     }
     return id;

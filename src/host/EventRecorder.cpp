@@ -83,6 +83,12 @@ const char* statusText(ProgressionStatus status) {
 
 using SinkPtr = std::shared_ptr<EventRecorder::Sink>;
 
+// The game sends events without asking whether a client is ready; the record
+// keeps them all and marks those that reached a client never started.
+void markUnstarted(Json& j, bool started) {
+    if (!started) j["started"] = false;
+}
+
 class RecordingAttribution final : public AttributionClient {
 public:
     explicit RecordingAttribution(SinkPtr sink) : sink_(std::move(sink)) {}
@@ -141,6 +147,7 @@ public:
         Json j = event("game-analytics", "initialise");
         j["configured"] = !settingsPath.empty();
         sink_->record(j);
+        started_ = true;
     }
     void addProgressionEvent(ProgressionStatus status, const std::string& environment,
                              const std::string& stage) override {
@@ -148,17 +155,22 @@ public:
         j["status"] = statusText(status);
         j["environment"] = environment;
         j["stage"] = stage;
+        markUnstarted(j, started_);
         sink_->record(j);
     }
 
 private:
     SinkPtr sink_;
+    bool started_ = false;
 };
 
 class RecordingKit final : public AnalyticsKit {
 public:
     explicit RecordingKit(SinkPtr sink) : sink_(std::move(sink)) {}
-    void gameStarted() override { sink_->record(event("analytics-kit", "gameStarted")); }
+    void gameStarted() override {
+        sink_->record(event("analytics-kit", "gameStarted"));
+        started_ = true;
+    }
     void hideDebugOverlay() override { sink_->record(event("analytics-kit", "hideDebugOverlay")); }
     void levelStart(int level, int attempt, OptionalNumber score,
                     const OptionalTexts& levelCollections, const OptionalText& missionType,
@@ -167,6 +179,7 @@ public:
         Json j = levelEvent("levelStart", level, attempt, score);
         common(j, levelCollections, missionType, missionName, additionalData);
         j["isTutorial"] = orNull(isTutorial);
+        markUnstarted(j, started_);
         sink_->record(j);
     }
     void levelRestart(int level, int attempt, OptionalNumber score,
@@ -175,6 +188,7 @@ public:
                       const OptionalRecord& additionalData) override {
         Json j = levelEvent("levelRestart", level, attempt, score);
         common(j, levelCollections, missionType, missionName, additionalData);
+        markUnstarted(j, started_);
         sink_->record(j);
     }
     void levelComplete(int level, int attempt, OptionalNumber score, OptionalNumber reward,
@@ -185,6 +199,7 @@ public:
         j["reward"] = orNull(reward);
         common(j, levelCollections, missionType, missionName, additionalData);
         j["isTutorial"] = orNull(isTutorial);
+        markUnstarted(j, started_);
         sink_->record(j);
     }
 
@@ -206,6 +221,7 @@ private:
     }
 
     SinkPtr sink_;
+    bool started_ = false;
 };
 
 }  // namespace

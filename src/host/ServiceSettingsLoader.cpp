@@ -6,11 +6,13 @@
 #include <system_error>
 
 #include "engine/Log.h"
+#include "progress/SafeFile.h"
 
 namespace dulcora {
 namespace {
 
 constexpr const char* kFileName = "services.cfg";
+constexpr std::size_t kLargestSettingsFile = 64 * 1024;
 
 std::string trim(const std::string& s) {
     const char* space = " \t\r\n";
@@ -20,53 +22,24 @@ std::string trim(const std::string& s) {
     return s.substr(first, last - first + 1);
 }
 
-struct FileValues {
-    std::optional<std::string> attributionToken;
-    std::optional<std::string> adSdkKey;
-    std::optional<std::string> analyticsSettings;
-};
-
 // Diagnostics name the line, never its contents: a mistyped line may well hold a key.
-FileValues readFile(const std::filesystem::path& dataFolder, eng::Log& log) {
-    FileValues values;
-    const std::filesystem::path path = dataFolder / kFileName;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return values;
-    std::ifstream in(path);
-    if (!in) {
-        log.write("services: cannot read services.cfg; its settings are ignored");
-        return values;
+ServiceSettingsFile readFile(const std::filesystem::path& dataFolder, eng::Log& log) {
+    const SmallFileRead read = readSmallFile((dataFolder / kFileName).string(), kLargestSettingsFile);
+    switch (read.status) {
+        case SmallFileRead::ok: return readServiceSettingsText(read.content, log);
+        case SmallFileRead::missing: return {};
+        case SmallFileRead::notRegular:
+            log.write(std::string("services: services.cfg is ") +
+                      (read.reason == "it is a folder" ? "a folder" : "not a regular file") +
+                      ", not a settings file; its settings are ignored");
+            return {};
+        case SmallFileRead::tooLarge:
+            log.write("services: services.cfg is larger than a settings file can be; its settings are ignored");
+            return {};
+        case SmallFileRead::failed: break;
     }
-    std::string raw;
-    int lineNo = 0;
-    while (std::getline(in, raw)) {
-        ++lineNo;
-        const std::string line = trim(raw);
-        if (line.empty() || line[0] == '#') continue;
-        const auto eq = line.find('=');
-        if (eq == std::string::npos) {
-            log.write("services: services.cfg line " + std::to_string(lineNo) +
-                            ": expected key = value; line ignored");
-            continue;
-        }
-        const std::string key = trim(line.substr(0, eq));
-        std::string value = trim(line.substr(eq + 1));
-        // An empty value reads as "not given", so the key may stay in the file as a template.
-        std::optional<std::string> given =
-            value.empty() ? std::nullopt : std::optional<std::string>(std::move(value));
-        if (key == "attribution_token") {
-            values.attributionToken = given;
-        } else if (key == "ad_sdk_key") {
-            values.adSdkKey = given;
-        } else if (key == "analytics_settings") {
-            values.analyticsSettings = given;
-        } else {
-            log.write("services: services.cfg line " + std::to_string(lineNo) +
-                            ": unknown key (known: attribution_token, ad_sdk_key, "
-                            "analytics_settings); line ignored");
-        }
-    }
-    return values;
+    log.write("services: cannot read services.cfg (" + read.reason + "); its settings are ignored");
+    return {};
 }
 
 struct Chosen {
@@ -92,6 +65,52 @@ bool readableFile(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+ServiceSettingsFile readServiceSettingsText(std::string_view text, eng::Log& log) {
+    ServiceSettingsFile values;
+    // Some editors begin a UTF-8 file with a byte-order mark.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    struct Key {
+        const char* name;
+        std::optional<std::string> ServiceSettingsFile::*member;
+        int givenOn = 0;
+    };
+    Key keys[] = {{"attribution_token", &ServiceSettingsFile::attributionToken},
+                  {"ad_sdk_key", &ServiceSettingsFile::adSdkKey},
+                  {"analytics_settings", &ServiceSettingsFile::analyticsSettings}};
+    int lineNo = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string line = trim(std::string(text.substr(start, end - start)));
+        start = end + 1;
+        ++lineNo;
+        if (line.empty() || line[0] == '#') continue;
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) {
+            log.write("services: services.cfg line " + std::to_string(lineNo) + ": expected key = value; line ignored");
+            continue;
+        }
+        const std::string key = trim(line.substr(0, eq));
+        std::string value = trim(line.substr(eq + 1));
+        Key* known = nullptr;
+        for (Key& k : keys)
+            if (key == k.name) known = &k;
+        if (!known) {
+            log.write("services: services.cfg line " + std::to_string(lineNo) +
+                      ": unknown key (known: attribution_token, ad_sdk_key, analytics_settings); line ignored");
+            continue;
+        }
+        if (known->givenOn != 0)
+            log.write("services: services.cfg line " + std::to_string(lineNo) + ": " + known->name +
+                      " was already given on line " + std::to_string(known->givenOn) + "; the later line is used");
+        known->givenOn = lineNo;
+        // An empty value reads as "not given", so the key may stay in the file as a template.
+        values.*(known->member) = value.empty() ? std::nullopt : std::optional<std::string>(std::move(value));
+    }
+    return values;
+}
 
 bool isAttributionTokenForm(const std::string& value) {
     return value.size() == 12 && std::all_of(value.begin(), value.end(), [](char c) {
@@ -119,7 +138,7 @@ ServiceSettings loadServiceSettings(const std::filesystem::path& dataFolder, eng
 
 ServiceSettings loadServiceSettings(const std::filesystem::path& dataFolder,
                                     const EnvironmentLookup& environment, eng::Log& log) {
-    const FileValues file = readFile(dataFolder, log);
+    const ServiceSettingsFile file = readFile(dataFolder, log);
     ServiceSettings settings;
 
     // A malformed override is dropped, not replaced by the file's value: falling

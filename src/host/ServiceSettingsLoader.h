@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "services/Services.h"
 
@@ -27,6 +28,16 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const std::st
 ServiceSettings loadServiceSettings(const std::filesystem::path& dataFolder, eng::Log& log);
 ServiceSettings loadServiceSettings(const std::filesystem::path& dataFolder,
                                     const EnvironmentLookup& environment, eng::Log& log);
+
+// What services.cfg itself gives, before the environment and the checks of form.
+struct ServiceSettingsFile {
+    std::optional<std::string> attributionToken;
+    std::optional<std::string> adSdkKey;
+    std::optional<std::string> analyticsSettings;
+};
+// Reads the text of services.cfg: an optional UTF-8 byte-order mark, then lines
+// `key = value`; a key given twice is warned about and the later line wins.
+ServiceSettingsFile readServiceSettingsText(std::string_view text, eng::Log& log);
 
 // The forms the services accept.
 bool isAttributionTokenForm(const std::string& value);  // 12 of a-z, 0-9

@@ -58,7 +58,7 @@ SmallFileRead readSmallFile(const std::string& path, std::size_t maxBytes) {
     // Non-blocking, so a pipe planted in the file's place cannot stall the open.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        r.status = errno == ENOENT ? SmallFileRead::missing : SmallFileRead::failed;
+        r.status = errno == ENOENT || errno == ENOTDIR ? SmallFileRead::missing : SmallFileRead::failed;
         r.reason = errnoText(errno);
         return r;
     }

@@ -94,7 +94,7 @@ void Services::sdkConfiged(const SdkConfiguration& /*sdkConfiguration*/) {}
 std::string Services::stageText(int level) { return "level" + std::to_string(level); }
 
 void Services::levelStarted(int level) {
-    if (GameAnalyticsClient* ga = gameAnalyticsClient())
+    if (GameAnalyticsClient* ga = gameAnalytics_.get())
         ga->addProgressionEvent(ProgressionStatus::Started, "Level_Start", stageText(level));
     if (AnalyticsKit* kit = kit_.get())
         kit->levelStart(level, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
@@ -102,7 +102,7 @@ void Services::levelStarted(int level) {
 }
 
 void Services::levelFailed(int level) {
-    if (GameAnalyticsClient* ga = gameAnalyticsClient())
+    if (GameAnalyticsClient* ga = gameAnalytics_.get())
         ga->addProgressionEvent(ProgressionStatus::Failed, "Level_Fail", stageText(level));
     if (AnalyticsKit* kit = kit_.get())
         kit->levelRestart(level, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
@@ -110,7 +110,7 @@ void Services::levelFailed(int level) {
 }
 
 void Services::levelCompleted(int level) {
-    if (GameAnalyticsClient* ga = gameAnalyticsClient())
+    if (GameAnalyticsClient* ga = gameAnalytics_.get())
         ga->addProgressionEvent(ProgressionStatus::Completed, "Level_Complete", stageText(level));
     if (AnalyticsKit* kit = kit_.get())
         kit->levelComplete(level, 1, std::nullopt, std::nullopt, std::nullopt, std::nullopt,

@@ -130,8 +130,9 @@ public:
     // Starts the clients once per process, in the order the services expect.
     // `makeAttributionObject` creates the scene object that hosts the
     // attribution client; it runs only when that client is really started.
-    // A client whose setting is missing is left unstarted with one log line,
-    // and receives no later events either. A second call does nothing.
+    // A client whose setting is missing is left unstarted with one log line.
+    // Level events are still sent to it, as to every installed client: the game
+    // never checks that a client is ready. A second call does nothing.
     void startUp(const ServiceSettings& settings, const std::string& deviceId,
                         std::function<void()> makeAttributionObject);
     bool startedUp() const { return startedUp_; }
