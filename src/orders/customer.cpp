@@ -45,7 +45,7 @@ void customer::stage() {
     // walks: in from the door towards the counter, out towards the door.
     float facing = 0;
     if (cSituation == walking) facing = -90;
-    else if (cSituation == success && o->localPosition.x < -1e-3f) facing = 90;
+    else if (cSituation == success && o->localPosition.x < 0) facing = 90;
     const float turn = o->localEuler.z * eng::kPi / 180.0f;
     const float dx = x - o->localPosition.x, dy = -o->localPosition.y;
     const float c = std::cos(turn), s = std::sin(turn);
