@@ -560,6 +560,7 @@ TEST(RenderShapes, ConvexPolygonAndTransformOnlyTouchNewVertices) {
 std::vector<int> coverage(const Mesh& m, int w, int h) {
     std::vector<int> count(std::size_t(w) * h, 0);
     SpanBuilder spans;
+    spans.setAntialias(false);  // the sharp rule, which inner edges keep in smooth batches too
     for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
         spans.begin(w, h);  // one triangle a batch, so nothing is joined
         const Vertex& a = m.vertices[m.indices[i]];
@@ -606,11 +607,78 @@ TEST(RenderSpans, ClipsToTheTargetAndJoinsRunsOfARow) {
     }
     EXPECT_EQ(spans.pixelCount(), 5000u);
 
-    spans.begin(100, 50);
-    spans.addTriangle({10, 10}, {20, 10}, {15, 10});  // no height
-    spans.addTriangle({0, 0}, {0.4f, 0}, {0.4f, 0.4f});  // misses every pixel centre
-    spans.addTriangle({std::nanf(""), 0}, {10, 10}, {0, 10});
-    EXPECT_TRUE(spans.spans().empty());
+    for (bool smooth : {false, true}) {
+        spans.setAntialias(smooth);
+        spans.begin(100, 50);
+        spans.addTriangle({10, 10}, {20, 10}, {15, 10});  // no height
+        spans.addTriangle({std::nanf(""), 0}, {10, 10}, {0, 10});
+        EXPECT_TRUE(spans.spans().empty()) << "smooth " << smooth;
+        spans.begin(100, 50);
+        spans.addTriangle({0, 0}, {0.4f, 0}, {0.4f, 0.4f});  // misses every pixel centre
+        if (!smooth) {
+            EXPECT_TRUE(spans.spans().empty());
+        } else {
+            // Smooth, it shows as the little it covers: 0.08 of one pixel.
+            ASSERT_EQ(spans.pixelCount(), 1u);
+            EXPECT_LE(spans.coverageSum(), std::uint64_t(0.08 * 255 + 1));
+            EXPECT_GT(spans.coverageSum(), 0u);
+        }
+    }
+}
+
+TEST(RenderSpans, SmoothBatchesFadeOutlinesAndKeepInnerEdgesSharp) {
+    // The shapes of the exactly-once test, each shape one batch, smooth: no
+    // pixel is covered more than once over, the covered shares add up to the
+    // shapes' area, and the outlines fade: partly covered pixels only lie
+    // within a pixel of a shape's outline.
+    struct Shape {
+        const char* what;
+        Mesh mesh;
+        int most = 255 + 40;  // two rounded shares may meet at a pixel
+    };
+    std::vector<Shape> shapes(4);
+    shapes[0].what = "six sharp wedges";
+    for (int k = 0; k < 6; ++k) pieWedge(shapes[0].mesh, {{100.37f, 99.81f}, 80, 13.0f + 60.0f * k, 60, 0}, kRed);
+    shapes[1].what = "six filleted wedges";
+    // Neighbouring wedges touch along outlines of their own, whose fades overlap.
+    shapes[1].most = 255 * 3 / 2;
+    for (int k = 0; k < 6; ++k) pieWedge(shapes[1].mesh, {{300.5f, 100.25f}, 70, 60.0f * k, 60, 9}, kRed);
+    shapes[2].what = "a ring";
+    ringWedge(shapes[2].mesh, {{100.2f, 300.7f}, 40, 90, 0, 360, 0}, kRed);
+    shapes[3].what = "a rounded panel";
+    roundedRect(shapes[3].mesh, {210.3f, 220.6f, 170.2f, 150.9f}, 33, kRed);
+    const int w = 400, h = 400;
+    for (const Shape& shape : shapes) {
+        std::vector<int> cover(std::size_t(w) * h, 0);
+        SpanBuilder spans;
+        ASSERT_TRUE(spans.antialias()) << "smooth is the default";
+        spans.begin(w, h);
+        const Mesh& m = shape.mesh;
+        for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+            const Vertex& a = m.vertices[m.indices[i]];
+            const Vertex& b = m.vertices[m.indices[i + 1]];
+            const Vertex& c = m.vertices[m.indices[i + 2]];
+            spans.addTriangle({a.x, a.y}, {b.x, b.y}, {c.x, c.y});
+        }
+        int partial = 0;
+        for (const Span& s : spans.spans())
+            for (int x = s.x0; x < s.x1; ++x) {
+                cover[std::size_t(s.y) * w + x] += s.coverage;
+                partial += s.coverage < 255;
+            }
+        int most = 0;
+        double sum = 0;
+        for (int c : cover) {
+            most = std::max(most, c);
+            sum += c / 255.0;
+        }
+        EXPECT_LE(most, shape.most) << shape.what;
+        const double area = areas(m).absSum;
+        EXPECT_NEAR(sum, area, area * 0.003) << shape.what;
+        // Some pixels fade, but only along outlines: far fewer than the area.
+        EXPECT_GT(partial, 50) << shape.what;
+        EXPECT_LT(partial, area * 0.1) << shape.what;
+    }
 }
 
 // --------------------------------------------------------------- draw list

@@ -11,6 +11,7 @@ using eng::Vec3;
 
 void Cake::awake() {
     if (!manager) manager = scene().findComponent<GameManager>();
+    restScale_ = gameObject()->localScale;
 }
 
 float Cake::totalPieAngle() const {
@@ -53,6 +54,11 @@ void Cake::makeSelected() {
 }
 
 void Cake::makeMoving() { situation = moving; }
+
+void Cake::settleScale() {
+    // A stopped shake leaves the cake at whatever size it had reached.
+    if (eng::GameObject* o = gameObject()) o->localScale = restScale_;
+}
 
 void Cake::makeMergeWaiting() { situation = waitingMerge; }
 

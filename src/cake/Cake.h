@@ -73,10 +73,16 @@ public:
 
     static const char* situationName(CakeSituation s);
 
+    // Back to the cake's own scale, for callers that have just stopped the
+    // tweens on the cake (a shake among them).
+    void settleScale();
+
 private:
     void playBeating();
     void stopBeating();
     eng::LinePoint linePoint(const eng::Vec3& world) const;
+
+    eng::Vec3 restScale_{1, 1, 1};  // the cake's own scale, as the template made it
 };
 
 }  // namespace dulcora

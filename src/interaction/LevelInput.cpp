@@ -45,6 +45,9 @@ void GameManager::update() {
                 dragX = x;
                 dragY = y;
                 cake->gameObject()->localScale = {0.8f, 0.8f, 0.8f};
+                // The hint follows a drag as it follows taps: it jumps on the pick.
+                if (tutorial::present(tut) && tut->gameObject()->activeSelf()) tut->step_1();
+                if (tutorial::present(tut2) && tut2->gameObject()->activeSelf()) tut2->step_1();
             } else if (selection_0.x == -1 && selection_0.y == -1) {
                 if (cake && cake->isSelectionAvailable()) selectFirstOne(x, y);
             } else if (selection_0.x == static_cast<float>(x) && selection_0.y == static_cast<float>(y)) {
@@ -130,6 +133,9 @@ void GameManager::dropTheDraggedCake() {
         cake->makeMoving();
         return;
     }
+    // A cake sent to a free cell: the hint has done its work.
+    if (tutorial::present(tut) && tut->gameObject()->activeSelf()) tut->step_2();
+    if (tutorial::present(tut2) && tut2->gameObject()->activeSelf()) tut2->step_2();
     Vec3 p = gridObject(x, y)->position();
     obj->setPosition({p.x, p.y, 0.74f});
     obj->localScale = {1, 1, 1};

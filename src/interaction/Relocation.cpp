@@ -35,6 +35,7 @@ void GameManager::relocateCake(int xClick, int yClick, int xClick_2, int yClick_
         cake->makeMoving();
         auto& tw = scene().tweens();
         tw.killTarget(obj);
+        cake->settleScale();
         const int x2 = xClick_2, y2 = yClick_2;
         // The callbacks find the cake on its target cell, where it stands from now on.
         tw.path(obj, waypoints, static_cast<float>(waypoints.size()) * 0.15f, 2)
@@ -53,6 +54,7 @@ void GameManager::relocateCake(int xClick, int yClick, int xClick_2, int yClick_
     log().write("no way");
     platform().playSound("refused");
     scene().tweens().killTarget(obj);
+    if (Cake* c = obj->getComponent<Cake>()) c->settleScale();
     scene().tweens().shakeScale(obj, 1.0f, {0.1f, 0, 0.1f}, 10, 10, true);
     releaseSelected(xClick, yClick);
     if (warning) warning->playWarning(gridObject(xClick_2, yClick_2)->position());

@@ -27,19 +27,28 @@ void GameManager::setTask() {
     targetTaskNext = levelScore + 1 < n ? taskList[static_cast<size_t>(levelScore + 1)] : -2;
     deliveryInFlight_ = false;
     auto& tw = scene().tweens();
+    // Every customer walks to its own place in the queue, 4 apart from the
+    // counter, from wherever it stands. A walk still under way from the last
+    // call (its order was served before the customer reached the counter) is
+    // stopped first: it would fight the new one, and its arrival would make a
+    // customer idle on its way to the counter.
     if (dulcora::customer* c = customerAt(levelScore)) {
-        tw.localMoveAxisTo(c->gameObject(), 1, 0.0f, 1.0f).setEase(eng::Ease::Linear).onComplete([this] {
-            customerArrived(true, levelScore);
-        });
+        tw.killTarget(c->gameObject());
+        tw.localMoveAxisTo(c->gameObject(), 1, 0.0f, 1.0f)
+            .setEase(eng::Ease::Linear)
+            .onUpdate([c] { c->stage(); })
+            .onComplete([this] { customerArrived(true, levelScore); });
         c->walk();
     }
     for (int i = levelScore + 1; i < n; ++i) {
         dulcora::customer* c = customerAt(i);
         if (!c) continue;
-        const float y = c->gameObject()->localPosition.y;
-        tw.localMoveAxisTo(c->gameObject(), 1, y - 4.0f, 1.0f).setEase(eng::Ease::Linear).onComplete([this, i] {
-            customerArrived(false, i);
-        });
+        tw.killTarget(c->gameObject());
+        const float place = 4.0f * static_cast<float>(i - levelScore);
+        tw.localMoveAxisTo(c->gameObject(), 1, place, 1.0f)
+            .setEase(eng::Ease::Linear)
+            .onUpdate([c] { c->stage(); })
+            .onComplete([this, i] { customerArrived(false, i); });
         c->walk();
     }
 }
@@ -71,6 +80,7 @@ void GameManager::checkTask() {
     const int xx = chosen->xGrid, yy = chosen->yGrid;
     auto& tw = scene().tweens();
     tw.killTarget(chosen->gameObject());
+    chosen->settleScale();  // a full cake's shake may still be running
     eng::Vec3 to = deliverPoint ? deliverPoint->position() : eng::Vec3{};
     tw.moveTo(chosen->gameObject(), to, 0.5f).onComplete([this, xx, yy, foundNext] { cakeDelivered(xx, yy, foundNext); });
 }

@@ -23,6 +23,20 @@ public:
     int characterIndex = -1;  // which figure was chosen
     int orderIndex = -1;      // which pie it orders
 
+    // How the queue is seen. The orders move a customer in its container's
+    // frame: down a column 4 apart to the counter at height 0, and out along
+    // -x. `body`, which holds everything drawn, places that on the shop floor
+    // instead: from a side door `doorX` along the counter (in the container's
+    // frame) to the counter and back out through the door. A customer at the
+    // door or beyond it is out of sight, so its body is switched off.
+    // With no body, or `doorX` 0, the customer is seen where it stands.
+    eng::GameObject* body = nullptr;
+    float doorX = 0;
+    void stage();
+    // Where the body stands along the counter for a place in the column
+    // (`queue`, 0 at the counter) and a way walked out (`out`, 0 or more).
+    float stageX(float queue, float out) const;
+
     void setCharacter(int characterIndex, int pieIndex);
     void walk();
     void makeIdle();

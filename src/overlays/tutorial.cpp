@@ -4,7 +4,13 @@
 
 namespace dulcora {
 
-void tutorial::awake() { scene().startRoutine(playTutorial(), gameObject()); }
+void tutorial::awake() {
+    // One picture from the very first frame: the blinking's first step only
+    // runs once the frame's ticks are done.
+    if (hand_0) hand_0->setActive(true);
+    if (hand_1) hand_1->setActive(false);
+    scene().startRoutine(playTutorial(), gameObject());
+}
 
 eng::Routine tutorial::playTutorial() {
     // One blink cycle after another for as long as the hint lives (it ends with it).

@@ -305,17 +305,21 @@ void Canvas::fillSpans(render::Rgba colour) {
         fillSpansIntoSurface(colour);
         return;
     }
-    rects_.resize(spans.size() * 4);
-    for (std::size_t k = 0; k < spans.size(); ++k) {
-        rects_[4 * k] = spans[k].x0;
-        rects_[4 * k + 1] = spans[k].y;
-        rects_[4 * k + 2] = spans[k].x1 - spans[k].x0;
-        rects_[4 * k + 3] = 1;
-    }
+    rects_.clear();
+    for (const render::Span& s : spans)
+        if (s.coverage == 255) rects_.insert(rects_.end(), {s.x0, s.y, s.x1 - s.x0, 1});
     static_assert(sizeof(SDL_Rect) == 4 * sizeof(int), "SDL_Rect is four ints");
     SDL_SetRenderDrawBlendMode(renderer_, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
-    SDL_RenderFillRects(renderer_, reinterpret_cast<const SDL_Rect*>(rects_.data()), static_cast<int>(spans.size()));
+    SDL_RenderFillRects(renderer_, reinterpret_cast<const SDL_Rect*>(rects_.data()), static_cast<int>(rects_.size() / 4));
+    // The smooth edges, each at its own share of the colour.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (const render::Span& s : spans) {
+        if (s.coverage == 255) continue;
+        const SDL_Rect r{s.x0, s.y, s.x1 - s.x0, 1};
+        SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, static_cast<uint8_t>((colour.a * s.coverage + 127) / 255));
+        SDL_RenderFillRect(renderer_, &r);
+    }
 }
 
 void Canvas::fillSpansIntoSurface(render::Rgba c) {
@@ -328,7 +332,8 @@ void Canvas::fillSpansIntoSurface(render::Rgba c) {
         const uint32_t packed = 0xff000000u | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
         for (const render::Span& s : spans) {
             uint32_t* row = reinterpret_cast<uint32_t*>(base + std::ptrdiff_t(s.y) * pitch);
-            fillRow(row + s.x0, s.x1 - s.x0, packed);
+            if (s.coverage == 255) fillRow(row + s.x0, s.x1 - s.x0, packed);
+            else render::blendRun(row, s.x0, s.x1, c, s.coverage);  // a smooth edge
         }
         return;
     }
@@ -355,6 +360,10 @@ void Canvas::fillSpansIntoSurface(render::Rgba c) {
 #endif
     for (const render::Span& s : spans) {
         uint32_t* row = reinterpret_cast<uint32_t*>(base + std::ptrdiff_t(s.y) * pitch);
+        if (s.coverage != 255) {
+            render::blendRun(row, s.x0, s.x1, c, (a * s.coverage + 127) / 255);  // a smooth edge
+            continue;
+        }
         int x = s.x0;
 #if defined(__SSE2__)
         for (; x + 4 <= s.x1; x += 4) {

@@ -167,6 +167,37 @@ void awning(Pen& pen, float w, float h, Rgba colour) {
     pen.rect(-w / 2, h / 2 - 0.1f, w, 0.05f, rgb(0, 0, 0, 20));
 }
 
+// The shop's side door, painted in its frame: a round window, a hanging
+// heart sign, two panels and a brass knob. Its foot hides behind the counter.
+void door(Pen& pen, float w, float h, Rgba colour) {
+    const Rgba frame = rgb(196, 140, 98), frameDark = rgb(160, 108, 72);
+    const Rgba panelColour = shade(colour, -0.12f), light = shade(colour, 0.22f);
+    const float x = -w / 2, y = -h / 2, inset = 0.17f;
+    pen.rect(x - 0.06f, y - 0.06f, w + 0.12f, h + 0.06f, rgb(90, 50, 30, 36), 0.3f);  // its shadow on the wall
+    pen.rect(x, y, w, h, frame, 0.26f);
+    pen.rect(x + inset, y + inset, w - 2 * inset, h - inset, colour, 0.14f);
+    pen.rect(x + inset, y + inset, 0.09f, h - inset, light, 0.04f);
+    // the round window with a glint
+    const Point glass{0, y + 1.4f};
+    pen.circle(glass, 0.5f, frameDark);
+    pen.circle(glass, 0.42f, rgb(158, 209, 242));
+    pen.ellipse({glass.x - 0.14f, glass.y - 0.14f}, 0.12f, 0.07f, rgb(255, 255, 255, 190));
+    // a sign on a string, with a heart
+    const Point sign{0, y + 2.18f};
+    pen.line({{sign.x - 0.3f, sign.y - 0.16f}, {sign.x, sign.y - 0.42f}, {sign.x + 0.3f, sign.y - 0.16f}}, 0.035f, frameDark);
+    pen.rect(sign.x - 0.44f, sign.y - 0.2f, 0.88f, 0.44f, rgb(255, 248, 236), 0.12f);
+    pen.rectOutline(sign.x - 0.44f, sign.y - 0.2f, 0.88f, 0.44f, 0.12f, 0.04f, frameDark);
+    const Rgba heartColour = rgb(232, 84, 115);
+    pen.circle({sign.x - 0.075f, sign.y - 0.02f}, 0.09f, heartColour);
+    pen.circle({sign.x + 0.075f, sign.y - 0.02f}, 0.09f, heartColour);
+    pen.polygon({{sign.x - 0.16f, sign.y + 0.01f}, {sign.x + 0.16f, sign.y + 0.01f}, {sign.x, sign.y + 0.17f}}, heartColour);
+    // panels below, and the knob
+    for (float py : {y + 2.62f, y + 3.2f})
+        pen.rect(x + inset + 0.28f, py, w - 2 * inset - 0.56f, 0.52f, panelColour, 0.1f);
+    pen.circle({x + w - inset - 0.3f, y + 2.3f}, 0.12f, rgb(200, 150, 50));
+    pen.circle({x + w - inset - 0.33f, y + 2.27f}, 0.05f, rgb(255, 230, 150));
+}
+
 // Only the rim of a tray: what lies inside is covered by its own tiles.
 void trayFrame(Pen& pen, float w, float h, float corner, Rgba colour) {
     const float rim = 0.24f;
@@ -221,6 +252,7 @@ void panel(Pen& pen, int style, float w, float h, float corner, Rgba colour) {
         case 9: awning(pen, w, h, colour); break;
         case 10: trayFrame(pen, w, h, corner, colour); break;
         case 11: ribbon(pen, w, h, colour); break;
+        case 12: door(pen, w, h, colour); break;
         default: pen.rect(-w / 2, -h / 2, w, h, colour, corner); break;
     }
 }

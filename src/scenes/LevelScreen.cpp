@@ -13,6 +13,7 @@
 #include "scenes/CursorLayer.h"
 #include "scenes/StepTray.h"
 #include "scenes/Palette.h"
+#include "scenes/RoomFit.h"
 #include "session/Session.h"
 
 namespace dulcora {
@@ -67,18 +68,21 @@ void buildWedgeLook(GameObject* wedge, int pieType, float radius) {
 GameObject* makeCake(Scene& s) {
     GameObject* root = s.createObject("cake");
     // Parts first, so the cake finds them when it wakes.
-    // Plate parts covered by the ones above are drawn as rings (style 1), so
-    // a board of plates paints each pixel about once.
-    GameObject* shadow = plateShape(s, "shadow", root, Shape::Circle, palette::shadow, 0.86f, -0.04f);
-    shadow->localPosition = {0.05f, -0.04f, -0.08f};
-    shadow->visual.style = 1;
-    shadow->visual.innerRadius = 0.7f;
-    GameObject* cup = plateShape(s, "cup", root, Shape::Circle, palette::plateRim, 0.86f, -0.02f);
-    cup->visual.style = 1;
-    cup->visual.innerRadius = 0.79f;
+    // Everything drawn for the plate hangs under the dish, so an emptied cake
+    // shrinks away whole and its cell looks as free as it is. Parts covered by
+    // the ones above are drawn as rings (style 1), so a board of plates paints
+    // each pixel about once. The shadow falls a little down and right, and even
+    // a pulsing plate keeps inside the tray's rim.
     GameObject* dish = plateShape(s, "dish", root, Shape::Circle, palette::plate, 0.82f, 0.0f);
     dish->visual.style = 1;
     dish->visual.innerRadius = 0.72f;
+    GameObject* shadow = plateShape(s, "shadow", dish, Shape::Circle, palette::shadow, 0.84f, -0.04f);
+    shadow->localPosition = {0.03f, -0.04f, -0.06f};
+    shadow->visual.style = 1;
+    shadow->visual.innerRadius = 0.7f;
+    GameObject* cup = plateShape(s, "cup", dish, Shape::Circle, palette::plateRim, 0.86f, -0.02f);
+    cup->visual.style = 1;
+    cup->visual.innerRadius = 0.79f;
     // The well pulses with the dish when the cake is picked.
     plateShape(s, "well", dish, Shape::Circle, palette::plateWell, 0.74f, 0.01f);
     auto marker = [&](const char* name, float x, float z, float turn) {
@@ -155,9 +159,11 @@ GameObject* makeFlyingSlice(Scene& s, int pieType) {
 
 GameObject* makeCustomer(Scene& s) {
     GameObject* root = s.createObject("customer");
+    // Everything drawn hangs under the body, which the customer places on the shop floor.
+    GameObject* body = s.createObject("body", root);
     std::vector<GameObject*> figures;
     for (int k = 0; k < 5; ++k) {
-        GameObject* f = shapeObject(s, "character_" + std::to_string(k), root, Shape::Picture, palette::white,
+        GameObject* f = shapeObject(s, "character_" + std::to_string(k), body, Shape::Picture, palette::white,
                                     {2.3f, 3.07f}, {0, 0.1f, 0});
         f->visual.picture = "customer_" + std::to_string(k);
         f->visual.style = k;
@@ -166,14 +172,14 @@ GameObject* makeCustomer(Scene& s) {
         f->setActive(false);
         figures.push_back(f);
     }
-    GameObject* speech = shapeObject(s, "speech", root, Shape::Rect, palette::white, {1.6f, 1.38f}, {1.95f, 1.42f, -0.1f});
+    GameObject* speech = shapeObject(s, "speech", body, Shape::Rect, palette::white, {1.6f, 1.38f}, {1.95f, 1.42f, -0.1f});
     speech->visual.radius = 0.4f;
     speech->visual.style = 1;  // a bubble with a tail
     speech->visual.billboard = true;
     GameObject* shadow =
-        shapeObject(s, "cakeShadow", root, Shape::Circle, palette::shadow, {1.0f, 0.26f}, {1.95f, 1.06f, -0.15f});
+        shapeObject(s, "cakeShadow", body, Shape::Circle, palette::shadow, {1.0f, 0.26f}, {1.95f, 1.06f, -0.15f});
     shadow->visual.billboard = true;
-    GameObject* holder = s.createObject("taskContainer", root);
+    GameObject* holder = s.createObject("taskContainer", body);
     holder->localPosition = {1.95f, 1.46f, -0.2f};
     std::vector<GameObject*> orders;
     for (int k = 0; k < 6; ++k) {
@@ -192,6 +198,8 @@ GameObject* makeCustomer(Scene& s) {
     c->taskContainer = holder;
     c->speech = speech;
     c->cakeShadow = shadow;
+    c->body = body;
+    c->doorX = layout::doorX - layout::counterSpotX;
     return root;
 }
 
@@ -223,6 +231,7 @@ tutorial* makeHint(Scene& s, const std::string& name, Vec3 pick, Vec3 target) {
     auto* t = root->addComponent<tutorial>();
     t->hand_0 = hand("hand_0", 0);
     t->hand_1 = hand("hand_1", 1);
+    t->hand_1->setActive(false);  // the pictures take turns
     GameObject* p1 = s.createObject(name + "_p_1");
     p1->localPosition = {target.x, target.y, 0.4f};
     t->p_1 = p1;
@@ -238,28 +247,33 @@ GameManager* buildLevelScreen(Scene& s, Session& session) {
     const int w = cfg.width, h = cfg.height;
 
     // Room: wall, floor, decorations switched on by progress. The wall and the
-    // floor only meet behind the counter, so no pixel is painted twice.
-    shapeObject(s, "wall", nullptr, Shape::Rect, palette::wall, {40, 6}, {0, 7.5f, 5})->visual.style = 8;
-    shapeObject(s, "floor", nullptr, Shape::Rect, palette::floor, {40, 20}, {0, -5.5f, 5.5f})->visual.style = 5;
+    // floor only meet behind the counter, so no pixel is painted twice. Both,
+    // the awning and the counter run far past the widest window (21:9) and the
+    // wall and floor past the tallest (9:21), so the room fills any window.
+    constexpr float kWide = 80;
+    const float designTop = 8.0f;  // the top of the design screen, 9.2 x 16
+    shapeObject(s, "wall", nullptr, Shape::Rect, palette::wall, {kWide, 26}, {0, 17.5f, 5})->visual.style = 8;
+    shapeObject(s, "floor", nullptr, Shape::Rect, palette::floor, {kWide, 30}, {0, -10.5f, 5.5f})->visual.style = 5;
     GameObject* window = shapeObject(s, "window", nullptr, Shape::Rect, palette::sky, {1.5f, 1.2f}, {-3.45f, 6.25f, 4.5f});
     window->visual.style = 7;
     window->visual.radius = 0.12f;
-    GameObject* shelf = shapeObject(s, "shelf", nullptr, Shape::Rect, palette::wood, {1.7f, 0.16f}, {3.55f, 5.95f, 4.5f});
+    GameObject* shelf = shapeObject(s, "shelf", nullptr, Shape::Rect, palette::wood, {1.05f, 0.14f}, {-2.0f, 6.55f, 4.5f});
     shelf->visual.style = 6;
     for (int k = 0; k < 2; ++k) {
         // two pies for sale on the shelf
         GameObject* pie = shapeObject(s, "shelfPie_" + std::to_string(k), nullptr, Shape::Wedge, palette::pie(k == 0 ? 5 : 2),
-                                      {1, 1}, {3.15f + 0.8f * static_cast<float>(k), 6.33f, 4.4f});
-        pie->visual.radius = 0.3f;
+                                      {1, 1}, {-2.24f + 0.48f * static_cast<float>(k), 6.82f, 4.4f});
+        pie->visual.radius = 0.2f;
         pie->visual.angle = 360;
         pie->visual.fillet = 0;
         pie->visual.style = k == 0 ? 5 : 2;
         pie->localScale = {1, 0.72f, 1};
     }
-    // The shop's awning along the top hides the queue waiting outside.
-    GameObject* awning = shapeObject(s, "awning", nullptr, Shape::Rect, palette::pie(0), {40, 6}, {0, 10.95f, 1.8f});
+    // The shop's awning along the top of the picture.
+    GameObject* awning = shapeObject(s, "awning", nullptr, Shape::Rect, palette::pie(0), {kWide, 6}, {0, 10.95f, 1.8f});
     awning->visual.style = 9;
-    GameObject* parquet = shapeObject(s, "parquet", nullptr, Shape::Rect, {0.80f, 0.58f, 0.38f, 1}, {40, 20}, {0, -5.5f, 5.2f});
+    anchorToTop(awning, designTop);
+    GameObject* parquet = shapeObject(s, "parquet", nullptr, Shape::Rect, {0.80f, 0.58f, 0.38f, 1}, {kWide, 30}, {0, -10.5f, 5.2f});
     parquet->visual.style = 2;  // herring-bone boards
     parquet->setActive(false);
     GameObject* carpet = shapeObject(s, "redCarpet", nullptr, Shape::Rect, {0.75f, 0.16f, 0.18f, 1},
@@ -269,15 +283,19 @@ GameManager* buildLevelScreen(Scene& s, Session& session) {
     carpet->visual.radius = 0.3f;
     carpet->setActive(false);
 
-    // Counter with the customers behind it.
+    // Counter with the customers behind it. They come in by the side door,
+    // which stands in front of them: whoever waits behind it is out of sight.
     GameObject* customers = s.createObject("customerContainer");
-    customers->localPosition = {0.2f, layout::counterY + 1.2f, 2.0f};
-    GameObject* counter = shapeObject(s, "counter", nullptr, Shape::Rect, palette::wood, {12, 1.5f}, {0, layout::counterY, 1.5f});
+    customers->localPosition = {layout::counterSpotX, layout::counterY + 1.2f, 2.0f};
+    GameObject* door = shapeObject(s, "door", nullptr, Shape::Rect, palette::door, {2.8f, 3.5f},
+                                   {layout::doorX, layout::counterY + 1.95f, 1.95f});
+    door->visual.style = 12;
+    GameObject* counter = shapeObject(s, "counter", nullptr, Shape::Rect, palette::wood, {kWide, 1.5f}, {0, layout::counterY, 1.5f});
     counter->visual.style = 4;  // a wooden counter with a lighter top
     GameObject* deliver = s.createObject("deliverPoint");
-    deliver->localPosition = {1.75f, layout::counterY + 0.55f, 0.6f};
+    deliver->localPosition = {layout::counterSpotX + 1.55f, layout::counterY + 0.55f, 0.6f};
     GameObject* burst = shapeObject(s, "particleBurst", nullptr, Shape::Particles, palette::gold, {3, 3},
-                                    {1.75f, layout::counterY + 1.5f, 0.2f});
+                                    {layout::counterSpotX + 1.55f, layout::counterY + 1.5f, 0.2f});
     auto* effect = burst->addComponent<eng::ParticleEffect>();
     effect->duration = 1.0f;
     burst->setActive(false);
@@ -306,12 +324,17 @@ GameManager* buildLevelScreen(Scene& s, Session& session) {
     GameObject* restart = shapeObject(s, "restart", nullptr, Shape::Picture, palette::white, {1.0f, 1.0f}, {-3.85f, 7.5f, 0.3f});
     restart->visual.picture = "ui/restart";
     auto* restartButton = restart->addComponent<eng::Button>();
-    addSoundToggle(s, session, {3.85f, 7.5f, 0.3f})->visual.size = {1.0f, 1.0f};
+    anchorToTop(restart, designTop);
+    GameObject* sound = addSoundToggle(s, session, {3.85f, 7.5f, 0.3f});
+    sound->visual.size = {1.0f, 1.0f};
+    anchorToTop(sound, designTop);
     GameObject* badge = shapeObject(s, "dayBadge", nullptr, Shape::Rect, palette::cream, {2.1f, 0.74f}, {0, 7.62f, 0.35f});
     badge->visual.radius = 0.37f;
     badge->visual.outline = palette::trayEdge;
+    anchorToTop(badge, designTop);
     GameObject* label = shapeObject(s, "dayLabel", nullptr, Shape::Text, palette::ink, {2, 0.7f}, {0, 7.62f, 0.3f});
     label->visual.fontSize = 0.5f;
+    anchorToTop(label, designTop);
     GameObject* sign = shapeObject(s, "warning", nullptr, Shape::Picture, palette::white, {1.2f, 1.2f}, {0, 0, 0.3f});
     sign->visual.picture = "ui/warning";
     auto* warn = sign->addComponent<warning>();

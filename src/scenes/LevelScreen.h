@@ -18,6 +18,10 @@ inline constexpr float cellSize = 1.85f;
 inline constexpr float cellZ = 0.95f;
 inline constexpr float boardBottom = -6.7f;  // centre of row 0
 inline constexpr float counterY = 4.35f;
+// Where the customer at the counter stands, and the side door the customers
+// come in and go out by: the waiting ones stand behind it, out of sight.
+inline constexpr float counterSpotX = -0.2f;
+inline constexpr float doorX = 3.8f;
 eng::Vec3 cellCentre(int x, int y, int width);
 }  // namespace layout
 

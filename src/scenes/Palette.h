@@ -34,5 +34,6 @@ inline constexpr eng::Color sky{0.62f, 0.82f, 0.95f, 1};
 inline constexpr eng::Color tray{0.72f, 0.50f, 0.33f, 1};
 inline constexpr eng::Color trayEdge{0.56f, 0.36f, 0.22f, 1};
 inline constexpr eng::Color ribbon{0.30f, 0.66f, 0.62f, 1};
+inline constexpr eng::Color door{0.45f, 0.72f, 0.66f, 1};
 
 }  // namespace dulcora::palette

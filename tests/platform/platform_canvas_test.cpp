@@ -80,18 +80,24 @@ TEST_F(OffscreenCanvas, WedgeFillsItsOwnDirectionAndNothingBeyondItsRadius) {
     EXPECT_EQ(img.at(mx, my), kRed);
     // The opposite direction stays dark.
     EXPECT_FALSE(lit(img.at(int(c.x - 60 * std::cos(kPi / 3)), int(c.y + 60 * std::sin(kPi / 3)))));
-    int outside = 0, inside = 0;
+    // Nothing lit lies more than a pixel off the sector (smooth edges fade
+    // over about one pixel).
+    int outside = 0;
+    double inside = 0;
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             if (!lit(img.at(x, y))) continue;
-            ++inside;
+            inside += img.at(x, y).r / double(kRed.r);
             const double dx = x + 0.5 - c.x, dy = y + 0.5 - c.y;
-            if (std::hypot(dx, dy) > r + 0.5) ++outside;
+            const double rho = std::hypot(dx, dy);
+            if (rho > r + 1) ++outside;
             const double ang = std::atan2(-dy, dx) * 180 / kPi;
-            if (ang < 30 - 1 || ang > 90 + 1) ++outside;
+            const double off = ang < 30 ? 30 - ang : ang > 90 ? ang - 90 : 0;
+            const double away = off >= 90 ? rho : rho * std::sin(off * kPi / 180);
+            if (away > 1) ++outside;
         }
     EXPECT_EQ(outside, 0);
-    // Close to the filleted sector's area.
+    // Close to the filleted sector's area, counting each pixel by how much it is lit.
     EXPECT_NEAR(inside, r * r * kPi / 6, r * r * kPi / 6 * 0.03);
 }
 
