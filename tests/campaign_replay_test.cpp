@@ -1,6 +1,6 @@
 // Every built-in level won in the real headless game along the solver's line,
 // for the orders the game itself drew, with the board held against the model
-// after every move and the menu loaded two seconds after the win.
+// after every move and the level started again two seconds after the win.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -52,11 +52,14 @@ TEST_P(CampaignReplay, IsWonInTheGameAlongTheSolversLine) {
     ASSERT_NE(sim.manager(), nullptr);
     EXPECT_EQ(sim.manager()->levelScore, static_cast<int>(sim.manager()->taskList.size()));
 
-    // Two seconds after the win the menu screen takes over.
+    // Two seconds after the win the level, played on its own, starts again.
     const double frame = sim.game().frameTime();
-    while (sim.screen() == "game" && sim.game().time() < r.finishedAt + 3) sim.frames(1);
-    EXPECT_EQ(sim.screen(), "_menu") << label;
+    // The new screen's controller has not won anything.
+    while (sim.manager() && sim.manager()->levelFinished && sim.game().time() < r.finishedAt + 3) sim.frames(1);
+    EXPECT_EQ(sim.screen(), "game") << label;
     EXPECT_NEAR(sim.game().time() - r.finishedAt, 2.0, 1.5 * frame) << label;
+    sim.frames(1);
+    EXPECT_EQ(sim.code(), code) << label;
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign, CampaignReplay, ::testing::ValuesIn(replayCases()),
