@@ -91,6 +91,10 @@ HintAnswer findHint(const GameManager& gm) {
         a.line = "hint: none for this board: " + why;
         return a;
     }
+    if (board.won()) {
+        a.line = "hint: every order is served; the win is on its way";
+        return a;
+    }
     solver::SearchLimits limits;
     limits.maxStates = kFewestStates;
     solver::SearchResult r = solver::fewestMoves(board, limits);
