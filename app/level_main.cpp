@@ -51,6 +51,8 @@ using nlohmann::json;
 
 constexpr int kOk = 0, kNo = 1, kUsage = 2, kFault = 3;
 constexpr const char* kTool = "dulcora-level";
+// The picture sizes every game this tool runs is given (set once in main).
+render::GamePictures* gamePictures = nullptr;
 
 int usage(const std::string& message) {
     std::cerr << kTool << ": " << message << "\n";
@@ -184,6 +186,8 @@ int showCode(const std::string& code, int w, int h) {
 // ---------------------------------------------------------------------------
 // render
 
+SimOptions levelOptions(const std::string& code, uint64_t seed);
+
 int renderCode(const std::string& code, const std::string& file, int width, int height) {
 #ifdef DULCORA_LEVEL_RENDER
     auto read = dulcora::readLevelCode(code, solver::kW, solver::kH);
@@ -191,8 +195,7 @@ int renderCode(const std::string& code, const std::string& file, int width, int 
         std::cout << "invalid: " << read.error << "\n";
         return kNo;
     }
-    SimOptions o;
-    o.level = code;
+    SimOptions o = levelOptions(code, 1);
     o.width = width;
     o.height = height;
     SimDriver sim(o);
@@ -242,6 +245,7 @@ SimOptions levelOptions(const std::string& code, uint64_t seed) {
     SimOptions o;
     o.level = code;
     o.seed = seed;
+    o.platform.pictures = gamePictures;
     return o;
 }
 
@@ -481,13 +485,13 @@ int deal(const std::string& cellsText, const std::string& typesText, int count, 
     gm->availableCakes4Editor = types;
     gm->totalCake4Editor = count;
     // The deal depends on the seed alone, not on what the set-up drew before it.
-    eng::Random::seed(seed);
+    sim.session().random.seed(seed);
     bool stopped = false;
-    const int listener = eng::Log::addListener([&stopped](const std::string& line) {
+    const int listener = sim.session().log.addListener([&stopped](const std::string& line) {
         if (line.rfind("random fill:", 0) == 0) stopped = true;
     });
     gm->fillRandom();
-    eng::Log::removeListener(listener);
+    sim.session().log.removeListener(listener);
     const std::string code = gm->levelCode();
     if (stopped) {
         std::cout << "not dealt: with seed " << seed << " one pie type came up more often than the plates can hold; "
@@ -577,8 +581,8 @@ int main(int argc, char** argv) {
     }
 
     // The game's own picture sizes, as dulcora-sim has them, so replays agree.
-    static render::GamePictures pictures;
-    eng::Platform::pictures = &pictures;
+    render::GamePictures pictures;
+    gamePictures = &pictures;
 
     int w = 0, h = 0;
     if (!parseWindowSize(size, w, h, 1) || w > 64 || h > 64) return usage("--size: expected WxH from 1x1 to 64x64, got \"" + size + "\"");

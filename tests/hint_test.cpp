@@ -16,7 +16,6 @@
 #include "host/SimDriver.h"
 #include "level/GameManager.h"
 #include "overlays/hint.h"
-#include "progress/saveData.h"
 
 namespace fs = std::filesystem;
 using dulcora::GameManager;
@@ -143,8 +142,8 @@ TEST(Hint, OnDayThreeLeadsMoveByMoveToAWin) {
         };
         for (int day = 1; day <= 2; ++day) {
             toLevel();
-            ASSERT_EQ(saveData::winNum, day - 1);
-            dulcora::Replay r = dulcora::playToWin(*w.sim, saveData::levelCodes.at(static_cast<size_t>(saveData::targetLevel)),
+            ASSERT_EQ(w.sim->session().progress.winNum, day - 1);
+            dulcora::Replay r = dulcora::playToWin(*w.sim, w.sim->session().progress.levelCodes.at(static_cast<size_t>(w.sim->session().progress.targetLevel)),
                                                    "day " + std::to_string(day));
             ASSERT_TRUE(r.won) << r.failure;
             bool pressed = false;
@@ -152,8 +151,8 @@ TEST(Hint, OnDayThreeLeadsMoveByMoveToAWin) {
             ASSERT_TRUE(pressed) << "no next button after day " << day;
         }
         toLevel();
-        ASSERT_EQ(saveData::winNum, 2);
-        ASSERT_EQ(saveData::targetLevel, 2);
+        ASSERT_EQ(w.sim->session().progress.winNum, 2);
+        ASSERT_EQ(w.sim->session().progress.targetLevel, 2);
         int moves = 0;
         while (!w.gm().levelFinished && moves < 20) {
             ASSERT_TRUE(dulcora::waitForRest(*w.sim, 30));
@@ -173,8 +172,6 @@ TEST(Hint, OnDayThreeLeadsMoveByMoveToAWin) {
         EXPECT_TRUE(w.gm().levelFinished) << "the hints did not lead to a win";
         EXPECT_EQ(moves, 3) << "day 3 is won in three moves at the fewest";
     }
-    saveData::useMemoryOnly();
-    saveData::resetToDefaults();
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

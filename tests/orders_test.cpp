@@ -236,7 +236,7 @@ TEST(Delivery, ServedWhileStillWalkingInTheCustomerLeavesFromWhereItStands) {
 
 TEST(LevelEnd, AWinIsReportedThenSavedAndTheMenuFollowsTwoSecondsLater) {
     Level l("0,0_0_0_0_360_0_0_0_0_0");
-    saveData::targetLevel = 0;  // as when the menu opened it from the table
+    l.sim.session().progress.targetLevel = 0;  // as when the menu opened it from the table
     l.sim.wait(1.5);  // arrives at 1 s, lands at 1.5 s
     l.sim.frames(1);
     GameManager& gm = l.gm();
@@ -258,7 +258,7 @@ TEST(LevelEnd, AWinIsReportedThenSavedAndTheMenuFollowsTwoSecondsLater) {
 TEST(LevelEnd, ALevelOfItsOwnStartsAgainTwoSecondsAfterItsWin) {
     const std::string code = "0,0_0_1_4_240_0_0_0_0_0,0_120_1_1_120_0_0_0_0_0";
     Level l(code);
-    ASSERT_EQ(saveData::targetLevel, -1);
+    ASSERT_EQ(l.sim.session().progress.targetLevel, -1);
     l.sim.tap(1, 1);
     l.sim.tap(1, 3);
     const double until = l.sim.game().time() + 10;
@@ -273,8 +273,8 @@ TEST(LevelEnd, ALevelOfItsOwnStartsAgainTwoSecondsAfterItsWin) {
     EXPECT_EQ(l.gm().levelCode(), code);
     EXPECT_FALSE(l.gm().levelFinished);
     EXPECT_EQ(l.gm().levelScore, 0);
-    EXPECT_EQ(saveData::targetLevel, -1);
-    EXPECT_EQ(saveData::winNum, 1);  // the day label counts on, in memory only
+    EXPECT_EQ(l.sim.session().progress.targetLevel, -1);
+    EXPECT_EQ(l.sim.session().progress.winNum, 1);  // the day label counts on, in memory only
 }
 
 TEST(LevelEnd, ARestartReportsAFailureAndPlaysTheSameLevelAgain) {

@@ -26,8 +26,8 @@ eng::Routine GameManager::back2Menu(float waitTime) {
         for (eng::GameObject* c : customerContainer->children()) scene().tweens().killTarget(c);
     // A level played on its own (no level chosen from the table) starts again:
     // its win lives in memory only and must not lead on into the campaign.
-    if (saveData::targetLevel == -1) {
-        eng::Log::write("level won; a level of its own starts again");
+    if (save().targetLevel == -1) {
+        log().write("level won; a level of its own starts again");
         scene().game().loadScreen("game");
     } else {
         scene().game().loadScreen("_menu");

@@ -140,7 +140,7 @@ void GameManager::showHint() {
     for (eng::GameObject* o : scene().allObjects())
         if (o->name == "hint" && !o->destroyed()) o->destroy();  // one hand at a time
     HintAnswer a = findHint(*this);
-    eng::Log::write(a.line);
+    log().write(a.line);
     if (!a.move || !hintHand) return;
     eng::GameObject* pickCell = gridObject(a.move->fromX, a.move->fromY);
     eng::GameObject* targetCell = gridObject(a.move->toX, a.move->toY);
