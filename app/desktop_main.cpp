@@ -9,7 +9,7 @@
 // drawn at the window's drawing size: on a high-density screen that is more
 // pixels than the window's size, and after a resize the game's screen follows
 // it, with the camera fitting the world to the new shape. The mouse, or the
-// first finger on a touch screen, is the pointer; keys R and S go to the game.
+// first finger on a touch screen, is the pointer; keys R, S and H go to the game.
 #include <SDL.h>
 
 #include <CLI/CLI.hpp>
@@ -33,6 +33,7 @@
 #include "engine/Platform.h"
 #include "engine/Random.h"
 #include "host/CampaignHost.h"
+#include "host/Recorder.h"
 #include "level/GameManager.h"
 #include "level/LevelCode.h"
 #include "platform/Audio.h"
@@ -62,6 +63,7 @@ struct Options {
     int windowWidth = 540, windowHeight = 960;
     int cursor = 0;
     bool systemCursor = false;
+    std::string record;
 };
 
 
@@ -281,7 +283,8 @@ int run(const Options& opt) {
         std::fprintf(stderr, "dulcora: %s; progress will not be kept and screenshots not written\n",
                      folderError.c_str());
 
-    session.random.seed(opt.seed ? *opt.seed : std::random_device{}());
+    const uint64_t seed = opt.seed ? *opt.seed : std::random_device{}();
+    session.random.seed(seed);
 
     dulcora::LevelScreenSettings& ls = session.levelSettings;
     ls.isDragMode = opt.drag;
@@ -319,6 +322,46 @@ int run(const Options& opt) {
         dulcora::startLevel(game, session, opt.level);
     else
         campaign = std::make_unique<dulcora::CampaignHost>(game, session, folder);
+
+    // --record: every event handed to the game also goes into a runner script.
+    std::unique_ptr<dulcora::Recorder> record;
+    if (!opt.record.empty() && opt.author) {
+        std::fprintf(stderr, "dulcora: --record: an authoring board is dealt afresh each time and cannot be replayed; "
+                             "not recording\n");
+    } else if (!opt.record.empty()) {
+        dulcora::RecordOptions ro;
+        ro.seed = seed;
+        ro.width = game.screenWidth();
+        ro.height = game.screenHeight();
+        ro.drag = opt.drag;
+        if (!opt.level.empty()) ro.level = opt.level;
+        ro.dataDir = folder;
+        record = std::make_unique<dulcora::Recorder>(opt.record, ro);
+        if (!record->ok()) {
+            std::fprintf(stderr, "dulcora: --record: %s\n", record->error().c_str());
+            record.reset();
+        }
+    }
+    auto press = [&](eng::Vec2 p) {
+        if (record) record->press(game, p);
+        game.input().press(p);
+    };
+    auto release = [&](eng::Vec2 p) {
+        if (record) record->release(game, p);
+        game.input().release(p);
+    };
+    auto movePointer = [&](eng::Vec2 p) {
+        if (record) record->move(game, p);
+        game.input().movePointer(p);
+    };
+    auto pressKey = [&](const char* k) {
+        if (record) record->key(game, k);
+        game.input().pressKey(k);
+    };
+    auto pressButton = [&](eng::Button* b) {
+        if (record) record->button(game, b->gameObject()->name);
+        b->press();
+    };
 
     render::DrawList list;
     bool drawWanted = true;
@@ -359,16 +402,16 @@ int run(const Options& opt) {
                     const eng::Vec2 p = window.toCanvas(float(e.button.x), float(e.button.y));
                     if (e.type == SDL_MOUSEBUTTONDOWN) {
                         if (scene)
-                            if (eng::Button* b = buttonAt(*scene, p)) b->press();
-                        game.input().press(p);
+                            if (eng::Button* b = buttonAt(*scene, p)) pressButton(b);
+                        press(p);
                     } else {
-                        game.input().release(p);
+                        release(p);
                     }
                     break;
                 }
                 case SDL_MOUSEMOTION:
                     if (e.motion.which != SDL_TOUCH_MOUSEID)
-                        game.input().movePointer(window.toCanvas(float(e.motion.x), float(e.motion.y)));
+                        movePointer(window.toCanvas(float(e.motion.x), float(e.motion.y)));
                     break;
                 case SDL_FINGERDOWN:
                     if (!fingerDown) {
@@ -376,25 +419,26 @@ int run(const Options& opt) {
                         finger = e.tfinger.fingerId;
                         const eng::Vec2 p = window.touchToCanvas(e.tfinger.x, e.tfinger.y);
                         if (scene)
-                            if (eng::Button* b = buttonAt(*scene, p)) b->press();
-                        game.input().press(p);
+                            if (eng::Button* b = buttonAt(*scene, p)) pressButton(b);
+                        press(p);
                     }
                     break;
                 case SDL_FINGERMOTION:
                     if (fingerDown && finger == e.tfinger.fingerId)
-                        game.input().movePointer(window.touchToCanvas(e.tfinger.x, e.tfinger.y));
+                        movePointer(window.touchToCanvas(e.tfinger.x, e.tfinger.y));
                     break;
                 case SDL_FINGERUP:
                     if (fingerDown && finger == e.tfinger.fingerId) {
-                        game.input().release(window.touchToCanvas(e.tfinger.x, e.tfinger.y));
+                        release(window.touchToCanvas(e.tfinger.x, e.tfinger.y));
                         fingerDown = false;
                     }
                     break;
                 case SDL_KEYDOWN: {
                     if (e.key.repeat) break;
                     const SDL_Keycode k = e.key.keysym.sym;
-                    if (k == SDLK_r) game.input().pressKey("R");
-                    if (k == SDLK_s) game.input().pressKey("S");
+                    if (k == SDLK_r) pressKey("R");
+                    if (k == SDLK_s) pressKey("S");
+                    if (k == SDLK_h) pressKey("H");
                     if (!opt.author || !scene) break;
                     GameManager* gm = scene->findComponent<GameManager>();
                     if (!gm) break;
@@ -415,9 +459,10 @@ int run(const Options& opt) {
         if (resizePending && std::chrono::duration<double>(Clock::now() - resizedAt).count() >= kResizeSettle) {
             resizePending = false;
             std::string resizeError;
-            if (window.fitCanvas(resizeError, &session.log))
+            if (window.fitCanvas(resizeError, &session.log)) {
                 game.setScreenSize(window.canvas->width(), window.canvas->height());
-            else
+                if (record) record->resize(game, game.screenWidth(), game.screenHeight());
+            } else
                 session.log.write("window: staying at the old drawing size: " + resizeError);
         }
 
@@ -447,6 +492,7 @@ int run(const Options& opt) {
         }
     }
 
+    if (record) record->finish(game);
     game.onDraw = nullptr;
     return 0;
 }
@@ -456,7 +502,7 @@ int run(const Options& opt) {
 int main(int argc, char** argv) {
     CLI::App app{"Dulcora: a cake-merging puzzle in a desktop window.\n"
                  "Click (or tap) a cake, then an empty cell; R restarts the level, S saves a screenshot\n"
-                 "(\"ss_<number>.jpg\" in the data folder)."};
+                 "(\"ss_<number>.jpg\" in the data folder), H shows a hint: the next move of a winning line."};
     Options opt;
     std::string window = "540x960";
     uint64_t seed = 0;
@@ -474,6 +520,9 @@ int main(int argc, char** argv) {
     app.add_option("--cursor", opt.cursor, "The game's cursor: 0 a hand, 1 to 8 other pointers")->check(CLI::Range(0, 8));
     app.add_flag("--system-cursor", opt.systemCursor, "Keep the system's cursor instead of the game's");
     app.add_option("--window", window, "Window size WxH in screen units (default 540x960)");
+    app.add_option("--record", opt.record,
+                   "Write the game as it is played into FILE, a dulcora-sim script (with its seed and options) "
+                   "that replays it frame for frame");
     app.footer("Environment: DULCORA_DATA_DIR (the data folder), DULCORA_FONT (a font file with CJK glyphs),\n"
                "DULCORA_EXIT_AFTER_FIRST_FRAME=1 (print the start-up time and end). Service settings come from\n"
                "services.cfg in the data folder or DULCORA_ATTRIBUTION_TOKEN, DULCORA_AD_SDK_KEY and\n"

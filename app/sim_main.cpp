@@ -14,6 +14,7 @@
 
 #include "WindowSize.h"
 #include "engine/Platform.h"
+#include "host/Recorder.h"
 #include "host/Script.h"
 #include "host/SimDriver.h"
 #include "level/LevelCode.h"
@@ -34,7 +35,8 @@ class Shots {
 public:
     Shots(int width, int height) : width_(width), height_(height) {}
 
-    void take(SimDriver& sim, const std::string& file) {
+    // Writes the frame by the file's extension (.png, .jpg); PNG unless `byExtension`.
+    void take(SimDriver& sim, const std::string& file, bool byExtension = false) {
 #ifdef DULCORA_SIM_SHOTS
         if (!canvas_) {
             std::string error;
@@ -47,10 +49,13 @@ public:
         canvas_->clear({0, 0, 0, 255});
         canvas_->draw(list_);
         canvas_->present();
-        if (!canvas_->savePng(file)) throw ScriptError{"shot: cannot write \"" + file + "\": " + canvas_->lastError()};
+        const bool saved = byExtension ? canvas_->capture(file) : canvas_->savePng(file);
+        if (!saved) throw ScriptError{"shot: cannot write \"" + file + "\": " + canvas_->lastError()};
 #else
         (void)sim;
         (void)file;
+        (void)byExtension;
+        throw ScriptError{"shot: this runner was built without the SDL front end"};
 #endif
     }
 
@@ -60,6 +65,35 @@ private:
     std::unique_ptr<platform::Canvas> canvas_;
     render::DrawList list_;
 #endif
+};
+
+// Key S in the runner: the frame as it stands, into the data folder, as the
+// desktop game writes its screenshots.
+class SimCapture : public eng::ScreenCapture {
+public:
+    SimCapture(Shots& shots, std::string folder) : shots_(shots), folder_(std::move(folder)) {}
+    void attach(SimDriver* sim) { sim_ = sim; }
+    bool capture(const std::string& fileName) override {
+        if (!sim_) return false;
+        if (folder_.empty()) {
+            sim_->session().log.write("screenshot: no data folder to write " + fileName + " into (give --data-dir)");
+            return true;  // said once, here
+        }
+        const std::string path = folder_ + "/" + fileName;
+        try {
+            shots_.take(*sim_, path, true);
+        } catch (const ScriptError& e) {
+            sim_->session().log.write("screenshot: " + e.message);
+            return false;
+        }
+        sim_->session().log.write("screenshot: " + path);
+        return true;
+    }
+
+private:
+    Shots& shots_;
+    std::string folder_;
+    SimDriver* sim_ = nullptr;
 };
 
 }  // namespace
@@ -81,6 +115,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 8));
     app.add_option("--fps", fps, "Frames per second of the fixed frame time")->check(CLI::Range(1.0, 1000.0));
     app.add_option("--window", window, "Screen size WxH in pixels, for input, `where` and `shot` (default 1080x1920)");
+    std::string recordPath;
+    app.add_option("--record", recordPath,
+                   "Write the session as it is played into FILE, a script that replays it frame for frame");
     app.add_option("script", scriptPath, "Script file (standard input when absent)");
     CLI11_PARSE(app, argc, argv);
 
@@ -129,14 +166,35 @@ int main(int argc, char** argv) {
     std::istream& in = scriptPath.empty() ? std::cin : file;
     const std::string source = scriptPath.empty() ? "<stdin>" : scriptPath;
 
+    Shots shots(o.width, o.height);
+    SimCapture capture(shots, dataDir);
+    o.platform.capture = &capture;
     SimDriver sim(o, [](const std::string& kind, const std::string& line) {
         std::cout << kind << ": " << line << "\n";
     });
-    Shots shots(o.width, o.height);
+    capture.attach(&sim);
+    std::unique_ptr<dulcora::Recorder> record;
+    if (!recordPath.empty()) {
+        dulcora::RecordOptions ro;
+        ro.seed = o.seed;
+        ro.width = o.width;
+        ro.height = o.height;
+        ro.drag = o.drag;
+        ro.level = o.level;
+        ro.dataDir = o.dataDir;
+        record = std::make_unique<dulcora::Recorder>(recordPath, ro);
+        if (!record->ok()) {
+            std::cerr << "dulcora-sim: --record: " << record->error() << "\n";
+            return 2;
+        }
+        sim.setRecorder(record.get());
+    }
     dulcora::ScriptRunner::ShotTaker shot;
 #ifdef DULCORA_SIM_SHOTS
     shot = [&shots](SimDriver& s, const std::string& file) { shots.take(s, file); };
 #endif
     dulcora::ScriptRunner runner(sim, std::cout, shot);
-    return runner.runAll(in, source, std::cerr);
+    const int status = runner.runAll(in, source, std::cerr);
+    if (record) record->finish(sim.game());
+    return status;
 }

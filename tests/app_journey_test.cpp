@@ -19,7 +19,7 @@
 #include "level/GameManager.h"
 #include "level/LevelTable.h"
 #include "progress/saveData.h"
-#include "support/CampaignReplay.h"
+#include "host/LineReplay.h"
 
 namespace fs = std::filesystem;
 using dulcora::GameManager;
@@ -101,7 +101,7 @@ protected:
     void winToday(int day) {
         const std::string label = "day " + std::to_string(day) + " (table position " +
                                   std::to_string(sim->session().progress.targetLevel) + ")";
-        campaign::Replay r = campaign::playToWin(*sim, openedCode(), label);
+        dulcora::Replay r = dulcora::playToWin(*sim, openedCode(), label);
         ASSERT_TRUE(r.won) << r.failure;
         // Saved at once, before the way back to the menu.
         ASSERT_NO_FATAL_FAILURE(expectSaved(day));
@@ -126,15 +126,15 @@ protected:
         const auto savedAt = fs::last_write_time(saveFile());
 
         // One move first, so the restart has something to undo.
-        auto read = dulcora::readLevelCode(openedCode(), campaign::kW, campaign::kH);
+        auto read = dulcora::readLevelCode(openedCode(), solver::kW, solver::kH);
         ASSERT_TRUE(read.ok());
-        campaign::SearchResult line = campaign::searchWin(campaign::Board(read.cakes, gm->taskList));
+        solver::SearchResult line = solver::searchWin(solver::Board(read.cakes, gm->taskList));
         ASSERT_TRUE(line.won);
-        const campaign::Move& m = line.line.front();
+        const solver::Move& m = line.line.front();
         sim->tap(m.fromX, m.fromY);
         sim->press(m.toX, m.toY);
         sim->release(m.toX, m.toY);
-        ASSERT_TRUE(campaign::waitForRest(*sim, 30));
+        ASSERT_TRUE(dulcora::waitForRest(*sim, 30));
         ASSERT_NE(sim->manager()->levelCode(), fresh) << "the first move of day " << day << " changed nothing";
 
         sim->key("R");

@@ -1,6 +1,6 @@
 // Every built-in level won in the real headless game along the solver's line,
 // for the orders the game itself drew, with the board held against the model
-// after every move and the menu loaded two seconds after the win.
+// after every move and the level started again two seconds after the win.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include "host/SimDriver.h"
 #include "level/GameManager.h"
 #include "level/LevelTable.h"
-#include "support/CampaignReplay.h"
+#include "host/LineReplay.h"
 
 using dulcora::GameManager;
 using dulcora::SimDriver;
@@ -47,16 +47,19 @@ TEST_P(CampaignReplay, IsWonInTheGameAlongTheSolversLine) {
     const std::string label = "level " + std::to_string(c.level) + " (seed " + std::to_string(c.seed) + ")";
     SimDriver sim(levelOptions(code, c.seed));
 
-    campaign::Replay r = campaign::playToWin(sim, code, label);
+    dulcora::Replay r = dulcora::playToWin(sim, code, label);
     ASSERT_TRUE(r.won) << r.failure;
     ASSERT_NE(sim.manager(), nullptr);
     EXPECT_EQ(sim.manager()->levelScore, static_cast<int>(sim.manager()->taskList.size()));
 
-    // Two seconds after the win the menu screen takes over.
+    // Two seconds after the win the level, played on its own, starts again.
     const double frame = sim.game().frameTime();
-    while (sim.screen() == "game" && sim.game().time() < r.finishedAt + 3) sim.frames(1);
-    EXPECT_EQ(sim.screen(), "_menu") << label;
+    // The new screen's controller has not won anything.
+    while (sim.manager() && sim.manager()->levelFinished && sim.game().time() < r.finishedAt + 3) sim.frames(1);
+    EXPECT_EQ(sim.screen(), "game") << label;
     EXPECT_NEAR(sim.game().time() - r.finishedAt, 2.0, 1.5 * frame) << label;
+    sim.frames(1);
+    EXPECT_EQ(sim.code(), code) << label;
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign, CampaignReplay, ::testing::ValuesIn(replayCases()),
@@ -83,21 +86,21 @@ TEST(CampaignReplayComparison, NamesTheCellWhereGameAndModelDiffer) {
     const std::string& code = dulcora::builtInLevelCodes().at(0);
     SimDriver sim(levelOptions(code, 1));
     GameManager& gm = *sim.manager();
-    auto read = dulcora::readLevelCode(code, campaign::kW, campaign::kH);
+    auto read = dulcora::readLevelCode(code, solver::kW, solver::kH);
     ASSERT_TRUE(read.ok());
-    campaign::Board model(read.cakes, gm.taskList);
-    EXPECT_EQ(campaign::boardDifference(gm, model), "");
+    solver::Board model(read.cakes, gm.taskList);
+    EXPECT_EQ(dulcora::boardDifference(gm, model), "");
 
     // The model moves the cake on (1, 1) up beside the other; the game has not moved.
-    campaign::Board moved = model;
+    solver::Board moved = model;
     moved.move({1, 1, 1, 3});
-    EXPECT_EQ(campaign::boardDifference(gm, moved),
+    EXPECT_EQ(dulcora::boardDifference(gm, moved),
               "cell (1, 1): the game holds cake #1 [120 0 0 0 0 0], idle, the model expects no cake");
 
     // Same cells, other contents.
-    campaign::Board other = model;
+    solver::Board other = model;
     other.at(1, 4).slices[0] = 3;
-    EXPECT_EQ(campaign::boardDifference(gm, other),
+    EXPECT_EQ(dulcora::boardDifference(gm, other),
               "cell (1, 4): the game holds cake #0 [240 0 0 0 0 0], idle, the model expects cake #0 [180 0 0 0 0 0]");
 }
 

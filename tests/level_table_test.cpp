@@ -1,9 +1,10 @@
 // The campaign table: every level against its summary row, the shape rules every
 // built-in code keeps, and a search that wins every level on a small model of the
-// merge rules (support/CampaignSolver), whatever order the customers come in.
+// merge rules (src/solver), whatever order the customers come in.
 #include "level/LevelCode.h"
 #include "level/LevelTable.h"
-#include "support/CampaignSolver.h"
+#include "solver/Board.h"
+#include "solver/Search.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,14 @@ using dulcora::readLevelCode;
 
 namespace {
 
-using campaign::Board;
-using campaign::kH;
-using campaign::kSlice;
-using campaign::kTypes;
-using campaign::kW;
-using campaign::ordersOf;
-using campaign::searchWin;
-using campaign::SearchResult;
+using solver::Board;
+using solver::kH;
+using solver::kSlice;
+using solver::kTypes;
+using solver::kW;
+using solver::ordersOf;
+using solver::searchWin;
+using solver::SearchResult;
 
 struct SummaryRow {
     int cakes;

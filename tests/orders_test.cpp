@@ -236,6 +236,7 @@ TEST(Delivery, ServedWhileStillWalkingInTheCustomerLeavesFromWhereItStands) {
 
 TEST(LevelEnd, AWinIsReportedThenSavedAndTheMenuFollowsTwoSecondsLater) {
     Level l("0,0_0_0_0_360_0_0_0_0_0");
+    l.sim.session().progress.targetLevel = 0;  // as when the menu opened it from the table
     l.sim.wait(1.5);  // arrives at 1 s, lands at 1.5 s
     l.sim.frames(1);
     GameManager& gm = l.gm();
@@ -250,6 +251,30 @@ TEST(LevelEnd, AWinIsReportedThenSavedAndTheMenuFollowsTwoSecondsLater) {
     while (l.sim.screen() == "game" && l.sim.game().time() < won + 3) l.sim.frames(1);
     EXPECT_EQ(l.sim.screen(), "_menu");
     EXPECT_NEAR(l.sim.game().time() - won, 2.0, 0.05);
+}
+
+// A level given on its own (no table position) is played again after its win:
+// the win stays in memory and the campaign's day 2 never follows from it.
+TEST(LevelEnd, ALevelOfItsOwnStartsAgainTwoSecondsAfterItsWin) {
+    const std::string code = "0,0_0_1_4_240_0_0_0_0_0,0_120_1_1_120_0_0_0_0_0";
+    Level l(code);
+    ASSERT_EQ(l.sim.session().progress.targetLevel, -1);
+    l.sim.tap(1, 1);
+    l.sim.tap(1, 3);
+    const double until = l.sim.game().time() + 10;
+    while (!l.gm().levelFinished && l.sim.game().time() < until) l.sim.frames(1);
+    ASSERT_TRUE(l.gm().levelFinished);
+    const double won = l.sim.game().time();
+    // The new screen's controller has not won anything.
+    while (l.sim.manager() && l.sim.manager()->levelFinished && l.sim.game().time() < won + 3) l.sim.frames(1);
+    EXPECT_NEAR(l.sim.game().time() - won, 2.0, 0.05);
+    ASSERT_EQ(l.sim.screen(), "game");
+    l.sim.frames(1);  // the set-up
+    EXPECT_EQ(l.gm().levelCode(), code);
+    EXPECT_FALSE(l.gm().levelFinished);
+    EXPECT_EQ(l.gm().levelScore, 0);
+    EXPECT_EQ(l.sim.session().progress.targetLevel, -1);
+    EXPECT_EQ(l.sim.session().progress.winNum, 1);  // the day label counts on, in memory only
 }
 
 TEST(LevelEnd, ARestartReportsAFailureAndPlaysTheSameLevelAgain) {

@@ -23,6 +23,17 @@ int toInt(const std::string& s, const std::string& what) {
     }
 }
 
+double toPixel(const std::string& s) {
+    try {
+        size_t used = 0;
+        double v = std::stod(s, &used);
+        if (used != s.size() || !(v > -1e6 && v < 1e6)) throw std::invalid_argument(s);
+        return v;
+    } catch (...) {
+        throw ScriptError{"a pixel position must be a number, got \"" + s + "\""};
+    }
+}
+
 double toSeconds(const std::string& s) {
     try {
         size_t used = 0;
@@ -109,6 +120,41 @@ void ScriptRunner::run(const std::vector<std::string>& words) {
     } else if (cmd == "button") {
         need(1);
         if (!sim.button(words[1])) out_ << "button: " << words[1] << " is not shown\n";
+    } else if (cmd == "hint") {
+        need(0);
+        sim.key("H");
+    } else if (cmd == "input") {
+        if (words.size() < 2) throw ScriptError{"\"input\" takes down, up, move, key, button or size"};
+        const std::string& what = words[1];
+        eng::Game& game = sim.game();
+        auto args = [&](size_t n) {
+            if (words.size() != n + 2)
+                throw ScriptError{"\"input " + what + "\" takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s")};
+        };
+        auto pixel = [&]() -> eng::Vec2 {
+            args(2);
+            return {static_cast<float>(toPixel(words[2])), static_cast<float>(toPixel(words[3]))};
+        };
+        if (what == "down") {
+            game.input().press(pixel());
+        } else if (what == "up") {
+            game.input().release(pixel());
+        } else if (what == "move") {
+            game.input().movePointer(pixel());
+        } else if (what == "key") {
+            args(1);
+            game.input().pressKey(words[2]);
+        } else if (what == "button") {
+            args(1);
+            if (!sim.pressButton(words[2])) out_ << "button: " << words[2] << " is not shown\n";
+        } else if (what == "size") {
+            args(2);
+            const int w = toInt(words[2], "W"), h = toInt(words[3], "H");
+            if (w < 16 || h < 16 || w > 8192 || h > 8192) throw ScriptError{"input size: sizes from 16 to 8192"};
+            game.setScreenSize(w, h);
+        } else {
+            throw ScriptError{"unknown input \"" + what + "\""};
+        }
     } else {
         throw ScriptError{"unknown command \"" + cmd + "\""};
     }

@@ -1,8 +1,10 @@
 #pragma once
 // The runner's script language, one command a line ("#" starts a comment):
 //   tap X Y | press X Y | move X Y | release X Y | key K | wait S | frames N |
-//   code | state | screen | button NAME | where X Y | shot FILE
-// Commands drive a SimDriver and print what they are asked to show.
+//   code | state | screen | button NAME | where X Y | shot FILE | hint |
+//   input down|up|move PX PY | input key K | input button NAME | input size W H
+// Commands drive a SimDriver and print what they are asked to show. "input"
+// hands one event to the next frame without stepping, as a game record does.
 #include <functional>
 #include <iosfwd>
 #include <string>

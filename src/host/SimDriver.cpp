@@ -2,6 +2,7 @@
 
 #include "engine/Camera.h"
 #include "host/CampaignHost.h"
+#include "host/Recorder.h"
 #include "level/GameManager.h"
 #include "orders/customer.h"
 #include "scenes/App.h"
@@ -56,11 +57,13 @@ eng::Vec2 SimDriver::cellPixel(int x, int y) const {
 }
 
 void SimDriver::pressAt(eng::Vec2 p) {
+    if (record_) record_->press(game_, p);
     game_.input().press(p);
     game_.step();
 }
 
 void SimDriver::releaseAt(eng::Vec2 p) {
+    if (record_) record_->release(game_, p);
     game_.input().release(p);
     game_.step();
 }
@@ -73,6 +76,7 @@ void SimDriver::tap(int x, int y) {
 void SimDriver::press(int x, int y) { pressAt(cellPixel(x, y)); }
 
 void SimDriver::move(int x, int y) {
+    if (record_) record_->move(game_, cellPixel(x, y));
     game_.input().movePointer(cellPixel(x, y));
     game_.step();
 }
@@ -80,6 +84,7 @@ void SimDriver::move(int x, int y) {
 void SimDriver::release(int x, int y) { releaseAt(cellPixel(x, y)); }
 
 void SimDriver::key(const std::string& k) {
+    if (record_) record_->key(game_, k);
     game_.input().pressKey(k);
     game_.step();
 }
@@ -91,13 +96,19 @@ void SimDriver::frames(int n) {
 }
 
 bool SimDriver::button(const std::string& name) {
+    if (!pressButton(name)) return false;
+    game_.step();
+    return true;
+}
+
+bool SimDriver::pressButton(const std::string& name) {
     eng::Scene* s = game_.scene();
     if (!s) return false;
     // "next" is the menu's nextButton; "restart" the level screen's restart button.
     for (eng::GameObject* o : s->allObjects())
         if (o->name == name || o->name == name + "Button")
             if (auto* b = o->getComponent<eng::Button>(); b && b->press()) {
-                game_.step();
+                if (record_) record_->button(game_, name);
                 return true;
             }
     return false;

@@ -16,6 +16,7 @@ namespace dulcora {
 
 class GameManager;
 class CampaignHost;
+class Recorder;
 
 struct SimOptions {
     std::optional<std::string> level;  // build the level screen from this code
@@ -60,6 +61,10 @@ public:
     void frames(int n);
     // Presses an on-screen button by name; false when there is none to press.
     bool button(const std::string& name);
+    // The same, without stepping a frame (for replays that step on their own).
+    bool pressButton(const std::string& name);
+    // Every pointer, key and button event from here on goes into `r` too (null: none).
+    void setRecorder(Recorder* r) { record_ = r; }
 
     std::string code() const;
     nlohmann::json state() const;
@@ -69,6 +74,7 @@ private:
     eng::Game game_{session_};
     Listener listener_;
     std::unique_ptr<CampaignHost> campaign_;
+    Recorder* record_ = nullptr;
 };
 
 }  // namespace dulcora

@@ -32,6 +32,7 @@ void GameManager::update() {
     if (in.keyDown("R")) refreshLevel();
     if (levelFinished) return;
     if (in.keyDown("S")) takeSS();
+    if (in.keyDown("H")) showHint();
 
     eng::Camera* cam = scene().mainCamera();
     if (in.buttonDown && cam) {

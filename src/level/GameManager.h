@@ -147,6 +147,9 @@ public:
     // The cakes of the transfers running now, giver then receiver of each.
     const std::vector<const Cake*>& cakesInTransfer() const { return inTransfer_; }
     void takeSS();
+    // Key H: points out the next move of a winning line, changing nothing.
+    void showHint();
+    eng::Template hintHand;
 
     // The set-up's result for a level code that could not be read.
     std::string setupError;

@@ -1,5 +1,6 @@
 // Winning and restarting a level.
 #include "engine/Game.h"
+#include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "level/GameManager.h"
@@ -23,7 +24,14 @@ eng::Routine GameManager::back2Menu(float waitTime) {
     co_await eng::waitSeconds(waitTime);
     if (customerContainer)
         for (eng::GameObject* c : customerContainer->children()) scene().tweens().killTarget(c);
-    scene().game().loadScreen("_menu");
+    // A level played on its own (no level chosen from the table) starts again:
+    // its win lives in memory only and must not lead on into the campaign.
+    if (save().targetLevel == -1) {
+        log().write("level won; a level of its own starts again");
+        scene().game().loadScreen("game");
+    } else {
+        scene().game().loadScreen("_menu");
+    }
 }
 
 void GameManager::refreshLevel() {

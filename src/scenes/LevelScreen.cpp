@@ -8,6 +8,7 @@
 #include "orders/customer.h"
 #include "overlays/SoundToggle.h"
 #include "overlays/tutorial.h"
+#include "scenes/HintHand.h"
 #include "overlays/warning.h"
 #include "scenes/Build.h"
 #include "scenes/CursorLayer.h"
@@ -370,6 +371,7 @@ GameManager* buildLevelScreen(Scene& s, Session& session) {
     gm->warning = warn;
     gm->tut = tut;
     gm->tut2 = tut2;
+    gm->hintHand = makeHintHand;
     gm->redCarpet = carpet;
     gm->parquet = parquet;
     addStepTray(s, gm, {-2.85f, layout::counterY - 0.05f, 1.0f});

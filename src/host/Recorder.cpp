@@ -1,0 +1,81 @@
+#include "host/Recorder.h"
+
+#include <cstdio>
+
+namespace dulcora {
+namespace {
+
+// Nine significant digits bring every float back exactly.
+std::string number(float v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(v));
+    return buffer;
+}
+
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+}  // namespace
+
+std::string replayCommand(const RecordOptions& o, const std::string& script) {
+    std::string cmd = "dulcora-sim";
+    if (o.level)
+        cmd += " --level " + quoted(*o.level);
+    else
+        cmd += " --data-dir " + quoted(o.dataDir.empty() ? std::string("DIR") : o.dataDir);
+    cmd += " --seed " + std::to_string(o.seed);
+    cmd += " --window " + std::to_string(o.width) + "x" + std::to_string(o.height);
+    if (o.drag) cmd += " --drag";
+    return cmd + " " + quoted(script);
+}
+
+Recorder::Recorder(const std::string& path, const RecordOptions& o) : path_(path), frame_(o.startFrame) {
+    out_.open(path, std::ios::trunc);
+    if (!out_) {
+        error_ = "cannot write the record \"" + path + "\"";
+        return;
+    }
+    ok_ = true;
+    out_ << "# A game of Dulcora, recorded frame by frame. Replay it with\n";
+    out_ << "#   " << replayCommand(o, path) << "\n";
+    if (!o.level)
+        out_ << "# starting from a copy of the data folder as it was when the game began (its save file\n"
+                "# dulcora_v2.txt, or none for a new player).\n";
+    out_.flush();
+}
+
+Recorder::~Recorder() {
+    if (ok_ && !finished_) out_.flush();
+}
+
+void Recorder::line(const eng::Game& game, const std::string& text) {
+    if (!ok_ || finished_) return;
+    const uint64_t now = game.frame();
+    if (now > frame_) out_ << "frames " << (now - frame_) << "\n";
+    frame_ = now > frame_ ? now : frame_;
+    out_ << text << "\n";
+    // A game can end at any moment; what was played is kept.
+    out_.flush();
+}
+
+void Recorder::press(const eng::Game& g, eng::Vec2 p) { line(g, "input down " + number(p.x) + " " + number(p.y)); }
+void Recorder::release(const eng::Game& g, eng::Vec2 p) { line(g, "input up " + number(p.x) + " " + number(p.y)); }
+void Recorder::move(const eng::Game& g, eng::Vec2 p) { line(g, "input move " + number(p.x) + " " + number(p.y)); }
+void Recorder::key(const eng::Game& g, const std::string& k) { line(g, "input key " + k); }
+void Recorder::button(const eng::Game& g, const std::string& name) { line(g, "input button " + name); }
+void Recorder::resize(const eng::Game& g, int w, int h) {
+    line(g, "input size " + std::to_string(w) + " " + std::to_string(h));
+}
+
+void Recorder::finish(const eng::Game& game) {
+    if (!ok_ || finished_) return;
+    line(game, "# the end of the game: its state, to compare with the replay's");
+    out_ << "state\n";
+    out_.flush();
+    finished_ = true;
+}
+
+}  // namespace dulcora

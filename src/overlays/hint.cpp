@@ -1,0 +1,162 @@
+#include "overlays/hint.h"
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "level/GameManager.h"
+#include "solver/Search.h"
+
+namespace dulcora {
+namespace {
+
+// Enough for every built-in level's fewest-move search from any board; past it
+// the quicker best-first search still finds a winning line.
+constexpr std::size_t kFewestStates = 400000;
+constexpr std::size_t kAnyWinStates = 400000;
+
+bool atRest(const GameManager& gm, bool selectedIsRest) {
+    if (gm.NowMerging || !gm.mergeQueu.empty() || gm.needAutoCheck) return false;
+    const bool ordersLeft = gm.levelScore >= 0 && gm.levelScore < static_cast<int>(gm.taskList.size());
+    const int current = ordersLeft ? gm.taskList[static_cast<size_t>(gm.levelScore)] : -1;
+    for (const Cake* c : gm.cakes()) {
+        switch (c->situation) {
+            case Cake::selected:
+                if (!selectedIsRest) return false;
+                break;
+            case Cake::moving:
+            case Cake::merging:
+            case Cake::waitingMerge:
+                return false;
+            case Cake::delivered:
+                if (c->gameObject()->activeSelf()) return false;  // still flying to the counter
+                break;
+            default:
+                if (ordersLeft && c->isFullIndex == current && c->isFullIndex >= 0) return false;
+                break;
+        }
+    }
+    return true;
+}
+
+std::string cellText(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+}  // namespace
+
+bool boardAtRest(const GameManager& gm) { return atRest(gm, false); }
+
+bool boardModel(const GameManager& gm, solver::Board& out, std::string* why) {
+    auto fail = [why](const std::string& w) {
+        if (why) *why = w;
+        return false;
+    };
+    if (gm.GraphWidth != solver::kW || gm.GraphHeight != solver::kH)
+        return fail("the solver knows boards of " + std::to_string(solver::kW) + " by " + std::to_string(solver::kH) +
+                    " cells only");
+    if (gm.taskList.size() > static_cast<size_t>(solver::kMaxOrders)) return fail("too many orders for the solver");
+    const std::vector<Cake*> all = gm.cakes();
+    if (all.size() >= 31) return fail("too many cakes for the solver");
+    out = solver::Board({}, gm.taskList);
+    for (int y = 0; y < solver::kH; ++y)
+        for (int x = 0; x < solver::kW; ++x) {
+            const Cake* c = gm.cakeAt(x, y);
+            if (!c) continue;
+            solver::Plate& p = out.at(x, y);
+            for (size_t k = 0; k < all.size(); ++k)
+                if (all[k] == c) p.token = static_cast<int>(k);
+            p.fullType = c->isFullIndex;
+            for (int t = 0; t < solver::kTypes && t < static_cast<int>(c->pieList.size()); ++t) {
+                const float d = c->pieList[static_cast<size_t>(t)]->pieTotalDegree;
+                const int slices = static_cast<int>(d) / solver::kSlice;
+                if (d < 0 || d > 360 || static_cast<float>(slices * solver::kSlice) != d)
+                    return fail("cell " + cellText(x, y) + " holds an amount the solver cannot model");
+                p.slices[static_cast<size_t>(t)] = slices;
+            }
+        }
+    out.setServed(gm.levelScore < 0 ? 0 : static_cast<size_t>(gm.levelScore));
+    return true;
+}
+
+HintAnswer findHint(const GameManager& gm) {
+    HintAnswer a;
+    if (gm.levelFinished) {
+        a.line = "hint: the level is already won";
+        return a;
+    }
+    if (!atRest(gm, true)) {
+        a.line = "hint: the board is not settled yet; ask again when it is still";
+        return a;
+    }
+    solver::Board board;
+    std::string why;
+    if (!boardModel(gm, board, &why)) {
+        a.line = "hint: none for this board: " + why;
+        return a;
+    }
+    if (board.won()) {
+        a.line = "hint: every order is served; the win is on its way";
+        return a;
+    }
+    solver::SearchLimits limits;
+    limits.maxStates = kFewestStates;
+    solver::SearchResult r = solver::fewestMoves(board, limits);
+    if (!r.won && !r.unwinnable) r = solver::searchWin(board, kAnyWinStates);
+    if (!r.won || r.line.empty()) {
+        a.line = r.unwinnable ? "hint: no win is possible from here; press R to restart"
+                              : "hint: no win found from here; press R to restart";
+        return a;
+    }
+    a.move = r.line.front();
+    a.line = "hint: move the cake on " + cellText(a.move->fromX, a.move->fromY) + " to " +
+             cellText(a.move->toX, a.move->toY) + " (" + std::to_string(r.line.size()) + " move" +
+             (r.line.size() == 1 ? "" : "s") + " to win)";
+    return a;
+}
+
+void hint::awake() { scene().startRoutine(blink(), gameObject()); }
+
+eng::Routine hint::blink() {
+    for (;;) {
+        if (hand_0) hand_0->setActive(true);
+        if (hand_1) hand_1->setActive(false);
+        co_await eng::waitSeconds(0.3);
+        if (hand_0) hand_0->setActive(false);
+        if (hand_1) hand_1->setActive(true);
+        co_await eng::waitSeconds(0.3);
+    }
+}
+
+void hint::update() {
+    if (!manager) return;
+    // Any change of the board (a move set off, a merge, a delivery) ends the hint.
+    if (manager->levelFinished || manager->levelCode() != boardCode) {
+        gameObject()->destroy();
+        return;
+    }
+    const bool picked = manager->selection_0.x == static_cast<float>(pickX) &&
+                        manager->selection_0.y == static_cast<float>(pickY);
+    gameObject()->setPosition(picked ? targetAt : pickAt);
+}
+
+void GameManager::showHint() {
+    for (eng::GameObject* o : scene().allObjects())
+        if (o->name == "hint" && !o->destroyed()) o->destroy();  // one hand at a time
+    HintAnswer a = findHint(*this);
+    log().write(a.line);
+    if (!a.move || !hintHand) return;
+    eng::GameObject* pickCell = gridObject(a.move->fromX, a.move->fromY);
+    eng::GameObject* targetCell = gridObject(a.move->toX, a.move->toY);
+    if (!pickCell || !targetCell) return;
+    eng::GameObject* hand = hintHand(scene());
+    auto* h = hand ? hand->getComponent<hint>() : nullptr;
+    if (!h) return;
+    h->manager = this;
+    h->boardCode = levelCode();
+    h->pickX = a.move->fromX;
+    h->pickY = a.move->fromY;
+    const float z = hand->position().z;
+    const eng::Vec3 p = pickCell->position(), t = targetCell->position();
+    h->pickAt = {p.x, p.y, z};
+    h->targetAt = {t.x, t.y, z};
+    hand->setPosition(h->pickAt);
+}
+
+}  // namespace dulcora

@@ -1,0 +1,51 @@
+#pragma once
+// A hint on demand: the next move of a winning line, found by the solver from the
+// board at rest and pointed at with the tutorial's hand (over the cake to pick,
+// then over the cell to send it to). It never changes the board.
+#include <optional>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Routine.h"
+#include "solver/Board.h"
+
+namespace dulcora {
+
+class GameManager;
+
+// Nothing left in motion: no cake travelling, waiting, merging or on its way to
+// the counter, the merge queue empty and released, no automatic check due, and
+// no full cake waiting for the customer whose order is current.
+bool boardAtRest(const GameManager& gm);
+
+// The board of the level screen as the solver sees it, with the orders as drawn
+// and those already served. False (with `why`) when it does not fit the model.
+bool boardModel(const GameManager& gm, solver::Board& out, std::string* why = nullptr);
+
+struct HintAnswer {
+    std::optional<solver::Move> move;  // empty when there is none to give
+    std::string line;                  // the one log line that tells the player
+};
+
+// The first move of a winning line from the board as it stands (fewest moves when
+// the search can afford it, else any win).
+HintAnswer findHint(const GameManager& gm);
+
+// The hand on the board: blinks over the cake to pick, moves over the target
+// once a cake is picked, and goes as soon as the board changes.
+class hint : public eng::Component {
+public:
+    eng::GameObject* hand_0 = nullptr;
+    eng::GameObject* hand_1 = nullptr;
+    GameManager* manager = nullptr;
+    int pickX = -1, pickY = -1;  // the cell of the cake to pick
+    eng::Vec3 pickAt, targetAt;   // where the hand points: over that cake, over the target
+    std::string boardCode;        // the board it was given for
+
+    void awake() override;
+    void update() override;
+    eng::Routine blink();
+};
+
+}  // namespace dulcora

@@ -1,0 +1,189 @@
+#include "solver/Search.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <queue>
+#include <unordered_set>
+#include <utility>
+
+namespace solver {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// Boards seen so far, each with the move that first reached it and where from.
+// Open addressing over indices into `nodes`, so a board is stored once.
+class BoardStore {
+public:
+    struct Node {
+        PackedBoard board;
+        int32_t parent;
+        uint8_t from, to;
+    };
+
+    BoardStore() { slots_.assign(1u << 16, 0); }
+
+    // The new node's index, or -1 when the board was seen before.
+    int32_t insert(const PackedBoard& b, int32_t parent, uint8_t from, uint8_t to) {
+        if ((nodes.size() + 1) * 2 > slots_.size()) grow();
+        const uint64_t h = b.hash();
+        std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask) {
+            const uint32_t s = slots_[i];
+            if (s == 0) {
+                nodes.push_back({b, parent, from, to});
+                slots_[i] = static_cast<uint32_t>(nodes.size());
+                return static_cast<int32_t>(nodes.size()) - 1;
+            }
+            if (nodes[s - 1].board == b) return -1;
+        }
+    }
+
+    std::vector<Move> lineTo(int32_t n) const {
+        std::vector<Move> line;
+        for (; n >= 0 && nodes[static_cast<std::size_t>(n)].parent >= 0; n = nodes[static_cast<std::size_t>(n)].parent) {
+            const Node& node = nodes[static_cast<std::size_t>(n)];
+            line.push_back({node.from % kW, node.from / kW, node.to % kW, node.to / kW});
+        }
+        std::reverse(line.begin(), line.end());
+        return line;
+    }
+
+    std::vector<Node> nodes;
+
+private:
+    void grow() {
+        std::vector<uint32_t> bigger(slots_.size() * 2, 0);
+        const std::size_t mask = bigger.size() - 1;
+        for (std::size_t n = 0; n < nodes.size(); ++n) {
+            std::size_t i = static_cast<std::size_t>(nodes[n].board.hash()) & mask;
+            while (bigger[i] != 0) i = (i + 1) & mask;
+            bigger[i] = static_cast<uint32_t>(n + 1);
+        }
+        slots_.swap(bigger);
+    }
+
+    std::vector<uint32_t> slots_;
+};
+
+}  // namespace
+
+SearchResult fewestMoves(const Board& start, const SearchLimits& limits) {
+    const auto began = Clock::now();
+    SearchResult r;
+    BoardStore store;
+    store.nodes.reserve(std::min<std::size_t>(limits.maxStates, 1u << 20));
+    store.insert(start.pack(), -1, 0, 0);
+    auto finish = [&](SearchResult& out) -> SearchResult& {
+        out.boards = store.nodes.size();
+        out.seconds = since(began);
+        return out;
+    };
+    if (start.won()) {
+        r.won = r.exhaustive = true;
+        return finish(r);
+    }
+    std::size_t layerBegin = 0, layerEnd = 1;
+    bool full = false;
+    Board board, next;
+    std::array<int, kCells> targets{};
+    for (int depth = 0; depth < limits.maxMoves && layerBegin < layerEnd; ++depth) {
+        for (std::size_t n = layerBegin; n < layerEnd; ++n) {
+            board = start;  // carries the orders
+            board.unpack(store.nodes[n].board);
+            for (int from = 0; from < kCells; ++from) {
+                if (!board.cell(from).here()) continue;
+                const int count = board.targets(from, targets);
+                for (int k = 0; k < count; ++k) {
+                    next = board;
+                    next.move(from, targets[static_cast<std::size_t>(k)]);
+                    if (store.nodes.size() >= limits.maxStates) {
+                        full = true;
+                        break;
+                    }
+                    const int32_t added = store.insert(next.pack(), static_cast<int32_t>(n), static_cast<uint8_t>(from),
+                                                       static_cast<uint8_t>(targets[static_cast<std::size_t>(k)]));
+                    if (added < 0 || !next.won()) continue;
+                    r.won = true;
+                    r.exhaustive = true;  // every shorter line was searched before this layer
+                    r.line = store.lineTo(added);
+                    r.moves = static_cast<int>(r.line.size());
+                    return finish(r);
+                }
+                if (full) break;
+            }
+            if (full) break;
+        }
+        if (full) break;
+        layerBegin = layerEnd;
+        layerEnd = store.nodes.size();
+    }
+    r.exhaustive = !full;
+    r.unwinnable = !full && layerBegin >= layerEnd;
+    return finish(r);
+}
+
+SearchResult searchWin(const Board& start, std::size_t boardLimit) {
+    const auto began = Clock::now();
+    // Each board remembers the move that made it and the board it came from, so
+    // the winning line can be read back without copying it into every board.
+    struct Step {
+        int parent;
+        Move move;
+    };
+    struct Node {
+        int priority;
+        int moves;
+        int step;  // -1 for the start
+        Board board;
+    };
+    auto later = [](const Node& a, const Node& b) { return a.priority > b.priority; };
+    std::priority_queue<Node, std::vector<Node>, decltype(later)> open(later);
+    struct PackedHash {
+        std::size_t operator()(const PackedBoard& p) const { return static_cast<std::size_t>(p.hash()); }
+    };
+    std::unordered_set<PackedBoard, PackedHash> seen{start.pack()};
+    std::vector<Step> steps;
+    open.push({start.pieces(), 0, -1, start});
+    SearchResult result;
+    std::array<int, kCells> targets{};
+    bool limited = false;
+    while (!open.empty()) {
+        if (seen.size() >= boardLimit) {
+            limited = true;
+            break;
+        }
+        Node node = open.top();
+        open.pop();
+        if (node.board.won()) {
+            result.won = true;
+            result.moves = node.moves;
+            for (int s = node.step; s >= 0; s = steps[static_cast<std::size_t>(s)].parent)
+                result.line.push_back(steps[static_cast<std::size_t>(s)].move);
+            std::reverse(result.line.begin(), result.line.end());
+            break;
+        }
+        for (int from = 0; from < kCells; ++from) {
+            if (!node.board.cell(from).here()) continue;
+            const int count = node.board.targets(from, targets);
+            for (int k = 0; k < count; ++k) {
+                const int to = targets[static_cast<std::size_t>(k)];
+                Board next = node.board;
+                next.move(from, to);
+                if (!seen.insert(next.pack()).second) continue;
+                steps.push_back({node.step, {from % kW, from / kW, to % kW, to / kW}});
+                open.push({next.pieces() * 4 + node.moves + 1, node.moves + 1, static_cast<int>(steps.size()) - 1,
+                           next});
+            }
+        }
+    }
+    result.unwinnable = !result.won && !limited;
+    result.boards = seen.size();
+    result.seconds = since(began);
+    return result;
+}
+
+}  // namespace solver
