@@ -1,6 +1,7 @@
 #include "CampaignReplay.h"
 
 #include <algorithm>
+#include <array>
 #include <sstream>
 
 #include "cake/Cake.h"

@@ -1,6 +1,7 @@
 #include "CampaignSolver.h"
 
 #include <algorithm>
+#include <array>
 #include <queue>
 #include <unordered_set>
 #include <utility>
