@@ -169,6 +169,13 @@ void WebGame::frames(int n) {
     else present(false);
 }
 
+void WebGame::wait(double seconds) {
+    drawWanted_ = false;
+    sim_->wait(seconds);
+    host::persist();
+    present(false);
+}
+
 void WebGame::present(bool force) {
     if (force) sizeChanged_ = true;
     if (eng::Scene* s = sim_->game().scene()) render::drawScene(*s, next_);

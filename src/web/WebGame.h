@@ -45,6 +45,8 @@ public:
 
     // Test hooks: the runner's commands, answered as the runner prints them.
     void frames(int n);
+    // Steps until `seconds` of game time have passed, as the runner's wait.
+    void wait(double seconds);
     eng::Vec2 where(int x, int y) const;
     bool button(const std::string& name);
     std::string state() const;

@@ -73,6 +73,10 @@ EMSCRIPTEN_KEEPALIVE void web_frames(int n) {
     if (game && game->testMode()) game->frames(n);
 }
 
+EMSCRIPTEN_KEEPALIVE void web_wait(double seconds) {
+    if (game && game->testMode() && std::isfinite(seconds) && seconds >= 0 && seconds <= 1e6) game->wait(seconds);
+}
+
 EMSCRIPTEN_KEEPALIVE const char* web_where(int x, int y) {
     if (!game) return give("");
     const eng::Vec2 p = game->where(x, y);
