@@ -64,6 +64,9 @@ case "${1:-}" in
     need chromium-headless-shell
     build_page
     (cd "$wasm" && ctest --output-on-failure -j "$jobs")
+    if [ -z "${DULCORA_NATIVE_SIM:-}" ] && [ -x "$build/app/dulcora-sim" ]; then
+      export DULCORA_NATIVE_SIM="$build/app/dulcora-sim"  # the desktop build's runner, for the frame comparison
+    fi
     node "$root/web/tests/browser_test.mjs" "$page" "$wasm"
     ;;
   *)
