@@ -28,7 +28,8 @@ export class Browser {
     ];
     // Chromium's sandbox cannot start as root; anyone else keeps it.
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-    const child = spawn(binary, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    // Its own process group, so that closing ends its helper processes too.
+    const child = spawn(binary, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
     const browser = new Browser(child, profile);
     await browser.send('Browser.getVersion');
     return browser;
@@ -95,10 +96,15 @@ export class Browser {
     try { await Promise.race([this.send('Browser.close'), new Promise((r) => setTimeout(r, 3000))]); } catch { /* gone */ }
     if (this.child.exitCode === null) {
       const ended = new Promise((r) => this.child.once('exit', r));
-      this.child.kill('SIGKILL');
+      try { process.kill(-this.child.pid, 'SIGKILL'); } catch { this.child.kill('SIGKILL'); }
       await ended;
     }
-    rmSync(this.profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
+    try { process.kill(-this.child.pid, 'SIGKILL'); } catch { /* the whole group has ended */ }
+    try {
+      rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    } catch (e) {
+      console.warn(`cdp.mjs: could not remove ${this.profile}: ${e.message}`);
+    }
   }
 }
 
