@@ -191,6 +191,40 @@ async function main() {
       console.log('skipped: the frame comparison needs the desktop build\'s runner (DULCORA_NATIVE_SIM)');
     }
 
+    // ---- one finger plays: a second one on another cake changes nothing
+    tab = await openGame(browser, `${base}?test=1&seed=1&level=${BUSY}`);
+    await tab.evaluate('dulcora.frames(5)');
+    const a = await tab.evaluate('dulcora.where(0, 0)'), b = await tab.evaluate('dulcora.where(1, 0)');
+    await tab.fingers('touchStart', [a]);
+    await tab.evaluate('dulcora.frames(1)');
+    await tab.fingers('touchStart', [a, b]);
+    await tab.evaluate('dulcora.frames(1)');
+    await tab.fingers('touchEnd', [b]);
+    await tab.evaluate('dulcora.frames(1)');
+    await tab.fingers('touchEnd', []);
+    await tab.evaluate('dulcora.frames(1)');
+    const picked = JSON.parse(await tab.evaluate('dulcora.state()'));
+    check(JSON.stringify(picked.selection) === '[0,0]', 'the first finger picks its cake; the second is ignored',
+          JSON.stringify(picked.selection));
+    // One tap is one press: a second, emulated one would put the cake down again.
+    await tab.touch('touchStart', b[0], b[1]);
+    await tab.evaluate('dulcora.frames(1)');
+    await tab.touch('touchEnd', b[0], b[1]);
+    await tab.evaluate('dulcora.frames(1)');
+    check(JSON.stringify(JSON.parse(await tab.evaluate('dulcora.state()')).selection) === '[1,0]',
+          'a tap on another cake picks that one, once');
+    await tab.close();
+
+    // ---- without ?test=1: no hooks, and the game's clock runs by itself
+    tab = await browser.openTab();
+    await tab.navigate(base);
+    await tab.until('document.documentElement.dataset.firstFrameMs', 'the first frame');
+    check(await tab.evaluate('typeof window.dulcora') === 'undefined', 'the test hooks exist only with ?test=1');
+    const before = await tab.screenshot();
+    await new Promise((r) => setTimeout(r, 1500));
+    check(!before.equals(await tab.screenshot()), 'the page plays on by itself');
+    await tab.close();
+
     // ---- no server at all: the offline copy starts the game
     await new Promise((r) => server.close(r));
     server.closeAllConnections?.();

@@ -157,6 +157,12 @@ export class Tab {
     await this.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
   }
 
+  // Fingers down at once: [[x, y], ...], the first one listed first down.
+  async fingers(type, points) {
+    await this.send('Input.dispatchTouchEvent',
+                    { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+  }
+
   async screenshot(clip) {
     const params = { format: 'png', captureBeyondViewport: false };
     if (clip) params.clip = { ...clip, scale: 1 };
