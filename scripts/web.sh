@@ -24,7 +24,9 @@ need() {
 
 build_page() {
   need emcmake em++ node
-  emcmake cmake -S "$root" -B "$wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  # Warnings are errors on CI, as in the native build.
+  local werror="${DULCORA_WERROR:-$([ -n "${CI:-}" ] && echo ON || echo OFF)}"
+  emcmake cmake -S "$root" -B "$wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDULCORA_WERROR="$werror" \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch" >/dev/null
   if [ $# -gt 0 ]; then
     cmake --build "$wasm" -j "$jobs" --target "$@"

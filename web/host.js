@@ -350,6 +350,8 @@
       console.warn('dulcora: no sound (' + e.message + ')');
     }
   }
+  // Saves are written as they happen; this only makes sure once more as the page goes.
+  window.addEventListener('pagehide', function () { persist(); });
   document.addEventListener('visibilitychange', function () {
     if (!audio) return;
     if (document.hidden) audio.context.suspend(); else audio.context.resume();

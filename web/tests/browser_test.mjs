@@ -215,6 +215,20 @@ async function main() {
           'a tap on another cake picks that one, once');
     await tab.close();
 
+    // ---- the phone turned: the game stays upright, as a column between bars
+    tab = await openGame(browser, `${base}?test=1&seed=1&level=${BUSY}`);
+    await tab.send('Emulation.setDeviceMetricsOverride', { width: 844, height: 390, deviceScaleFactor: 2, mobile: true });
+    await tab.until('document.getElementById("game").height === 780', 'the turned layout');
+    const turned = await tab.evaluate(`(() => {
+      const c = document.getElementById('game'), r = c.getBoundingClientRect();
+      return { w: c.width, h: c.height, left: r.left, width: r.width, cell: dulcora.where(3, 5) };
+    })()`);
+    check(turned.w === 438 && Math.abs(turned.left - (844 - 219) / 2) < 1,
+          'turned sideways, the game is a centred upright column', JSON.stringify(turned));
+    check(turned.cell[0] > turned.left && turned.cell[0] < turned.left + turned.width && turned.cell[1] < 390,
+          'the cells follow the new size', JSON.stringify(turned));
+    await tab.close();
+
     // ---- without ?test=1: no hooks, and the game's clock runs by itself
     tab = await browser.openTab();
     await tab.navigate(base);
