@@ -60,7 +60,7 @@ public:
     }
 
 private:
-    int width_, height_;
+    [[maybe_unused]] int width_, height_;  // used only with the SDL front end
 #ifdef DULCORA_SIM_SHOTS
     std::unique_ptr<platform::Canvas> canvas_;
     render::DrawList list_;

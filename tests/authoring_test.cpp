@@ -2,6 +2,7 @@
 // and screenshots through the capture interface.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 
 #include "engine/Log.h"

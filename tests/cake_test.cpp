@@ -1,6 +1,8 @@
 // A cake on its own: slot arithmetic, layout and turning, wedges, states and looks.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "cake/Cake.h"
 #include "engine/Game.h"
 #include "overlays/SoundToggle.h"

@@ -1,6 +1,7 @@
 #include "host/LineReplay.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <sstream>
 

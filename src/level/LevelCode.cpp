@@ -1,5 +1,6 @@
 #include "level/LevelCode.h"
 
+#include "engine/FloatText.h"
 #include "level/Excerpt.h"
 
 #include <charconv>
@@ -153,12 +154,9 @@ LevelCodeReadResult readLevelCode(std::string_view code, int graphWidth, int gra
 
 std::string floatText(float v) {
     if (v == 0.0f) return "0";  // no "-0" in a code
-    char buffer[128];
     // Fixed notation keeps whole values free of exponents (1e8 stays "100000000");
     // the precision is still the shortest that reads back exactly.
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
-    if (ec != std::errc()) return "0";  // cannot happen: the buffer holds any float
-    return std::string(buffer, end);
+    return eng::floatToText(v);
 }
 
 std::string levelCodeToken(const CakeEntry& c) {

@@ -1,6 +1,7 @@
 #include "solver/Board.h"
 
 #include <algorithm>
+#include <array>
 
 namespace solver {
 

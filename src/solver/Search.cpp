@@ -1,6 +1,7 @@
 #include "solver/Search.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <queue>

@@ -1,0 +1,287 @@
+#include "WebGame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "engine/Camera.h"
+#include "engine/Components.h"
+#include "WebHost.h"
+
+namespace web {
+namespace {
+
+constexpr render::Rgba kBackground{24, 18, 16, 255};
+// Where the progress lives: a folder the page keeps in its browser storage.
+constexpr const char* kDataFolder = "/data";
+
+// Slots per command handed to the page: the kind, then its fields (see host.js).
+constexpr std::size_t kSlots = 12;
+
+int32_t packColour(render::Rgba c) {
+    return int32_t(uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24);
+}
+
+int32_t floatBits(float f) {
+    int32_t i;
+    std::memcpy(&i, &f, sizeof i);
+    return i;
+}
+
+bool sameRun(const render::TextRun& a, const render::TextRun& b) {
+    return a.text == b.text && a.x == b.x && a.y == b.y && a.size == b.size && a.colour == b.colour &&
+           a.align == b.align && a.baseline == b.baseline;
+}
+
+bool samePicture(const render::PictureDraw& a, const render::PictureDraw& b) {
+    return a.name == b.name && a.dest.x == b.dest.x && a.dest.y == b.dest.y && a.dest.w == b.dest.w &&
+           a.dest.h == b.dest.h && a.rotation == b.rotation && a.tint == b.tint && a.fill == b.fill &&
+           a.fillAmount == b.fillAmount && a.fillReverse == b.fillReverse;
+}
+
+// Whether two frames would look the same: the same triangles, texts and pictures in the same order.
+bool sameFrame(const render::DrawList& a, const render::DrawList& b) {
+    const auto& ga = a.geometry();
+    const auto& gb = b.geometry();
+    if (ga.vertices.size() != gb.vertices.size() || ga.indices.size() != gb.indices.size()) return false;
+    if (a.commands().size() != b.commands().size() || a.texts().size() != b.texts().size() ||
+        a.pictures().size() != b.pictures().size())
+        return false;
+    for (std::size_t i = 0; i < a.commands().size(); ++i) {
+        const auto& ca = a.commands()[i];
+        const auto& cb = b.commands()[i];
+        if (ca.kind != cb.kind || ca.item != cb.item || ca.indexBegin != cb.indexBegin) return false;
+    }
+    if (!ga.vertices.empty() &&
+        std::memcmp(ga.vertices.data(), gb.vertices.data(), ga.vertices.size() * sizeof(render::Vertex)) != 0)
+        return false;
+    if (!ga.indices.empty() &&
+        std::memcmp(ga.indices.data(), gb.indices.data(), ga.indices.size() * sizeof(uint32_t)) != 0)
+        return false;
+    for (std::size_t i = 0; i < a.texts().size(); ++i)
+        if (!sameRun(a.texts()[i], b.texts()[i])) return false;
+    for (std::size_t i = 0; i < a.pictures().size(); ++i)
+        if (!samePicture(a.pictures()[i], b.pictures()[i])) return false;
+    return true;
+}
+
+// The on-screen button under a pointer position, nearest first; null when none.
+eng::Button* buttonAt(const eng::Scene& scene, eng::Vec2 p) {
+    const eng::Camera* camera = scene.mainCamera();
+    if (!camera) return nullptr;
+    eng::Button* best = nullptr;
+    float bestDepth = 0;
+    for (eng::GameObject* o : scene.allObjects()) {
+        auto* button = o->getComponent<eng::Button>();
+        if (!button || !button->interactable || !button->onClick || !o->activeInHierarchy()) continue;
+        const eng::Vec3 scale = o->lossyScale();
+        eng::Vec3 centre;
+        float halfW = 0, halfH = 0;
+        if (o->visual.screenSpace) {
+            centre = o->position();
+            halfW = o->visual.size.x * std::fabs(scale.x) / 2;
+            halfH = o->visual.size.y * std::fabs(scale.y) / 2;
+        } else {
+            centre = camera->worldToScreen(o->position());
+            const float ppu = camera->pixelsPerUnit();
+            halfW = o->visual.size.x * std::fabs(scale.x) * ppu / 2;
+            halfH = o->visual.size.y * std::fabs(scale.y) * ppu / 2;
+        }
+        if (std::fabs(p.x - centre.x) > halfW || std::fabs(p.y - centre.y) > halfH) continue;
+        if (!best || centre.z < bestDepth) {
+            best = button;
+            bestDepth = centre.z;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+WebGame::WebGame(const StartOptions& o) : testMode_(o.testMode) {
+    dulcora::SimOptions so;
+    so.level = o.level;
+    so.dataDir = o.level ? std::string() : std::string(kDataFolder);
+    so.seed = o.seed ? *o.seed : uint64_t(std::random_device{}()) << 32 | std::random_device{}();
+    so.width = std::max(16, o.width);
+    so.height = std::max(16, o.height);
+    // The game's own cursor follows a mouse; a finger needs none.
+    so.cursor = o.touchScreen ? -1 : 0;
+    so.platform.pictures = &pictures_;
+    so.platform.sound = &sound_;
+    sim_ = std::make_unique<dulcora::SimDriver>(so, [this](const std::string& kind, const std::string& line) {
+        const std::string text = kind + ": " + line;
+        host::line(text);
+        if (testMode_) lines_.push_back(text);
+    });
+    sim_->session().soundSwitched.subscribe([this] { followSoundSettings(); });
+    followSoundSettings();
+    sim_->game().onDraw = [this](eng::Scene& scene) {
+        if (!drawWanted_) return;
+        render::drawScene(scene, next_);
+        drawn_ = true;
+    };
+    host::persist();  // a first start writes the new save file
+    present(true);
+}
+
+WebGame::~WebGame() {
+    sim_->game().onDraw = nullptr;
+}
+
+void WebGame::followSoundSettings() {
+    const auto& progress = sim_->session().progress;
+    sound_.setMusicOn(progress.musicEnabled);
+    sound_.setEffectsOn(progress.fxEnabled);
+}
+
+void WebGame::steps(int n) {
+    for (int i = 0; i < n; ++i) {
+        drawWanted_ = i == n - 1;  // only the frame that is shown is drawn
+        sim_->game().step();
+    }
+    drawWanted_ = false;
+    // A save made in these frames reaches the browser's storage before the page can go away.
+    if (n > 0) host::persist();
+}
+
+void WebGame::tick(double nowMs) {
+    if (testMode_) {
+        if (sizeChanged_) present(true);
+        return;
+    }
+    if (lastMs_ < 0) lastMs_ = nowMs;
+    owed_ += std::min(std::max(0.0, (nowMs - lastMs_) / 1000.0), kMaxStepsPerFrame * kFrameTime);
+    lastMs_ = nowMs;
+    const int n = std::min(kMaxStepsPerFrame, int(owed_ / kFrameTime));
+    if (n == 0) return;
+    owed_ -= n * kFrameTime;
+    drawn_ = false;
+    steps(n);
+    if (drawn_) submit();
+}
+
+void WebGame::frames(int n) {
+    drawn_ = false;
+    steps(std::max(0, n));
+    if (drawn_) submit();
+    else present(false);
+}
+
+void WebGame::wait(double seconds) {
+    drawWanted_ = false;
+    sim_->wait(seconds);
+    host::persist();
+    present(false);
+}
+
+void WebGame::present(bool force) {
+    if (force) sizeChanged_ = true;
+    if (eng::Scene* s = sim_->game().scene()) render::drawScene(*s, next_);
+    submit();
+}
+
+void WebGame::submit() {
+    if (!sizeChanged_ && shown_ > 0 && sameFrame(next_, last_)) return;
+    sizeChanged_ = false;
+    packed_.assign(next_.commands().size() * kSlots, 0);
+    for (std::size_t i = 0; i < next_.commands().size(); ++i) {
+        const auto& c = next_.commands()[i];
+        int32_t* s = &packed_[i * kSlots];
+        s[0] = int32_t(c.kind);
+        if (c.kind == render::DrawList::Kind::Mesh) {
+            s[1] = int32_t(c.indexBegin);
+            s[2] = int32_t(next_.indexEnd(i));
+        } else if (c.kind == render::DrawList::Kind::Text) {
+            const render::TextRun& t = next_.texts()[c.item];
+            s[1] = int32_t(reinterpret_cast<intptr_t>(t.text.data()));
+            s[2] = int32_t(t.text.size());
+            s[3] = floatBits(t.x);
+            s[4] = floatBits(t.y);
+            s[5] = floatBits(t.size);
+            s[6] = packColour(t.colour);
+            s[7] = int32_t(t.align);
+            s[8] = int32_t(t.baseline);
+        } else {
+            const render::PictureDraw& p = next_.pictures()[c.item];
+            s[1] = int32_t(reinterpret_cast<intptr_t>(p.name.data()));
+            s[2] = int32_t(p.name.size());
+            s[3] = floatBits(p.dest.x);
+            s[4] = floatBits(p.dest.y);
+            s[5] = floatBits(p.dest.w);
+            s[6] = floatBits(p.dest.h);
+            s[7] = floatBits(p.rotation);
+            s[8] = packColour(p.tint);
+            s[9] = int32_t(p.fill);
+            s[10] = floatBits(p.fillAmount);
+            s[11] = p.fillReverse ? 1 : 0;
+        }
+    }
+    const auto& g = next_.geometry();
+    host::frame(g.vertices.data(), int(g.vertices.size()), g.indices.data(), int(g.indices.size()), packed_.data(),
+                int(next_.commands().size()), packColour(kBackground));
+    ++shown_;
+    std::swap(next_, last_);
+}
+
+void WebGame::resize(int width, int height) {
+    width = std::max(16, width);
+    height = std::max(16, height);
+    eng::Game& g = sim_->game();
+    if (g.screenWidth() == width && g.screenHeight() == height) return;
+    g.setScreenSize(width, height);
+    sizeChanged_ = true;
+    if (testMode_) present(true);
+}
+
+void WebGame::pointer(int kind, float x, float y) {
+    const eng::Vec2 p{x, y};
+    eng::Game& g = sim_->game();
+    switch (kind) {
+        case 0:
+            if (pointerDown_) break;
+            pointerDown_ = true;
+            if (eng::Scene* s = g.scene())
+                if (eng::Button* b = buttonAt(*s, p)) b->press();
+            g.input().press(p);
+            break;
+        case 1:
+            g.input().movePointer(p);
+            break;
+        default:
+            // A cancelled touch lets go where it was, so no press is left hanging.
+            if (!pointerDown_) break;
+            pointerDown_ = false;
+            g.input().release(p);
+            break;
+    }
+}
+
+void WebGame::key(const std::string& k) {
+    if (k == "R" || k == "S") sim_->game().input().pressKey(k);
+}
+
+eng::Vec2 WebGame::where(int x, int y) const { return sim_->cellPixel(x, y); }
+
+bool WebGame::button(const std::string& name) {
+    drawWanted_ = true;
+    drawn_ = false;
+    const bool pressed = sim_->button(name);
+    drawWanted_ = false;
+    host::persist();
+    if (drawn_) submit();
+    return pressed;
+}
+
+std::string WebGame::state() const { return sim_->state().dump(); }
+std::string WebGame::code() const { return sim_->code(); }
+std::string WebGame::screen() const { return sim_->screen(); }
+
+std::vector<std::string> WebGame::takeLines() {
+    std::vector<std::string> out;
+    out.swap(lines_);
+    return out;
+}
+
+}  // namespace web

@@ -1,0 +1,83 @@
+#pragma once
+// The game in a browser page: one running game, stepped by the page's
+// animation frames at a fixed 1/60 s, drawn through the page's WebGL when
+// its draw list changed, fed by the page's pointer, keys and size. The page
+// (web/host.js) calls in through the functions of WebMain.cpp.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/SimDriver.h"
+#include "render/DrawList.h"
+#include "render/SceneDraw.h"
+#include "WebSound.h"
+
+namespace web {
+
+struct StartOptions {
+    std::optional<std::string> level;  // a level of its own instead of the campaign
+    std::optional<uint64_t> seed;      // default: a new one each start
+    bool testMode = false;             // the clock waits for frames(n)
+    bool touchScreen = false;          // no on-screen cursor on touch screens
+    int width = 390, height = 844;     // drawing pixels
+};
+
+class WebGame {
+public:
+    static constexpr double kFrameTime = 1.0 / 60.0;
+    static constexpr int kMaxStepsPerFrame = 4;  // catch-up after a stall, then time is let go
+
+    explicit WebGame(const StartOptions& options);
+    ~WebGame();
+    WebGame(const WebGame&) = delete;
+    WebGame& operator=(const WebGame&) = delete;
+
+    // An animation frame at `nowMs` (the page's clock): steps what real time
+    // asks for and shows the last one when it looks different.
+    void tick(double nowMs);
+    void resize(int width, int height);
+    // kind: 0 down, 1 move, 2 up, 3 cancelled; in drawing pixels.
+    void pointer(int kind, float x, float y);
+    void key(const std::string& k);
+    WebSound& sound() { return sound_; }
+
+    // Test hooks: the runner's commands, answered as the runner prints them.
+    void frames(int n);
+    // Steps until `seconds` of game time have passed, as the runner's wait.
+    void wait(double seconds);
+    eng::Vec2 where(int x, int y) const;
+    bool button(const std::string& name);
+    std::string state() const;
+    std::string code() const;
+    std::string screen() const;
+    // The runner's "log: ..." and "event: ..." lines since the last call.
+    std::vector<std::string> takeLines();
+
+    bool testMode() const { return testMode_; }
+    uint64_t framesShown() const { return shown_; }
+
+private:
+    void steps(int n);
+    void present(bool force);
+    void submit();
+    void followSoundSettings();
+
+    bool testMode_ = false;
+    render::GamePictures pictures_;
+    WebSound sound_;
+    std::unique_ptr<dulcora::SimDriver> sim_;
+    render::DrawList next_, last_;
+    bool drawWanted_ = false;
+    bool drawn_ = false;       // the last step drew into next_
+    bool sizeChanged_ = true;  // the page's canvas was resized since the last frame shown
+    std::vector<int32_t> packed_;
+    std::vector<std::string> lines_;
+    double owed_ = kFrameTime;  // the first animation frame steps and shows at once
+    double lastMs_ = -1;
+    uint64_t shown_ = 0;
+    bool pointerDown_ = false;
+};
+
+}  // namespace web

@@ -1,0 +1,28 @@
+#pragma once
+// What the game asks of the page it runs in (web/library_dulcora.js forwards
+// each to the page's host object, web/host.js).
+#include <cstdint>
+#include <string>
+
+#include "render/DrawList.h"
+
+extern "C" {
+void dulcora_host_frame(const void* vertices, int vertexCount, const uint32_t* indices, int indexCount,
+                        const int32_t* commands, int commandCount, int32_t background);
+void dulcora_host_persist();
+void dulcora_host_line(const char* text);
+}
+
+namespace web::host {
+
+// Draws one frame: the shared mesh, then the commands in order (12 slots each).
+inline void frame(const render::Vertex* vertices, int vertexCount, const uint32_t* indices, int indexCount,
+                  const int32_t* commands, int commandCount, int32_t background) {
+    dulcora_host_frame(vertices, vertexCount, indices, indexCount, commands, commandCount, background);
+}
+// Copies whatever changed in the data folder into the browser's storage, now.
+inline void persist() { dulcora_host_persist(); }
+// A diagnostic line for the browser's console.
+inline void line(const std::string& text) { dulcora_host_line(text.c_str()); }
+
+}  // namespace web::host

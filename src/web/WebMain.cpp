@@ -1,0 +1,104 @@
+// dulcora in a web page: the functions the page calls. The page creates the
+// game once its storage has been read into the data folder, then drives it
+// from its animation frames and events (web/host.js).
+#include <emscripten/emscripten.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "level/LevelCode.h"
+#include "WebGame.h"
+
+namespace {
+
+// The page's one game. The page is single-threaded and its callbacks carry no
+// context, so the game is reached through this one owner.
+std::unique_ptr<web::WebGame> game;
+std::string answer;  // the text last handed to the page
+
+const char* give(std::string text) {
+    answer = std::move(text);
+    return answer.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+// Returns an empty text when the game started, else why not (a bad level code).
+EMSCRIPTEN_KEEPALIVE const char* web_start(const char* level, double seed, int hasSeed, int testMode, int touch,
+                                           int width, int height) {
+    web::StartOptions o;
+    if (level && *level) {
+        auto read = dulcora::readLevelCode(level, 4, 6);
+        if (!read.ok()) return give("level: " + read.error);
+        o.level = std::string(level);
+    }
+    if (hasSeed && std::isfinite(seed) && seed >= 0) o.seed = uint64_t(seed);
+    o.testMode = testMode != 0;
+    o.touchScreen = touch != 0;
+    o.width = width;
+    o.height = height;
+    game.reset();
+    game = std::make_unique<web::WebGame>(o);
+    return give("");
+}
+
+EMSCRIPTEN_KEEPALIVE void web_tick(double nowMs) {
+    if (game) game->tick(nowMs);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_resize(int width, int height) {
+    if (game) game->resize(width, height);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, float x, float y) {
+    if (game) game->pointer(kind, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_key(const char* k) {
+    if (game && k) game->key(k);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_audio_start(int sampleRate) {
+    if (game) game->sound().start(sampleRate);
+}
+
+EMSCRIPTEN_KEEPALIVE const float* web_audio_mix(int frames) { return game ? game->sound().mix(frames) : nullptr; }
+
+// Test hooks (the page offers them only when loaded with ?test=1).
+EMSCRIPTEN_KEEPALIVE void web_frames(int n) {
+    if (game && game->testMode()) game->frames(n);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_wait(double seconds) {
+    if (game && game->testMode() && std::isfinite(seconds) && seconds >= 0 && seconds <= 1e6) game->wait(seconds);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* web_where(int x, int y) {
+    if (!game) return give("");
+    const eng::Vec2 p = game->where(x, y);
+    return give(std::to_string(p.x) + " " + std::to_string(p.y));
+}
+
+EMSCRIPTEN_KEEPALIVE int web_button(const char* name) {
+    return game && game->testMode() && name && game->button(name) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* web_state() { return give(game ? game->state() : std::string()); }
+EMSCRIPTEN_KEEPALIVE const char* web_code() { return give(game ? game->code() : std::string()); }
+EMSCRIPTEN_KEEPALIVE const char* web_screen() { return give(game ? game->screen() : std::string()); }
+
+// The lines since the last call, one per line.
+EMSCRIPTEN_KEEPALIVE const char* web_log() {
+    std::string all;
+    if (game)
+        for (const std::string& l : game->takeLines()) all += l + "\n";
+    return give(std::move(all));
+}
+
+}  // extern "C"
+
+int main() { return 0; }

@@ -1,0 +1,490 @@
+// The page around the game: it keeps the progress in the browser's storage,
+// draws the game's frames with WebGL, turns the page's pointer, keys and size
+// into the game's, plays its sound through Web Audio, and, with ?test=1,
+// offers the runner's commands to a test as the global `dulcora`.
+(function () {
+  'use strict';
+
+  var params = new URLSearchParams(location.search);
+  var testMode = params.get('test') === '1';
+  var canvas = document.getElementById('game');
+  var DATA = '/data';
+  var STORE = 'dulcora:';  // browser storage key prefix, before a file name of the data folder
+  var M = null;            // the game's module once loaded
+
+  // ---------------------------------------------------------------- storage
+  // The data folder (save file, event record, device id) lives in memory while
+  // the page runs and in localStorage between visits. Every batch of frames
+  // that wrote a file copies it over before the page can do anything else, so
+  // closing the tab right after a win keeps the win.
+  var saved = new Map();  // file name -> contents as stored
+  var lastCheck = 0;
+  var storageWarned = false;
+
+  function bytesToBinary(bytes) {
+    var s = '';
+    for (var i = 0; i < bytes.length; i += 8192)
+      s += String.fromCharCode.apply(null, bytes.subarray(i, Math.min(bytes.length, i + 8192)));
+    return s;
+  }
+  function binaryToBytes(s) {
+    var b = new Uint8Array(s.length);
+    for (var i = 0; i < s.length; ++i) b[i] = s.charCodeAt(i) & 255;
+    return b;
+  }
+  function warnStorage(e) {
+    if (storageWarned) return;
+    storageWarned = true;
+    console.warn('dulcora: the browser refused to keep progress (' + (e && e.message) + '); play goes on');
+  }
+
+  function restore(FS) {
+    try { FS.mkdir(DATA); } catch (e) { /* already there */ }
+    var store;
+    try { store = window.localStorage; } catch (e) { warnStorage(e); return; }
+    for (var i = 0; i < store.length; ++i) {
+      var key = store.key(i);
+      if (!key || key.indexOf(STORE) !== 0) continue;
+      var name = key.slice(STORE.length);
+      if (!name || name.indexOf('/') >= 0 || name === '.' || name === '..') continue;
+      var value = store.getItem(key);
+      FS.writeFile(DATA + '/' + name, binaryToBytes(value));
+      saved.set(name, value);
+    }
+  }
+
+  function persist() {
+    if (!M) return;
+    var FS = M.FS;
+    var now = Date.now();
+    var names;
+    try { names = FS.readdir(DATA); } catch (e) { return; }
+    var present = new Set();
+    for (var i = 0; i < names.length; ++i) {
+      var name = names[i];
+      if (name === '.' || name === '..') continue;
+      var path = DATA + '/' + name, st;
+      try { st = FS.stat(path); } catch (e) { continue; }
+      if (!FS.isFile(st.mode)) continue;
+      present.add(name);
+      // A file last written before the previous look has not changed since.
+      if (saved.has(name) && st.mtime.getTime() < lastCheck) continue;
+      var value = bytesToBinary(FS.readFile(path));
+      if (saved.get(name) === value) continue;
+      try {
+        localStorage.setItem(STORE + name, value);
+        saved.set(name, value);
+      } catch (e) { warnStorage(e); }
+    }
+    saved.forEach(function (_, name) {
+      if (present.has(name)) return;
+      try { localStorage.removeItem(STORE + name); } catch (e) { warnStorage(e); }
+      saved.delete(name);
+    });
+    lastCheck = now;
+  }
+
+  // ---------------------------------------------------------------- drawing
+  var gl = null, colourProgram = null, textProgram = null;
+  var vertexBuffer, indexBuffer, quadBuffer;
+  var textCache = new Map();  // "size|text" -> {texture, width, height, used}
+  var frameNumber = 0;
+  var firstFrameAt = 0;
+  var missingPictures = new Set();
+  var textCanvas = document.createElement('canvas');
+  var textContext = textCanvas.getContext('2d');
+  var FONT = '"WenQuanYi Micro Hei", "Noto Sans CJK SC", "PingFang SC", "Hiragino Sans", "Microsoft YaHei", sans-serif';
+
+  function shader(type, source) {
+    var s = gl.createShader(type);
+    gl.shaderSource(s, source);
+    gl.compileShader(s);
+    if (!gl.getShaderParameter(s, gl.COMPILE_STATUS)) throw new Error(gl.getShaderInfoLog(s));
+    return s;
+  }
+  function program(vs, fs, attributes) {
+    var p = gl.createProgram();
+    gl.attachShader(p, shader(gl.VERTEX_SHADER, vs));
+    gl.attachShader(p, shader(gl.FRAGMENT_SHADER, fs));
+    attributes.forEach(function (name, i) { gl.bindAttribLocation(p, i, name); });
+    gl.linkProgram(p);
+    if (!gl.getProgramParameter(p, gl.LINK_STATUS)) throw new Error(gl.getProgramInfoLog(p));
+    return p;
+  }
+
+  function setUpGl() {
+    var options = {alpha: false, antialias: true, depth: false, stencil: false, premultipliedAlpha: true,
+                   preserveDrawingBuffer: testMode};
+    gl = canvas.getContext('webgl2', options);
+    if (!gl) {
+      gl = canvas.getContext('webgl', options);
+      // Meshes are indexed with 32-bit numbers.
+      if (gl && !gl.getExtension('OES_element_index_uint')) gl = null;
+    }
+    if (!gl) throw new Error('this browser cannot draw with WebGL');
+    var screenVs = 'uniform vec2 uScale;\n' +
+      'vec4 place(vec2 p) { return vec4(p * uScale + vec2(-1.0, 1.0), 0.0, 1.0); }\n';
+    colourProgram = program(
+      'attribute vec2 aPos; attribute vec4 aColour; varying vec4 vColour;\n' + screenVs +
+      'void main() { gl_Position = place(aPos); vColour = aColour; }',
+      'precision mediump float; varying vec4 vColour; void main() { gl_FragColor = vColour; }',
+      ['aPos', 'aColour']);
+    textProgram = program(
+      'attribute vec2 aPos; attribute vec2 aUv; varying vec2 vUv;\n' + screenVs +
+      'void main() { gl_Position = place(aPos); vUv = aUv; }',
+      'precision mediump float; varying vec2 vUv; uniform sampler2D uTexture; uniform vec4 uTint;\n' +
+      'void main() { vec4 t = texture2D(uTexture, vUv); gl_FragColor = vec4(uTint.rgb * t.rgb, uTint.a * t.a); }',
+      ['aPos', 'aUv']);
+    colourProgram.scale = gl.getUniformLocation(colourProgram, 'uScale');
+    textProgram.scale = gl.getUniformLocation(textProgram, 'uScale');
+    textProgram.tint = gl.getUniformLocation(textProgram, 'uTint');
+    textProgram.texture = gl.getUniformLocation(textProgram, 'uTexture');
+    vertexBuffer = gl.createBuffer();
+    indexBuffer = gl.createBuffer();
+    quadBuffer = gl.createBuffer();
+    gl.enable(gl.BLEND);
+    // As the desktop blends: colour by source alpha, coverage added up.
+    gl.blendFuncSeparate(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA, gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+  }
+
+  // A text run painted once by the browser (so every script the browser knows
+  // shows, "天" included) in white, tinted when drawn.
+  function textPicture(text, size) {
+    var key = size + '|' + text;
+    var t = textCache.get(key);
+    if (t) { t.used = frameNumber; return t; }
+    textContext.font = size + 'px ' + FONT;
+    var m = textContext.measureText(text);
+    var ascent = m.fontBoundingBoxAscent || size * 0.95, descent = m.fontBoundingBoxDescent || size * 0.25;
+    var w = Math.max(1, Math.ceil(m.width)), h = Math.max(1, Math.ceil(ascent + descent));
+    textCanvas.width = w;
+    textCanvas.height = h;
+    textContext.font = size + 'px ' + FONT;
+    textContext.fillStyle = '#fff';
+    textContext.textBaseline = 'alphabetic';
+    textContext.clearRect(0, 0, w, h);
+    textContext.fillText(text, 0, Math.round(ascent));
+    var texture = gl.createTexture();
+    gl.bindTexture(gl.TEXTURE_2D, texture);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, textCanvas);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+    t = {texture: texture, width: w, height: h, used: frameNumber};
+    textCache.set(key, t);
+    return t;
+  }
+  function trimTextCache() {
+    if (textCache.size <= 256) return;
+    // Texts not shown for a while make room; the current frame's stay.
+    textCache.forEach(function (t, key) {
+      if (t.used < frameNumber - 120) { gl.deleteTexture(t.texture); textCache.delete(key); }
+    });
+  }
+
+  function colourOf(packed) {
+    return [(packed & 255) / 255, ((packed >>> 8) & 255) / 255, ((packed >>> 16) & 255) / 255, ((packed >>> 24) & 255) / 255];
+  }
+
+  // One frame of the game: the shared mesh uploaded once and drawn in runs
+  // between the texts, which are quads uploaded together. 12 slots per command:
+  // mesh [0, first index, end index]; text [1, text, length, x, y, size, colour,
+  // align, baseline]; picture [2, name, length, ...] (the game paints all its own).
+  var KIND_MESH = 0, KIND_TEXT = 1;
+  function frame(vertices, vertexCount, indices, indexCount, commands, commandCount, background) {
+    if (!gl) return;
+    ++frameNumber;
+    var heapU8 = M.HEAPU8, heap32 = M.HEAP32, heapF32 = M.HEAPF32;
+    var w = canvas.width, h = canvas.height;
+    gl.viewport(0, 0, w, h);
+    var bg = colourOf(background);
+    gl.clearColor(bg[0], bg[1], bg[2], 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+
+    // Texts first become quads, all in one buffer.
+    var quads = [], texts = {};
+    for (var c = 0; c < commandCount; ++c) {
+      var s = (commands >> 2) + c * 12;
+      if (heap32[s] !== KIND_TEXT) continue;
+      var colour = heap32[s + 6];
+      var size = Math.round(heapF32[s + 5]);
+      var x = heapF32[s + 3], y = heapF32[s + 4];
+      if (((colour >>> 24) & 255) === 0 || !(size > 0) || !isFinite(x) || !isFinite(y)) continue;
+      var text = M.UTF8ToString(heap32[s + 1], heap32[s + 2]);
+      if (!text) continue;
+      var t = textPicture(text, size);
+      var align = heap32[s + 7], baseline = heap32[s + 8];
+      if (align === 1) x -= t.width / 2;
+      if (align === 2) x -= t.width;
+      if (baseline === 1) y -= t.height / 2;
+      if (baseline === 2) y -= t.height;
+      x = Math.round(x);
+      y = Math.round(y);
+      var x1 = x + t.width, y1 = y + t.height;
+      var quadNumber = quads.length / 24;
+      quads.push(x, y, 0, 0, x1, y, 1, 0, x, y1, 0, 1, x, y1, 0, 1, x1, y, 1, 0, x1, y1, 1, 1);
+      texts[c] = {index: quadNumber, picture: t, colour: colourOf(colour)};
+    }
+
+    if (vertexCount > 0 && indexCount > 0) {
+      gl.bindBuffer(gl.ARRAY_BUFFER, vertexBuffer);
+      gl.bufferData(gl.ARRAY_BUFFER, heapU8.subarray(vertices, vertices + vertexCount * 12), gl.STREAM_DRAW);
+      gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, indexBuffer);
+      gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, heapU8.subarray(indices, indices + indexCount * 4), gl.STREAM_DRAW);
+    }
+    if (quads.length) {
+      gl.bindBuffer(gl.ARRAY_BUFFER, quadBuffer);
+      gl.bufferData(gl.ARRAY_BUFFER, new Float32Array(quads), gl.STREAM_DRAW);
+    }
+
+    var current = null;
+    function use(p) {
+      if (current === p) return;
+      current = p;
+      gl.useProgram(p);
+      gl.uniform2f(p.scale, 2 / w, -2 / h);
+      if (p === colourProgram) {
+        gl.bindBuffer(gl.ARRAY_BUFFER, vertexBuffer);
+        gl.enableVertexAttribArray(0);
+        gl.enableVertexAttribArray(1);
+        gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 12, 0);
+        gl.vertexAttribPointer(1, 4, gl.UNSIGNED_BYTE, true, 12, 8);
+      } else {
+        gl.bindBuffer(gl.ARRAY_BUFFER, quadBuffer);
+        gl.enableVertexAttribArray(0);
+        gl.enableVertexAttribArray(1);
+        gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 16, 0);
+        gl.vertexAttribPointer(1, 2, gl.FLOAT, false, 16, 8);
+        gl.uniform1i(p.texture, 0);
+      }
+    }
+    for (c = 0; c < commandCount; ++c) {
+      s = (commands >> 2) + c * 12;
+      var kind = heap32[s];
+      if (kind === KIND_MESH) {
+        var first = heap32[s + 1], end = heap32[s + 2];
+        if (end <= first) continue;
+        use(colourProgram);
+        gl.drawElements(gl.TRIANGLES, end - first, gl.UNSIGNED_INT, first * 4);
+      } else if (kind === KIND_TEXT) {
+        var run = texts[c];
+        if (!run) continue;
+        use(textProgram);
+        gl.activeTexture(gl.TEXTURE0);
+        gl.bindTexture(gl.TEXTURE_2D, run.picture.texture);
+        gl.uniform4f(textProgram.tint, run.colour[0], run.colour[1], run.colour[2], run.colour[3]);
+        gl.drawArrays(gl.TRIANGLES, run.index * 6, 6);
+      } else {
+        var name = M.UTF8ToString(heap32[s + 1], heap32[s + 2]);
+        if (!missingPictures.has(name)) {
+          missingPictures.add(name);
+          line('log: picture: no picture named "' + name + '"');
+        }
+      }
+    }
+    trimTextCache();
+    if (!firstFrameAt) {
+      firstFrameAt = performance.now();
+      document.documentElement.setAttribute('data-first-frame-ms', String(Math.round(firstFrameAt)));
+      var loading = document.getElementById('loading');
+      if (loading) loading.remove();
+    }
+  }
+
+  function line(text) {
+    if (!testMode) console.log(text);
+  }
+
+  // ---------------------------------------------------------------- size
+  // Phones show the game upright over the whole screen; a wider screen (a
+  // desktop, a turned phone) shows it as a tall column between dark bars. The
+  // drawing size follows the device's pixels, at most twice the CSS size.
+  var TALLEST = 9 / 16, WIDEST = 3 / 4;
+  var layoutWanted = true;
+  function layout() {
+    layoutWanted = false;
+    var vw = Math.max(1, window.innerWidth), vh = Math.max(1, window.innerHeight);
+    var cssW = vw, cssH = vh;
+    if (vw / vh > WIDEST) cssW = Math.round(vh * TALLEST);
+    var ratio = Math.min(window.devicePixelRatio || 1, 2);
+    var w = Math.max(16, Math.round(cssW * ratio)), h = Math.max(16, Math.round(cssH * ratio));
+    canvas.style.width = cssW + 'px';
+    canvas.style.height = cssH + 'px';
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+    if (M) M._web_resize(w, h);
+  }
+  function wantLayout() { layoutWanted = true; }
+  window.addEventListener('resize', wantLayout);
+  window.addEventListener('orientationchange', wantLayout);
+  if (window.visualViewport) window.visualViewport.addEventListener('resize', wantLayout);
+
+  // ---------------------------------------------------------------- sound
+  var audio = null;
+  function startAudio() {
+    if (!M) return;
+    if (audio) {
+      if (audio.context.state === 'suspended') audio.context.resume();
+      return;
+    }
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    try {
+      var context = new Context();
+      var node = context.createScriptProcessor(2048, 0, 1);
+      M._web_audio_start(context.sampleRate);
+      node.onaudioprocess = function (event) {
+        var out = event.outputBuffer.getChannelData(0);
+        var p = M._web_audio_mix(out.length);
+        if (!p) { out.fill(0); return; }
+        out.set(M.HEAPF32.subarray(p >> 2, (p >> 2) + out.length));
+      };
+      node.connect(context.destination);
+      context.resume();
+      audio = {context: context, node: node};
+    } catch (e) {
+      console.warn('dulcora: no sound (' + e.message + ')');
+    }
+  }
+  // Saves are written as they happen; this only makes sure once more as the page goes.
+  window.addEventListener('pagehide', function () { persist(); });
+  document.addEventListener('visibilitychange', function () {
+    if (!audio) return;
+    if (document.hidden) audio.context.suspend(); else audio.context.resume();
+  });
+
+  // ---------------------------------------------------------------- input
+  // Pointer events carry mouse, pen and touch alike; the first finger down
+  // plays and the others are ignored until it lifts. Touches are kept from
+  // scrolling, zooming, selecting and from making mouse events of their own.
+  var playing = null;  // the pointer id that plays
+  function toDrawing(e) {
+    var r = canvas.getBoundingClientRect();
+    return [(e.clientX - r.left) * canvas.width / Math.max(1, r.width),
+            (e.clientY - r.top) * canvas.height / Math.max(1, r.height)];
+  }
+  function send(kind, e) {
+    if (!M) return;
+    var p = toDrawing(e);
+    M._web_pointer(kind, p[0], p[1]);
+  }
+  canvas.addEventListener('pointerdown', function (e) {
+    e.preventDefault();
+    startAudio();
+    if (playing !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
+    playing = e.pointerId;
+    try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* not capturable */ }
+    send(0, e);
+  });
+  canvas.addEventListener('pointermove', function (e) {
+    if (e.pointerId === playing || (playing === null && e.pointerType === 'mouse')) send(1, e);
+  });
+  function lift(kind) {
+    return function (e) {
+      if (e.pointerId !== playing) return;
+      playing = null;
+      send(kind, e);
+    };
+  }
+  canvas.addEventListener('pointerup', lift(2));
+  canvas.addEventListener('pointercancel', lift(3));
+  function block(e) { if (e.cancelable) e.preventDefault(); }
+  ['touchstart', 'touchmove', 'touchend', 'touchcancel', 'gesturestart', 'dblclick', 'contextmenu',
+   'selectstart'].forEach(function (type) {
+    document.addEventListener(type, block, {passive: false});
+  });
+  window.addEventListener('keydown', function (e) {
+    if (e.repeat || !M || e.ctrlKey || e.metaKey || e.altKey) return;
+    var k = e.key.toUpperCase();
+    if (k !== 'R' && k !== 'S') return;
+    withText(k, function (p) { M._web_key(p); });
+  });
+
+  // ---------------------------------------------------------------- start
+  function withText(text, use) {
+    var size = M.lengthBytesUTF8(text) + 1;
+    var p = M._malloc(size);
+    try {
+      M.stringToUTF8(text, p, size);
+      return use(p);
+    } finally {
+      M._free(p);
+    }
+  }
+
+  function loop(now) {
+    if (layoutWanted) layout();
+    M._web_tick(now);
+    requestAnimationFrame(loop);
+  }
+
+  function fail(message) {
+    var loading = document.getElementById('loading');
+    if (loading) loading.textContent = message;
+    console.error('dulcora: ' + message);
+  }
+
+  var host = {frame: frame, persist: persist, line: line};
+  createDulcora({
+    host: host,
+    preRun: [function (m) { restore(m.FS); }],
+    print: function (t) { console.log(t); },
+    printErr: function (t) { console.warn(t); },
+  }).then(function (module) {
+    M = module;
+    try { setUpGl(); } catch (e) { fail(e.message); return; }
+    layout();
+    var level = params.get('level') || '';
+    var seed = params.get('seed');
+    var touch = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+    var refused = M.UTF8ToString(withText(level, function (p) {
+      return M._web_start(p, seed === null ? 0 : Number(seed), seed === null || !(Number(seed) >= 0) ? 0 : 1,
+                          testMode ? 1 : 0, touch ? 1 : 0, canvas.width, canvas.height);
+    }));
+    if (refused) { fail(refused); return; }
+    if (!touch) canvas.style.cursor = 'none';  // the game draws its own
+    if (testMode) window.dulcora = testHooks();
+    requestAnimationFrame(loop);
+  }, function (e) { fail('the game did not load: ' + e); });
+
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    navigator.serviceWorker.register('sw.js').catch(function (e) {
+      console.warn('dulcora: no offline copy (' + e.message + ')');
+    });
+  }
+
+  // ---------------------------------------------------------------- test hooks
+  function testHooks() {
+    function text(p) { return M.UTF8ToString(p); }
+    return {
+      frames: function (n) { M._web_frames(Math.max(0, n | 0)); },
+      // Game seconds, stepped as the runner's wait steps them.
+      wait: function (seconds) { M._web_wait(Number(seconds)); },
+      // The centre of cell (x, y) in CSS pixels of the page.
+      where: function (x, y) {
+        var d = text(M._web_where(x | 0, y | 0)).split(' ').map(Number);
+        var r = canvas.getBoundingClientRect();
+        return [r.left + d[0] * r.width / canvas.width, r.top + d[1] * r.height / canvas.height];
+      },
+      button: function (name) { return withText(String(name), function (p) { return M._web_button(p); }) === 1; },
+      state: function () { return text(M._web_state()); },
+      code: function () { return text(M._web_code()); },
+      screen: function () { return text(M._web_screen()); },
+      log: function () {
+        var t = text(M._web_log());
+        return t ? t.slice(0, -1).split('\n') : [];
+      },
+      // What the page keeps in the browser's storage, by file name.
+      stored: function () {
+        var out = {};
+        saved.forEach(function (v, k) { out[k] = v; });
+        return out;
+      },
+      framesShown: function () { return frameNumber; },
+    };
+  }
+})();

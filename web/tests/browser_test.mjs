@@ -1,0 +1,266 @@
+// The page in a real browser, as a phone: headless Chromium at 390 x 844 CSS
+// pixels, 2x, with touches. A new player wins day 1 by touching the cells the
+// page reports, presses next, closes the tab and, in a new one, finds day 2;
+// the whole exchange reads exactly as the runner prints the same script, and
+// the stored save file is the one the runner writes. With the server gone the
+// page still starts from its offline copy. A level frame is held against the
+// runner's off-screen shot of the same state.
+//
+//   node browser_test.mjs PAGE_FOLDER WASM_BUILD_FOLDER
+// DULCORA_NATIVE_SIM names the desktop build's runner (for the frame
+// comparison, which needs its off-screen drawing); without it that part is skipped.
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { Browser } from './cdp.mjs';
+import { readPng } from '../tools/png-read.mjs';
+import { serveFolder } from '../tools/serve.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '../..');
+const [pageFolder, wasmFolder] = process.argv.slice(2).map((p) => resolve(p));
+const nativeSim = process.env.DULCORA_NATIVE_SIM && existsSync(process.env.DULCORA_NATIVE_SIM)
+  ? process.env.DULCORA_NATIVE_SIM : null;
+const runner = nativeSim || join(wasmFolder, 'dulcora-sim-node');
+const WIDTH = 780, HEIGHT = 1688;  // the phone's drawing pixels
+// Sixteen cakes and free cells between them: a busy level frame.
+const BUSY = '0,0_0_0_0_120_60_0_0_0_0,0_60_1_0_0_60_120_0_0_0,0_120_2_0_60_0_0_120_0_0,0_180_3_0_0_0_60_60_0_0,' +
+  '0_0_0_2_60_60_60_0_0_0,0_60_1_2_0_120_0_60_0_0,0_120_2_2_120_0_60_0_0_0,0_180_3_2_0_60_0_0_120_0,' +
+  '0_0_0_4_0_0_120_60_0_0,0_60_1_4_60_0_0_0_60_60,0_120_2_4_0_60_60_0_0_0,0_180_3_4_120_0_0_0_0_60';
+// How far the browser's frame may stray from the desktop's: fonts and edge
+// smoothing differ, the picture must not.
+const MEAN_BOUND = 1.5;  // mean difference per channel, of 255 (the same frame measures about 0.8)
+const FAR_PIXELS_BOUND = 0.01;  // share of pixels off by more than 64 in some channel (about 0.003)
+
+let failures = 0;
+function check(ok, what, detail = '') {
+  if (ok) {
+    console.log(`ok: ${what}`);
+  } else {
+    ++failures;
+    console.log(`FAILED: ${what}${detail ? `\n${detail}` : ''}`);
+  }
+}
+
+function runRunner(args, script) {
+  const r = spawnSync(runner, args, { input: script, encoding: 'utf8' });
+  if (r.status !== 0) throw new Error(`${runner} ${args.join(' ')} failed (${r.status}): ${r.stderr}`);
+  return r.stdout;
+}
+
+// The runner's commands done through the page, its answers written as the runner writes them.
+async function play(tab, script) {
+  const out = [];
+  const flush = async () => { for (const l of await tab.evaluate('dulcora.log()')) out.push(l); };
+  const cell = async (x, y) => tab.evaluate(`dulcora.where(${x}, ${y})`);
+  for (let raw of script.split('\n')) {
+    raw = raw.replace(/#.*/, '').trim();
+    if (!raw) continue;
+    const [cmd, ...a] = raw.split(/\s+/);
+    if (cmd === 'tap' || cmd === 'press' || cmd === 'release') {
+      const [x, y] = await cell(a[0], a[1]);
+      if (cmd !== 'release') {
+        await tab.touch('touchStart', x, y);
+        await tab.evaluate('dulcora.frames(1)');
+      }
+      if (cmd !== 'press') {
+        await tab.touch('touchEnd', x, y);
+        await tab.evaluate('dulcora.frames(1)');
+      }
+      await flush();
+    } else if (cmd === 'wait') {
+      await tab.evaluate(`dulcora.wait(${Number(a[0])})`);
+      await flush();
+    } else if (cmd === 'frames') {
+      await tab.evaluate(`dulcora.frames(${Number(a[0])})`);
+      await flush();
+    } else if (cmd === 'button') {
+      const pressed = await tab.evaluate(`dulcora.button(${JSON.stringify(a[0])})`);
+      await flush();
+      if (!pressed) out.push(`button: ${a[0]} is not shown`);
+    } else if (cmd === 'state' || cmd === 'screen' || cmd === 'code') {
+      out.push(`${cmd}: ${await tab.evaluate(`dulcora.${cmd}()`)}`);
+    } else {
+      throw new Error(`the page test does not know "${cmd}"`);
+    }
+  }
+  return out;
+}
+
+async function openGame(browser, url) {
+  const tab = await browser.openTab();
+  await tab.navigate(url);
+  await tab.until('window.dulcora', 'the test hooks');
+  await tab.until('document.documentElement.dataset.firstFrameMs', 'the first frame');
+  return tab;
+}
+
+function compareFrames(a, b) {
+  if (a.width !== b.width || a.height !== b.height) return { sizes: `${a.width}x${a.height} vs ${b.width}x${b.height}` };
+  let sum = 0, far = 0;
+  const n = a.width * a.height;
+  for (let i = 0; i < n * 4; i += 4) {
+    let worst = 0;
+    for (let k = 0; k < 3; ++k) {
+      const d = Math.abs(a.rgba[i + k] - b.rgba[i + k]);
+      sum += d;
+      if (d > worst) worst = d;
+    }
+    if (worst > 64) ++far;
+  }
+  return { mean: sum / (n * 3), far: far / n };
+}
+
+async function main() {
+  const work = mkdtempSync(join(tmpdir(), 'dulcora-web-test-'));
+  const server = await serveFolder(pageFolder, 0, '127.0.0.1');
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await Browser.launch();
+  try {
+    // ---- a new player's day 1, by touch
+    const script = readFileSync(join(root, 'tests/sim/win_day1.sim'), 'utf8');
+    const dataDir = join(work, 'runner-data');
+    const expected = runRunner(['--data-dir', dataDir, '--seed', '1', '--window', `${WIDTH}x${HEIGHT}`], script)
+      .split(dataDir).join('/data').trimEnd().split('\n');
+    let tab = await openGame(browser, `${base}?test=1&seed=1`);
+    check(await tab.evaluate('matchMedia("(pointer: coarse)").matches'), 'the phone is a touch screen');
+    check(JSON.stringify(await tab.evaluate('[innerWidth, innerHeight, devicePixelRatio]')) === '[390,844,2]',
+          'the page has the phone\'s viewport');
+    check(JSON.stringify(await tab.evaluate('[document.getElementById("game").width, document.getElementById("game").height]'))
+          === JSON.stringify([WIDTH, HEIGHT]), 'the game draws at the phone\'s device pixels');
+    // A font that has "天" draws it differently from a character no font has.
+    check(await tab.evaluate(`(() => {
+      const c = document.createElement('canvas'); c.width = 64; c.height = 64;
+      const g = c.getContext('2d');
+      const paint = (t) => { g.clearRect(0, 0, 64, 64); g.font = '48px sans-serif'; g.fillText(t, 4, 52);
+                             return Array.from(g.getImageData(0, 0, 64, 64).data).join(); };
+      return paint('天') !== paint('\\u{10FFFD}') && paint('天') !== paint(' ');
+    })()`), 'the browser has a glyph for 天');
+    const seen = (await tab.evaluate('dulcora.log()'));
+    const transcript = seen.concat(await play(tab, script));
+    const same = JSON.stringify(transcript) === JSON.stringify(expected);
+    let firstDifference = '';
+    if (!same) {
+      const i = transcript.findIndex((l, k) => l !== expected[k]);
+      firstDifference = `first difference at line ${i + 1}:\n  page:   ${transcript[i]}\n  runner: ${expected[i]}`;
+    }
+    check(same, 'day 1 won by touches reads exactly as the runner prints it', firstDifference);
+    const stored = await tab.evaluate('dulcora.stored()');
+    const saveFile = readFileSync(join(dataDir, 'dulcora_v2.txt'), 'latin1');
+    check(stored['dulcora_v2.txt'] === saveFile, 'the browser keeps the save file the runner writes, line for line',
+          `page:\n${stored['dulcora_v2.txt']}\nrunner:\n${saveFile}`);
+    check(stored['events.jsonl'] === readFileSync(join(dataDir, 'events.jsonl'), 'latin1'),
+          'the browser keeps the same record of service calls');
+    const deviceId = stored['device_id.txt'];
+    check(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\s*$/.test(deviceId || ''),
+          'the browser keeps a device identifier', String(deviceId));
+    // Stored straight away: localStorage itself holds it, not just the page's memory.
+    check(await tab.evaluate('localStorage.getItem("dulcora:dulcora_v2.txt")') === saveFile,
+          'the save file is in localStorage before the tab closes');
+    await tab.evaluate('navigator.serviceWorker.ready.then(() => true)');
+    await tab.close();
+
+    // ---- the tab reopened: day 2
+    tab = await openGame(browser, `${base}?test=1&seed=1`);
+    await tab.evaluate('dulcora.wait(0.2)');
+    const reopened = (await tab.evaluate('dulcora.log()')).join('\n');
+    check(await tab.evaluate('dulcora.screen()') === 'game', 'the reopened tab plays a day');
+    check(reopened.includes('"call":"levelStart","level":2,"attempt":0'), 'the reopened tab opens day 2',
+          reopened);
+    check(!reopened.includes('"level":1,'), 'day 1 is not played again');
+    check((await tab.evaluate('dulcora.stored()'))['device_id.txt'] === deviceId, 'the device identifier holds');
+    await tab.close();
+
+    // ---- a level frame against the desktop's off-screen drawing of the same state
+    if (nativeSim) {
+      tab = await openGame(browser, `${base}?test=1&seed=1&level=${BUSY}`);
+      await tab.evaluate('dulcora.frames(30)');
+      const shot = readPng(await tab.screenshot({ x: 0, y: 0, width: 390, height: 844 }));
+      const file = join(work, 'desktop.png');
+      runRunner(['--level', BUSY, '--seed', '1', '--window', `${WIDTH}x${HEIGHT}`], `frames 30\nshot ${file}\n`);
+      const desktop = readPng(readFileSync(file));
+      const d = compareFrames(shot, desktop);
+      check(d.mean !== undefined && d.mean < MEAN_BOUND && d.far < FAR_PIXELS_BOUND,
+            `a level frame matches the desktop's (mean difference ${d.mean?.toFixed(2)} of 255, ` +
+            `${((d.far ?? 1) * 100).toFixed(2)}% of pixels far off)`, JSON.stringify(d));
+      await tab.close();
+    } else {
+      console.log('skipped: the frame comparison needs the desktop build\'s runner (DULCORA_NATIVE_SIM)');
+    }
+
+    // ---- one finger plays: a second one on another cake changes nothing
+    tab = await openGame(browser, `${base}?test=1&seed=1&level=${BUSY}`);
+    await tab.evaluate('dulcora.frames(5)');
+    const a = await tab.evaluate('dulcora.where(0, 0)'), b = await tab.evaluate('dulcora.where(1, 0)');
+    await tab.fingers('touchStart', [a]);
+    await tab.evaluate('dulcora.frames(1)');
+    await tab.fingers('touchStart', [a, b]);
+    await tab.evaluate('dulcora.frames(1)');
+    await tab.fingers('touchEnd', [b]);
+    await tab.evaluate('dulcora.frames(1)');
+    await tab.fingers('touchEnd', []);
+    await tab.evaluate('dulcora.frames(1)');
+    const picked = JSON.parse(await tab.evaluate('dulcora.state()'));
+    check(JSON.stringify(picked.selection) === '[0,0]', 'the first finger picks its cake; the second is ignored',
+          JSON.stringify(picked.selection));
+    // One tap is one press: a second, emulated one would put the cake down again.
+    await tab.touch('touchStart', b[0], b[1]);
+    await tab.evaluate('dulcora.frames(1)');
+    await tab.touch('touchEnd', b[0], b[1]);
+    await tab.evaluate('dulcora.frames(1)');
+    check(JSON.stringify(JSON.parse(await tab.evaluate('dulcora.state()')).selection) === '[1,0]',
+          'a tap on another cake picks that one, once');
+    await tab.close();
+
+    // ---- the phone turned: the game stays upright, as a column between bars
+    tab = await openGame(browser, `${base}?test=1&seed=1&level=${BUSY}`);
+    await tab.send('Emulation.setDeviceMetricsOverride', { width: 844, height: 390, deviceScaleFactor: 2, mobile: true });
+    await tab.until('document.getElementById("game").height === 780', 'the turned layout');
+    const turned = await tab.evaluate(`(() => {
+      const c = document.getElementById('game'), r = c.getBoundingClientRect();
+      return { w: c.width, h: c.height, left: r.left, width: r.width, cell: dulcora.where(3, 5) };
+    })()`);
+    check(turned.w === 438 && Math.abs(turned.left - (844 - 219) / 2) < 1,
+          'turned sideways, the game is a centred upright column', JSON.stringify(turned));
+    check(turned.cell[0] > turned.left && turned.cell[0] < turned.left + turned.width && turned.cell[1] < 390,
+          'the cells follow the new size', JSON.stringify(turned));
+    await tab.close();
+
+    // ---- without ?test=1: no hooks, and the game's clock runs by itself
+    tab = await browser.openTab();
+    await tab.navigate(base);
+    await tab.until('document.documentElement.dataset.firstFrameMs', 'the first frame');
+    check(await tab.evaluate('typeof window.dulcora') === 'undefined', 'the test hooks exist only with ?test=1');
+    const before = await tab.screenshot();
+    await new Promise((r) => setTimeout(r, 1500));
+    check(!before.equals(await tab.screenshot()), 'the page plays on by itself');
+    await tab.close();
+
+    // ---- no server at all: the offline copy starts the game
+    await new Promise((r) => server.close(r));
+    server.closeAllConnections?.();
+    const gone = await fetch(base).then(() => false, () => true);
+    check(gone, 'the server is gone');
+    tab = await openGame(browser, `${base}?test=1&seed=1`);
+    await tab.evaluate('dulcora.wait(0.2)');
+    check(await tab.evaluate('dulcora.screen()') === 'game', 'with no network the page still starts the game');
+    await tab.close();
+  } finally {
+    await browser.close();
+    server.close();
+    rmSync(work, { recursive: true, force: true });
+  }
+  if (failures) {
+    console.log(`${failures} browser check(s) failed`);
+    process.exit(1);
+  }
+  console.log('all browser checks passed');
+}
+
+main().catch((e) => {
+  console.error(`browser test: ${e.stack || e}`);
+  process.exit(1);
+});
