@@ -1,12 +1,12 @@
 #pragma once
-// Start-up checks and timing shared by the game and its bare-window baseline. With
+// Start-up timing shared by the game and its bare-window baseline. With
 // DULCORA_EXIT_AFTER_FIRST_FRAME=1 a program prints how long it took from its
-// start to its first shown frame and then ends. The start is DULCORA_LAUNCH_NS
-// (wall-clock nanoseconds, as `date +%s%N` gives them just before the launch)
-// when set, which counts the loading of the libraries too; otherwise the
-// moment this program's static data was set up.
-#include <SDL.h>
-
+// start to its first frame that shows what it is for (the game: the level
+// board), stays DULCORA_STAY_AFTER_FIRST_FRAME seconds more (0 when unset, so
+// peak memory can be read with the game settled) and then ends. The start is
+// DULCORA_LAUNCH_NS (wall-clock nanoseconds taken just before this program's
+// exec, as scripts/measure_startup.sh does) when set; otherwise the moment this
+// program's static data was set up.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,31 +17,18 @@ namespace startup {
 
 inline const std::chrono::steady_clock::time_point kStaticStart = std::chrono::steady_clock::now();
 
-// Whether a display could be there at all, before SDL goes looking (its
-// search prints confusing lines of its own when there is none).
-inline bool displayNamed() {
-#if defined(__linux__)
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
-        if (const char* v = std::getenv(name); v && *v) return true;
-    return false;
-#else
-    return true;
-#endif
-}
-
-// SDL falls back to drivers that draw nowhere when there is no display; a
-// window there would be a game nobody sees. Asked for by name, they are fine.
-inline bool onRealDisplay() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver) return false;
-    const std::string name = driver;
-    if (name == "offscreen" || name == "dummy" || name == "evdev") return std::getenv("SDL_VIDEODRIVER") != nullptr;
-    return true;
-}
-
 inline bool exitAfterFirstFrame() {
     const char* v = std::getenv("DULCORA_EXIT_AFTER_FIRST_FRAME");
     return v && std::strcmp(v, "1") == 0;
+}
+
+// Seconds to stay after the first frame before ending.
+inline double stayAfterFirstFrame() {
+    const char* v = std::getenv("DULCORA_STAY_AFTER_FIRST_FRAME");
+    if (!v || !*v) return 0;
+    char* end = nullptr;
+    const double s = std::strtod(v, &end);
+    return end && *end == '\0' && s > 0 && s < 600 ? s : 0;
 }
 
 // Milliseconds from the start, as described above.
@@ -63,5 +50,30 @@ inline void reportFirstFrame(const char* program) {
     std::printf("%s: first frame %.1f ms after start\n", program, millisecondsSinceStart());
     std::fflush(stdout);
 }
+
+// Watches the frames shown; says when a measured run should end.
+class FirstFrameProbe {
+public:
+    explicit FirstFrameProbe(const char* program) : program_(program), on_(exitAfterFirstFrame()) {}
+    // After each frame shown; `counts` when it shows what is measured.
+    void shown(bool counts) {
+        if (!on_ || reported_ || !counts) return;
+        reportFirstFrame(program_);
+        reported_ = true;
+        at_ = std::chrono::steady_clock::now();
+    }
+    // True when a measured run should end now.
+    bool due() const {
+        return reported_ && std::chrono::duration<double>(std::chrono::steady_clock::now() - at_).count() >=
+                                stayAfterFirstFrame();
+    }
+    bool active() const { return on_; }
+    bool reported() const { return reported_; }
+
+private:
+    const char* program_;
+    bool on_ = false, reported_ = false;
+    std::chrono::steady_clock::time_point at_;
+};
 
 }  // namespace startup

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Start-up time and peak memory of the game against a bare SDL window.
+# Start-up time and peak memory of the game against a bare SDL window, at
+# 540x960 and at 1080x1920.
 #
-#   scripts/measure_startup.sh [RUNS]        (default 9 runs of each)
+#   scripts/measure_startup.sh [RUNS]        (default 9 runs of each, at each size)
 #
-# Both programs run on one private Xvfb screen, alternately, each until its
-# first frame is shown (DULCORA_EXIT_AFTER_FIRST_FRAME=1). Start-up is the
-# time from just before the launch to that frame; peak memory is the largest
-# resident set size (/usr/bin/time). The game starts as a new player each
-# time, with a fresh data folder. Prints the medians and their ratios, and
-# exits non-zero when the game is over 1.5x the start-up or 1.3x the memory.
+# Both programs run on one private Xvfb screen, alternately. Start-up is the
+# time from the program's own exec to its first frame that shows what it is for:
+# the level board for the game (a new player's day 1, so the menu's 0.1 s wait
+# is in it), the cleared window for the baseline. The clock is taken by the
+# shell that then execs the program, so no launcher is counted. Each run then
+# stays 2 s (DULCORA_STAY_AFTER_FIRST_FRAME) and ends; peak memory is the
+# largest resident set size over the run (/usr/bin/time). The game starts as a
+# new player each time, with a fresh data folder. Prints the medians and their
+# ratios, and exits non-zero when a size misses a target: start-up at most
+# 1.2x the baseline's plus 0.1 s, memory at most 1.15x.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${DULCORA_BUILD_DIR:-$root/build}"
@@ -32,20 +37,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1280x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display number and writes it to fd 3; the screen holds the bigger window.
+Xvfb -displayfd 3 -screen 0 1280x2048x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "measure_startup: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 2; }
 export DISPLAY=":$(head -n1 "$work/display")"
-# Sound opens after the first frame; keep the device search out of the way all the same.
+# Both programs alike: no sound card search on a machine without one.
 export SDL_AUDIODRIVER=dummy
+export DULCORA_EXIT_AFTER_FIRST_FRAME=1 DULCORA_STAY_AFTER_FIRST_FRAME=2
 
-# One run: prints "<milliseconds> <peak kB>".
+# One run: prints "<milliseconds> <peak kB>". The inner shell reads the clock
+# (microseconds) and execs the program at once.
 measure() {
   local out ms kb
-  out="$(DULCORA_EXIT_AFTER_FIRST_FRAME=1 DULCORA_LAUNCH_NS="$(date +%s%N)" \
-    timeout 20 /usr/bin/time -f "%M" -o "$work/mem" "$@" 2>/dev/null)" || { echo "measure_startup: run failed: $*" >&2; exit 1; }
+  out="$(timeout 30 /usr/bin/time -f "%M" -o "$work/mem" \
+    bash -c 'DULCORA_LAUNCH_NS="${EPOCHREALTIME/./}000" exec "$@"' measure "$@" 2>/dev/null)" ||
+    { echo "measure_startup: run failed: $*" >&2; exit 1; }
   ms="$(sed -n 's/.*first frame \([0-9.]*\) ms after start.*/\1/p' <<<"$out" | tail -n1)"
   kb="$(tail -n1 "$work/mem")"
   [ -n "$ms" ] && [ -n "$kb" ] || { echo "measure_startup: no figure from: $*" >&2; exit 1; }
@@ -54,29 +62,30 @@ measure() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# A warm-up of each fills the disk cache, so the first measured run is not the odd one out.
-measure "$baseline" >/dev/null
-measure "$game" --data-dir "$work/warm" >/dev/null
-
-: >"$work/baseline.txt"
-: >"$work/game.txt"
-for i in $(seq "$runs"); do
-  measure "$baseline" >>"$work/baseline.txt"
-  measure "$game" --data-dir "$work/player$i" >>"$work/game.txt"
+status=0
+printf "medians of %d runs each on Xvfb; start-up to the first frame of the board, memory 2 s later\n" "$runs"
+printf "%-10s %-18s %14s %17s\n" "window" "" "start-up (ms)" "peak memory (MB)"
+for size in 540x960 1080x1920; do
+  # A warm-up of each fills the disk cache, so the first measured run is not the odd one out.
+  measure "$baseline" --window "$size" >/dev/null
+  measure "$game" --window "$size" --data-dir "$work/warm$size" >/dev/null
+  : >"$work/baseline.txt"
+  : >"$work/game.txt"
+  for i in $(seq "$runs"); do
+    measure "$baseline" --window "$size" >>"$work/baseline.txt"
+    measure "$game" --window "$size" --data-dir "$work/player$size-$i" >>"$work/game.txt"
+  done
+  b_ms="$(cut -d' ' -f1 "$work/baseline.txt" | median)"
+  b_kb="$(cut -d' ' -f2 "$work/baseline.txt" | median)"
+  g_ms="$(cut -d' ' -f1 "$work/game.txt" | median)"
+  g_kb="$(cut -d' ' -f2 "$work/game.txt" | median)"
+  awk -v size="$size" -v bms="$b_ms" -v bkb="$b_kb" -v gms="$g_ms" -v gkb="$g_kb" 'BEGIN {
+    limit = 1.2 * bms + 100; rm = gkb / bkb
+    printf "%-10s %-18s %14.1f %17.1f\n", size, "dulcora-baseline", bms, bkb / 1024
+    printf "%-10s %-18s %14.1f %17.1f\n", size, "dulcora", gms, gkb / 1024
+    printf "%-10s %-18s %13.2fx %16.2fx\n", size, "ratio", gms / bms, rm
+    printf "%-10s %-18s %14.1f %16.2fx\n", size, "target", limit, 1.15
+    exit (gms <= limit && rm <= 1.15) ? 0 : 1
+  }' || status=1
 done
-
-b_ms="$(cut -d' ' -f1 "$work/baseline.txt" | median)"
-b_kb="$(cut -d' ' -f2 "$work/baseline.txt" | median)"
-g_ms="$(cut -d' ' -f1 "$work/game.txt" | median)"
-g_kb="$(cut -d' ' -f2 "$work/game.txt" | median)"
-
-awk -v runs="$runs" -v bms="$b_ms" -v bkb="$b_kb" -v gms="$g_ms" -v gkb="$g_kb" 'BEGIN {
-  rt = gms / bms; rm = gkb / bkb
-  printf "medians of %d runs each, first frame on Xvfb\n", runs
-  printf "%-18s %16s %18s\n", "", "start-up (ms)", "peak memory (MB)"
-  printf "%-18s %16.1f %18.1f\n", "dulcora-baseline", bms, bkb / 1024
-  printf "%-18s %16.1f %18.1f\n", "dulcora", gms, gkb / 1024
-  printf "%-18s %15.2fx %17.2fx\n", "ratio", rt, rm
-  printf "%-18s %15.2fx %17.2fx\n", "target", 1.5, 1.3
-  exit (rt <= 1.5 && rm <= 1.3) ? 0 : 1
-}'
+exit "$status"

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/Buttons.h"
+
 namespace eng {
 
 Game::Game() : ownRuntime_(std::make_unique<Runtime>()), runtime_(ownRuntime_.get()) {}
@@ -22,16 +24,23 @@ void Game::swapScreen(const std::string& name) {
     if (it == screens_.end()) throw std::invalid_argument("no screen named \"" + name + "\"");
     scene_.reset();  // the old screen ends first, completing nothing
     scene_ = std::make_unique<Scene>(*this, name);
+    ++loads_;
     it->second(*scene_);
     if (onScreenLoaded) onScreenLoaded(*scene_);
 }
 
 void Game::step() {
+    phase_ = 1;
+    input_.sample();
+    // A press on an on-screen button acts as it is sampled, at the moment it
+    // arrived: before the clock moves on to this frame, so what the button
+    // starts (a wait, a tween) counts from the press. The rest of the frame
+    // still sees the press, as it sees any press.
+    if (scene_ && input_.state().buttonDown)
+        if (Button* b = buttonAt(*scene_, input_.state().pointer)) b->press();
     ++frame_;
     // Whole frames times the frame time: no drift over a long session.
     time_ = baseTime_ + static_cast<double>(frame_ - baseFrame_) * dt_;
-    phase_ = 1;
-    input_.sample();
     if (scene_) {
         Scene& s = *scene_;
         s.routines().setClock(time_, frame_);

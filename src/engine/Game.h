@@ -2,7 +2,7 @@
 // The runtime: the screens by name, the loaded one, the clock and the frame loop.
 //
 // One frame, always in this order:
-//   1. input of the frame is sampled;
+//   1. input of the frame is sampled; a press on an on-screen button presses it;
 //   2. component ticks (start, then update, in the order components were added);
 //   3. tweens advance and their callbacks run;
 //   4. timed sequences waiting for game time or for the next frame resume;
@@ -40,6 +40,8 @@ public:
     void loadScreenNow(const std::string& name);
     Scene* scene() const { return scene_.get(); }
     const std::string& pendingLoad() const { return pending_; }
+    // How many screens have been loaded so far.
+    uint64_t screensLoaded() const { return loads_; }
 
     void step();
     // Steps until at least `seconds` of game time have passed.
@@ -86,6 +88,7 @@ private:
     double baseTime_ = 0;
     uint64_t baseFrame_ = 0;
     uint64_t frame_ = 0;
+    uint64_t loads_ = 0;
     int phase_ = 0;
     int screenW_ = 1080;
     int screenH_ = 1920;

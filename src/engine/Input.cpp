@@ -24,6 +24,11 @@ void Input::release(Vec2 p) {
 
 void Input::pressKey(const std::string& key) { pendingKeys_.push_back(key); }
 
+void Input::tap(Vec2 p) {
+    press(p);
+    releaseNext_ = true;
+}
+
 void Input::sample() {
     state_.pointer = pendingPointer_;
     state_.buttonDown = pendingDown_;
@@ -32,6 +37,11 @@ void Input::sample() {
     state_.keysDown = std::move(pendingKeys_);
     pendingKeys_.clear();
     pendingDown_ = pendingUp_ = false;
+    if (releaseNext_) {
+        releaseNext_ = false;
+        pendingUp_ = true;
+        held_ = false;
+    }
 }
 
 }  // namespace eng

@@ -25,6 +25,10 @@ public:
     void press(Vec2 p);
     void release(Vec2 p);
     void pressKey(const std::string& key);
+    // A press now and its release in the frame after the one that sees the press.
+    void tap(Vec2 p);
+    // A release waits to be sampled.
+    bool releaseQueued() const { return pendingUp_ || releaseNext_; }
 
     // Frame side.
     void sample();
@@ -36,6 +40,7 @@ private:
     bool pendingDown_ = false;
     bool pendingUp_ = false;
     bool held_ = false;
+    bool releaseNext_ = false;  // a tap's release, queued once its press is sampled
     std::vector<std::string> pendingKeys_;
 };
 

@@ -1,5 +1,6 @@
 #include "host/SimDriver.h"
 
+#include "engine/Buttons.h"
 #include "engine/Camera.h"
 #include "host/CampaignHost.h"
 #include "host/Recorder.h"
@@ -56,13 +57,21 @@ eng::Vec2 SimDriver::cellPixel(int x, int y) const {
     return {p.x, p.y};
 }
 
+void SimDriver::deliverQueuedRelease() {
+    // A press or move queued into the frame that still owes a button's release
+    // would make one frame see both; the release gets its frame first.
+    if (game_.input().releaseQueued()) game_.step();
+}
+
 void SimDriver::pressAt(eng::Vec2 p) {
+    deliverQueuedRelease();
     if (record_) record_->press(game_, p);
     game_.input().press(p);
     game_.step();
 }
 
 void SimDriver::releaseAt(eng::Vec2 p) {
+    deliverQueuedRelease();
     if (record_) record_->release(game_, p);
     game_.input().release(p);
     game_.step();
@@ -76,6 +85,7 @@ void SimDriver::tap(int x, int y) {
 void SimDriver::press(int x, int y) { pressAt(cellPixel(x, y)); }
 
 void SimDriver::move(int x, int y) {
+    deliverQueuedRelease();
     if (record_) record_->move(game_, cellPixel(x, y));
     game_.input().movePointer(cellPixel(x, y));
     game_.step();
@@ -105,12 +115,19 @@ bool SimDriver::pressButton(const std::string& name) {
     eng::Scene* s = game_.scene();
     if (!s) return false;
     // "next" is the menu's nextButton; "restart" the level screen's restart button.
-    for (eng::GameObject* o : s->allObjects())
-        if (o->name == name || o->name == name + "Button")
-            if (auto* b = o->getComponent<eng::Button>(); b && b->press()) {
-                if (record_) record_->button(game_, name);
-                return true;
-            }
+    for (eng::GameObject* o : s->allObjects()) {
+        if (o->name != name && o->name != name + "Button") continue;
+        auto* b = o->getComponent<eng::Button>();
+        if (!b || !eng::usable(*b)) continue;
+        const std::optional<eng::ButtonArea> area = eng::buttonArea(*s, *o);
+        // A button hidden under another one cannot be pressed by a player either.
+        if (!area || eng::buttonAt(*s, area->centre) != b) continue;
+        if (record_) record_->button(game_, name);
+        // Pressed where a player would press it: the next frame's own hit test
+        // presses it, and the release follows in the frame after.
+        game_.input().tap(area->centre);
+        return true;
+    }
     return false;
 }
 

@@ -59,7 +59,9 @@ public:
     void key(const std::string& k);
     void wait(double seconds);
     void frames(int n);
-    // Presses an on-screen button by name; false when there is none to press.
+    // Presses an on-screen button by name at its centre on the screen, through
+    // the same hit test a player's press goes through (its release follows in
+    // the frame after); false when there is none to press there.
     bool button(const std::string& name);
     // The same, without stepping a frame (for replays that step on their own).
     bool pressButton(const std::string& name);
@@ -70,6 +72,8 @@ public:
     nlohmann::json state() const;
 
 private:
+    void deliverQueuedRelease();
+
     Session session_;
     eng::Game game_{session_};
     Listener listener_;

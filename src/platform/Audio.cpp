@@ -2,245 +2,34 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/Log.h"
 
 namespace platform {
-namespace synth {
-namespace {
 
-constexpr double kTwoPi = 6.28318530717958647692;
-
-enum class Wave { Sine, Warm, Triangle, Noise };
-
-// One note of an effect: a wave gliding from f0 to f1 over `length` seconds,
-// with a short attack, an optional exponential decay and a release ramp that
-// reaches silence exactly at its end.
-struct Tone {
-    double at, length;
-    double f0, f1;
-    float level;
-    Wave wave = Wave::Sine;
-    double decay = 0;  // time constant in seconds; 0 holds the level
-    double attack = 0.004, release = 0.03;
-};
-
-double envelope(double t, double length, double attack, double release, double decay) {
-    if (t < 0 || t >= length) return 0;
-    double e = std::min(1.0, t / attack);
-    if (decay > 0) e *= std::exp(-t / decay);
-    return e * std::clamp((length - t) / release, 0.0, 1.0);
-}
-
-double wave(Wave w, double phase, uint32_t& noise) {
-    switch (w) {
-        case Wave::Sine:
-            return std::sin(phase);
-        case Wave::Warm: {  // a few soft harmonics: rounder than a square, fuller than a sine
-            const double s = std::sin(phase), c = std::cos(phase);
-            return (s + 0.35 * (2 * s * c) + 0.15 * (s * (3 - 4 * s * s))) / 1.5;
-        }
-        case Wave::Triangle: {
-            const double x = phase / kTwoPi;
-            return 4 * std::fabs(x - std::floor(x + 0.5)) - 1;
-        }
-        case Wave::Noise:
-            noise = noise * 1664525u + 1013904223u;  // a fixed generator keeps every run alike
-            return (static_cast<double>(noise >> 8) / 8388608.0) - 1.0;
-    }
-    return 0;
-}
-
-std::vector<float> render(const std::vector<Tone>& tones, int rate) {
-    double end = 0;
-    for (const Tone& t : tones) end = std::max(end, t.at + t.length);
-    std::vector<double> mix(static_cast<std::size_t>(std::ceil(end * rate)) + 1, 0.0);
-    uint32_t noise = 0x2545F491u;
-    for (const Tone& t : tones) {
-        const auto first = static_cast<std::size_t>(std::ceil(t.at * rate));
-        // Glide and decay go by a constant factor a sample, so they are kept as running products.
-        const double glide = std::pow(t.f1 / t.f0, 1.0 / (t.length * rate));
-        const double fade = t.decay > 0 ? std::exp(-1.0 / (t.decay * rate)) : 1.0;
-        double f = t.f0 * std::pow(glide, (static_cast<double>(first) / rate - t.at) * rate);
-        double decay = t.decay > 0 ? std::exp(-(static_cast<double>(first) / rate - t.at) / t.decay) : 1.0;
-        double phase = 0;
-        for (std::size_t i = first; i < mix.size(); ++i) {
-            const double local = static_cast<double>(i) / rate - t.at;
-            if (local >= t.length) break;
-            const double shape = std::min(1.0, local / t.attack) * std::clamp((t.length - local) / t.release, 0.0, 1.0);
-            mix[i] += t.level * shape * decay * wave(t.wave, phase, noise);
-            phase = std::fmod(phase + kTwoPi * f / rate, kTwoPi);
-            f *= glide;
-            decay *= fade;
-        }
-    }
-    double peak = 0;
-    for (double v : mix) peak = std::max(peak, std::fabs(v));
-    const double scale = peak > 0.9 ? 0.9 / peak : 1.0;
-    std::vector<float> out(mix.size());
-    for (std::size_t i = 0; i < mix.size(); ++i) out[i] = static_cast<float>(mix[i] * scale);
-    return out;
-}
-
-double midi(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
-
-std::vector<Tone> tonesOf(const std::string& name) {
-    const double C5 = midi(72), E5 = midi(76), G5 = midi(79), C6 = midi(84), G4 = midi(67);
-    if (name == "pick")  // a light rising pop as the plate lifts
-        return {{0, 0.09, 740, 990, 0.6f, Wave::Sine, 0.05}};
-    if (name == "move")  // a soft slide with a breath of air
-        return {{0, 0.17, 520, 380, 0.4f, Wave::Triangle, 0.12},
-                {0, 0.13, 1, 1, 0.06f, Wave::Noise, 0.06, 0.01, 0.05}};
-    if (name == "refused")  // two low, short bumps
-        return {{0, 0.09, 196, 190, 0.5f, Wave::Warm, 0.2},
-                {0.12, 0.14, 165, 155, 0.5f, Wave::Warm, 0.2}};
-    if (name == "transfer")  // a small sparkle as slices slide across
-        return {{0, 0.13, midi(88), midi(88), 0.35f, Wave::Sine, 0.08},
-                {0.06, 0.17, midi(91), midi(91), 0.35f, Wave::Sine, 0.08}};
-    if (name == "full")  // a bright arpeggio: the cake is whole
-        return {{0, 0.25, C5, C5, 0.3f, Wave::Warm, 0.2},
-                {0.07, 0.25, E5, E5, 0.3f, Wave::Warm, 0.2},
-                {0.14, 0.25, G5, G5, 0.3f, Wave::Warm, 0.2},
-                {0.21, 0.4, C6, C6, 0.3f, Wave::Warm, 0.25}};
-    if (name == "payment")  // a coin: a short ping, then a ringing one
-        return {{0, 0.08, midi(83), midi(83), 0.45f, Wave::Warm, 0.1},
-                {0.07, 0.36, midi(88), midi(88), 0.45f, Wave::Warm, 0.15}};
-    if (name == "win")  // a little fanfare ending on a held chord
-        return {{0, 0.2, G4, G4, 0.3f, Wave::Warm, 0.3},
-                {0.12, 0.2, C5, C5, 0.3f, Wave::Warm, 0.3},
-                {0.24, 0.2, E5, E5, 0.3f, Wave::Warm, 0.3},
-                {0.36, 0.2, G5, G5, 0.3f, Wave::Warm, 0.3},
-                {0.5, 0.8, C5, C5, 0.2f, Wave::Warm, 0.5, 0.006, 0.15},
-                {0.5, 0.8, E5, E5, 0.2f, Wave::Warm, 0.5, 0.006, 0.15},
-                {0.5, 0.8, G5, G5, 0.2f, Wave::Warm, 0.5, 0.006, 0.15},
-                {0.5, 0.8, C6, C6, 0.2f, Wave::Warm, 0.5, 0.006, 0.15}};
-    return {};
-}
-
-// The tune: eight bars of a slow pentatonic melody over C, Am, F, G, with a
-// bass on beats one and three and a quiet chord on beats two and four.
-constexpr double kBeat = 0.625;  // 96 beats a minute
-constexpr int kBeats = 32;
-constexpr double kMusicScale = 0.6;  // keeps every overlap of the voices inside [-1, 1]
-
-struct MelodyNote {
-    double beat, beats;
-    int note;
-};
-constexpr MelodyNote kMelody[] = {
-    {0, 1, 76},  {1, 1, 79},    {2, 1.5, 81},  {3.5, 0.5, 79},                  // C
-    {4, 1, 76},  {5, 1, 72},    {6, 2, 74},                                     // Am
-    {8, 1, 72},  {9, 1, 74},    {10, 1, 76},   {11, 1, 79},                     // F
-    {12, 1.5, 74}, {13.5, 0.5, 72}, {14, 2, 71},                                // G
-    {16, 1, 76}, {17, 1, 79},   {18, 1, 84},   {19, 1, 81},                     // C
-    {20, 1.5, 79}, {21.5, 0.5, 76}, {22, 2, 72},                                // Am
-    {24, 1, 74}, {25, 1, 76},   {26, 1, 72},   {27, 1, 69},                     // F
-    {28, 1, 71}, {29, 1, 74},   {30, 1.5, 72},                                  // G, home
-};
-struct Chord {
-    int root;
-    int triad[3];
-};
-constexpr Chord kChords[] = {{48, {60, 64, 67}}, {45, {57, 60, 64}}, {41, {57, 60, 65}}, {43, {55, 59, 62}}};
-
-}  // namespace
-
-const std::vector<std::string>& effectNames() {
-    static const std::vector<std::string> names{"pick", "move", "refused", "transfer", "full", "payment", "win"};
-    return names;
-}
-
-std::vector<float> effect(const std::string& name, int sampleRate) {
-    if (sampleRate <= 0) return {};
-    const std::vector<Tone> tones = tonesOf(name);
-    if (tones.empty()) return {};
-    return render(tones, sampleRate);
-}
-
-Music::Music(int sampleRate) : rate_(std::max(1, sampleRate)) {
-    loop_ = static_cast<int64_t>(std::llround(kBeats * kBeat * rate_));
-    for (const MelodyNote& m : kMelody)
-        notes_.push_back({m.beat * kBeat, m.beats * kBeat, midi(m.note), 0.5f, 0});
-    for (int bar = 0; bar < kBeats / 4; ++bar) {
-        const Chord& c = kChords[bar % 4];
-        const double b = bar * 4;
-        notes_.push_back({b * kBeat, 1.8 * kBeat, midi(c.root), 0.45f, 1});
-        notes_.push_back({(b + 2) * kBeat, 1.8 * kBeat, midi(c.root + 7), 0.4f, 1});
-        for (double off : {1.0, 3.0})
-            for (int n : c.triad) notes_.push_back({(b + off) * kBeat, 0.5 * kBeat, midi(n), 0.12f, 2});
-    }
-    std::sort(notes_.begin(), notes_.end(), [](const Note& a, const Note& b) { return a.start < b.start; });
-}
-
-float Music::sampleAt(int64_t n) const {
-    n %= loop_;
-    if (n < 0) n += loop_;
-    const double t = static_cast<double>(n) / rate_;
-    double sum = 0;
-    // Notes last at most two beats, so only those that began shortly before can sound.
-    auto it = std::lower_bound(notes_.begin(), notes_.end(), t - 2.5 * kBeat,
-                               [](const Note& a, double v) { return a.start < v; });
-    for (; it != notes_.end() && it->start <= t; ++it) {
-        const double local = t - it->start;
-        if (local >= it->length) continue;
-        const double phase = kTwoPi * it->frequency * local;
-        double w = 0, decay = 0;
-        switch (it->voice) {
-            case 0:
-                w = std::sin(phase) + 0.25 * std::sin(2 * phase) + 0.1 * std::sin(3 * phase);
-                decay = 0.6;
-                break;
-            case 1:
-                w = std::sin(phase) + 0.15 * std::sin(2 * phase);
-                decay = 1.0;
-                break;
-            default:
-                w = std::sin(phase);
-                decay = 0.25;
-                break;
-        }
-        sum += it->level * envelope(local, it->length, 0.01, 0.08, decay) * w;
-    }
-    return static_cast<float>(sum * kMusicScale);
-}
-
-}  // namespace synth
-
-Mixer::Mixer(int sampleRate) : music_(sampleRate), step_(1.0f / (0.02f * static_cast<float>(std::max(1, sampleRate)))) {}
-
-void Mixer::play(const std::vector<float>* samples) {
-    if (!effectsOn_ || !samples || samples->empty()) return;
-    if (voices_.size() >= kMaxVoices) voices_.erase(voices_.begin());
-    voices_.push_back({samples, 0});
-}
-
-void Mixer::mix(float* out, int frames) {
-    for (int i = 0; i < frames; ++i) {
-        const float musicTarget = musicOn_ ? 1.0f : 0.0f;
-        musicGain_ = musicGain_ < musicTarget ? std::min(musicTarget, musicGain_ + step_)
-                                              : std::max(musicTarget, musicGain_ - step_);
-        float v = 0;
-        // A silent tune holds its place, so switching it back on goes on from there.
-        if (musicGain_ > 0) {
-            v += music_.sampleAt(musicPos_) * musicGain_ * kMusicLevel;
-            musicPos_ = (musicPos_ + 1) % music_.loopLength();
-        }
-        const float fxTarget = effectsOn_ ? 1.0f : 0.0f;
-        effectsGain_ = effectsGain_ < fxTarget ? std::min(fxTarget, effectsGain_ + step_)
-                                               : std::max(fxTarget, effectsGain_ - step_);
-        float fx = 0;
-        for (Voice& voice : voices_) fx += (*voice.samples)[voice.pos++];
-        v += fx * effectsGain_ * kEffectsLevel;
-        out[i] = std::clamp(v, -1.0f, 1.0f);
-        if (!voices_.empty()) {
-            if (effectsGain_ == 0)
-                voices_.clear();
-            else
-                std::erase_if(voices_, [](const Voice& voice) { return voice.pos >= voice.samples->size(); });
-        }
-    }
+bool soundOutputLikely() {
+#if defined(__linux__)
+    // A driver asked for by name is always tried.
+    if (const char* d = std::getenv("SDL_AUDIODRIVER"); d && *d) return true;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // A sound server (PulseAudio, PipeWire) may play on a machine without a card of its own.
+    if (const char* s = std::getenv("PULSE_SERVER"); s && *s) return true;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run)
+        for (const char* socket : {"pulse/native", "pipewire-0"})
+            if (fs::exists(fs::path(run) / socket, ec)) return true;
+    std::ifstream cards("/proc/asound/cards");
+    if (!cards) return fs::exists("/dev/snd", ec);
+    std::string line;
+    while (std::getline(cards, line))
+        if (line.find("no soundcards") != std::string::npos) return false;
+    return true;
+#else
+    return true;
+#endif
 }
 
 Audio::Audio() = default;
@@ -250,14 +39,17 @@ Audio::~Audio() {
     if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool Audio::fail(const std::string& why) {
+    error_ = "no sound: " + why;
+    if (log) log->write("sound: " + error_ + "; playing silently");
+    return false;
+}
+
 bool Audio::start() {
     if (device_) return true;
     if (!audioStarted_) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            error_ = std::string("no sound: ") + SDL_GetError();
-            if (log) log->write("sound: " + error_ + "; playing silently");
-            return false;
-        }
+        if (!soundOutputLikely()) return fail("no sound card or sound server was found");
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
         audioStarted_ = true;
     }
     SDL_AudioSpec want{}, have{};
@@ -267,31 +59,26 @@ bool Audio::start() {
     want.samples = 1024;
     want.callback = &Audio::callback;
     want.userdata = this;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (!device_) {
-        error_ = std::string("no sound: ") + SDL_GetError();
-        if (log) log->write("sound: " + error_ + "; playing silently");
-        return false;
-    }
-    mixer_ = std::make_unique<Mixer>(have.freq);
-    mixer_->setMusicOn(musicOn_);
-    mixer_->setEffectsOn(effectsOn_);
-    for (const std::string& name : synth::effectNames()) effects_[name] = synth::effect(name, have.freq);
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (!device) return fail(SDL_GetError());
+    // The device is paused until the player exists, so its callback never sees none.
+    player_ = std::make_unique<sound::Player>(have.freq);
+    player_->setMusicOn(musicOn_);
+    player_->setEffectsOn(effectsOn_);
+    device_ = device;
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
 void Audio::callback(void* self, uint8_t* stream, int bytes) {
     auto* audio = static_cast<Audio*>(self);
-    audio->mixer_->mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
+    audio->player_->mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
 }
 
 void Audio::play(const std::string& effect) {
     if (!device_ || !effectsOn_) return;
-    auto it = effects_.find(effect);
-    if (it == effects_.end()) return;
     SDL_LockAudioDevice(device_);
-    mixer_->play(&it->second);
+    player_->play(effect);
     SDL_UnlockAudioDevice(device_);
 }
 
@@ -300,7 +87,7 @@ void Audio::setMusicEnabled(bool on) {
     musicOn_ = on;
     if (!device_) return;
     SDL_LockAudioDevice(device_);
-    mixer_->setMusicOn(on);
+    player_->setMusicOn(on);
     SDL_UnlockAudioDevice(device_);
 }
 
@@ -309,7 +96,7 @@ void Audio::setEffectsEnabled(bool on) {
     effectsOn_ = on;
     if (!device_) return;
     SDL_LockAudioDevice(device_);
-    mixer_->setEffectsOn(on);
+    player_->setEffectsOn(on);
     SDL_UnlockAudioDevice(device_);
 }
 

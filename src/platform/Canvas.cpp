@@ -103,62 +103,6 @@ std::unique_ptr<Canvas> Canvas::offscreen(int width, int height, const CanvasOpt
     return c;
 }
 
-std::unique_ptr<Canvas> Canvas::openWindow(const std::string& title, int width, int height,
-                                           const CanvasOptions& options, std::string* error) {
-    std::string err = sizeProblem(width, height);
-    std::unique_ptr<Canvas> c(new Canvas());
-    if (err.empty() && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) err = std::string("no display: ") + SDL_GetError();
-    if (err.empty()) {
-        c->videoStarted_ = true;
-        c->width_ = width;
-        c->height_ = height;
-        const int ww = options.windowWidth > 0 ? options.windowWidth : width;
-        const int wh = options.windowHeight > 0 ? options.windowHeight : height;
-        c->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
-                                      SDL_WINDOW_RESIZABLE);
-        if (!c->window_) err = std::string("window did not open: ") + SDL_GetError();
-    }
-    if (err.empty()) {
-        const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-        c->presenter_ = SDL_CreateRenderer(c->window_, -1, SDL_RENDERER_ACCELERATED | vsync);
-        if (!c->presenter_) c->presenter_ = SDL_CreateRenderer(c->window_, -1, SDL_RENDERER_SOFTWARE | vsync);
-        if (!c->presenter_) err = std::string("renderer did not start: ") + SDL_GetError();
-    }
-    if (err.empty()) {
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(c->presenter_, &info);
-        const bool gpu = (info.flags & SDL_RENDERER_SOFTWARE) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
-        if (gpu && !options.softwareRenderer) {
-            // Draw on the GPU into a frame texture of the drawing size.
-            c->renderer_ = c->presenter_;
-            c->frame_ = SDL_CreateTexture(c->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width,
-                                          height);
-            if (!c->frame_ || SDL_SetRenderTarget(c->renderer_, c->frame_) != 0)
-                err = std::string("frame texture: ") + SDL_GetError();
-            else
-                SDL_SetTextureScaleMode(c->frame_, SDL_ScaleModeLinear);
-        } else {
-            // Draw in software and hand each frame to the window's renderer.
-            c->software_ = true;
-            if (softwareFrame(c->surface_, c->renderer_, width, height, err)) {
-                c->intoSurface_ = true;
-                c->upload_ = SDL_CreateTexture(c->presenter_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                               width, height);
-                if (!c->upload_)
-                    err = std::string("frame texture: ") + SDL_GetError();
-                else
-                    SDL_SetTextureScaleMode(c->upload_, SDL_ScaleModeLinear);
-            }
-        }
-    }
-    if (err.empty()) c->setUp(options, err);
-    if (!err.empty()) {
-        if (error) *error = err;
-        return nullptr;
-    }
-    return c;
-}
-
 bool Canvas::setUp(const CanvasOptions& options, std::string&) {
     startImageCodecs();
     fonts_ = std::make_unique<Fonts>(options.fontPath, options.fontIndex);
@@ -173,14 +117,9 @@ Canvas::~Canvas() {
         if (t.texture) SDL_DestroyTexture(t.texture);
     textCache_.clear();
     pictures_.reset();
-    if (frame_) SDL_DestroyTexture(frame_);
-    if (upload_) SDL_DestroyTexture(upload_);
-    if (renderer_ && renderer_ != presenter_) SDL_DestroyRenderer(renderer_);
-    if (presenter_) SDL_DestroyRenderer(presenter_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
     fonts_.reset();
-    if (window_) SDL_DestroyWindow(window_);
     if (surface_) SDL_FreeSurface(surface_);
-    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void Canvas::clear(render::Rgba c) {
@@ -523,39 +462,12 @@ void Canvas::drawPicture(const render::PictureDraw& pic) {
 
 void Canvas::present() {
     SDL_RenderFlush(renderer_);
-    if (window_) {
-        SDL_Texture* shown = frame_;
-        if (upload_) {
-            SDL_UpdateTexture(upload_, nullptr, surface_->pixels, surface_->pitch);
-            shown = upload_;
-        } else {
-            SDL_SetRenderTarget(presenter_, nullptr);
-        }
-        SDL_SetRenderDrawBlendMode(presenter_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(presenter_, 0, 0, 0, 255);
-        SDL_RenderClear(presenter_);
-        int ow = 0, oh = 0;
-        SDL_GetRendererOutputSize(presenter_, &ow, &oh);
-        const float scale = std::min(float(ow) / width_, float(oh) / height_);
-        const SDL_FRect dst{(ow - width_ * scale) / 2, (oh - height_ * scale) / 2, width_ * scale, height_ * scale};
-        SDL_SetTextureBlendMode(shown, SDL_BLENDMODE_NONE);
-        SDL_RenderCopyF(presenter_, shown, nullptr, &dst);
-        SDL_RenderPresent(presenter_);
-        if (frame_) SDL_SetRenderTarget(renderer_, frame_);
-    }
     ++frameNumber_;
     trimTextCache();
 }
 
-render::Point Canvas::toCanvas(int windowX, int windowY) const {
-    if (!window_) return {float(windowX), float(windowY)};
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    if (ww <= 0 || wh <= 0) return {0, 0};
-    const float scale = std::min(float(ww) / width_, float(wh) / height_);
-    const float ox = (ww - width_ * scale) / 2, oy = (wh - height_ * scale) / 2;
-    return {(windowX - ox) / scale, (windowY - oy) / scale};
-}
+const void* Canvas::pixels() const { return surface_ ? surface_->pixels : nullptr; }
+int Canvas::pitch() const { return surface_ ? surface_->pitch : 0; }
 
 render::Image Canvas::readPixels() {
     render::Image img(width_, height_);

@@ -1,15 +1,12 @@
 #pragma once
-// Where a frame is drawn: a desktop window, or an off-screen picture drawn by
-// SDL's software renderer with no display at all (tests, screenshots, the
-// headless runner). Both take the same draw lists.
+// Where a frame is drawn: an off-screen picture drawn by SDL's software
+// renderer with no display at all. Tests, screenshots and the headless runner
+// use it as it is; the desktop window (platform::Window) shows its pixels.
 //
-// A frame is clear(), one or more draw(), optionally a capture, then present().
-// A window canvas draws at its drawing size and scales the frame into the
-// window on present(), so captures always have the drawing size whatever the
-// window's.
+// A frame is clear(), one or more draw(), optionally a capture, then present(),
+// which finishes it.
 //
-// Drawing in software (off-screen, or a window asked to) goes into an
-// SDL_Surface through SDL's software renderer, except that runs of
+// Drawing goes into an SDL_Surface through SDL's software renderer, except that runs of
 // one-colour triangles, nearly everything the game draws, are filled as rows
 // of pixels straight into the surface: SDL's own software triangles walk
 // whole bounding boxes and blend through a scratch surface per triangle,
@@ -26,7 +23,6 @@
 #include "render/Image.h"
 #include "render/SpanFill.h"
 
-struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -36,16 +32,11 @@ namespace platform {
 struct CanvasOptions {
     std::string fontPath;  // empty: DULCORA_FONT, then fontconfig
     int fontIndex = 0;
-    bool softwareRenderer = false;  // windows only; off-screen canvases always draw in software
-    bool vsync = true;
-    int windowWidth = 0, windowHeight = 0;  // window size; 0: the drawing size
 };
 
 class Canvas {
 public:
     // Null on failure, with the reason in *error when given.
-    static std::unique_ptr<Canvas> openWindow(const std::string& title, int width, int height,
-                                              const CanvasOptions& options = {}, std::string* error = nullptr);
     static std::unique_ptr<Canvas> offscreen(int width, int height, const CanvasOptions& options = {},
                                              std::string* error = nullptr);
     ~Canvas();
@@ -55,15 +46,20 @@ public:
     // The drawing size in pixels, the space draw lists are in.
     int width() const { return width_; }
     int height() const { return height_; }
-    bool isWindow() const { return window_ != nullptr; }
     bool isSoftware() const { return software_; }
 
     void clear(render::Rgba colour);
     void draw(const render::DrawList& list);
-    // Shows the frame in the window; an off-screen canvas just finishes it.
+    // Finishes the frame: everything drawn is in the pixels below.
     void present();
 
-    // The frame drawn so far (call before present() for a window).
+    // The finished frame's pixels, 32-bit ARGB (SDL_PIXELFORMAT_ARGB8888)
+    // rows `pitch()` bytes apart, for showing without a copy or conversion.
+    const void* pixels() const;
+    int pitch() const;
+    SDL_Surface* surface() const { return surface_; }
+
+    // The frame drawn so far, as RGBA.
     render::Image readPixels();
     // Write the frame to a file; false with lastError() on failure, in which
     // case no file of that name is left half written.
@@ -87,10 +83,6 @@ public:
     // Cached text pictures kept between frames.
     std::size_t cachedTextCount() const { return textCache_.size(); }
 
-    // A window position (say of the pointer) in drawing pixels.
-    render::Point toCanvas(int windowX, int windowY) const;
-
-    SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
 
 private:
@@ -115,14 +107,9 @@ private:
 
     int width_ = 0, height_ = 0;
     bool software_ = false;
-    bool videoStarted_ = false;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;   // draws the frame
-    SDL_Renderer* presenter_ = nullptr;  // shows it in the window (may be renderer_)
-    SDL_Surface* surface_ = nullptr;     // the frame when drawing in software
-    SDL_Texture* frame_ = nullptr;       // the frame when drawing on the GPU
-    SDL_Texture* upload_ = nullptr;      // a software frame on its way to the window
-    bool intoSurface_ = false;           // spans may be written into surface_ directly
+    SDL_Renderer* renderer_ = nullptr;  // draws the frame
+    SDL_Surface* surface_ = nullptr;    // the frame
+    bool intoSurface_ = false;          // spans may be written into surface_ directly
     std::unique_ptr<Fonts> fonts_;
     std::unique_ptr<Pictures> pictures_;
     std::unordered_map<std::string, CachedText> textCache_;

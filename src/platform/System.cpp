@@ -27,19 +27,39 @@ std::string clipboardText() {
     return out;
 }
 
+namespace {
+
+// Earlier versions kept their files one folder deeper ("Dulcora/Dulcora");
+// they move up, unless a file of the same name is already there.
+void moveUpFromNestedFolder(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path nested = folder / "Dulcora";
+    if (!fs::is_directory(nested, ec)) return;
+    for (const fs::directory_entry& e : fs::directory_iterator(nested, ec)) {
+        const fs::path target = folder / e.path().filename();
+        if (!fs::exists(target, ec)) fs::rename(e.path(), target, ec);
+    }
+    fs::remove(nested, ec);  // only when it is empty now
+}
+
+}  // namespace
+
 std::string dataFolder(const std::string& override, std::string* error) {
     std::string folder = override;
     if (folder.empty()) {
         if (const char* env = std::getenv("DULCORA_DATA_DIR"); env && *env) folder = env;
     }
     if (folder.empty()) {
-        char* pref = SDL_GetPrefPath("Dulcora", "Dulcora");
+        // No organisation folder: the game's own folder, once.
+        char* pref = SDL_GetPrefPath("", "Dulcora");
         if (!pref) {
             if (error) *error = std::string("no per-user data folder: ") + SDL_GetError();
             return {};
         }
         folder = pref;
         SDL_free(pref);
+        moveUpFromNestedFolder(folder);
         return folder;
     }
     std::error_code ec;

@@ -14,8 +14,9 @@ std::string clipboardText();
 
 // The folder the game keeps its files in, ending in a path separator and
 // created when missing: `override` when given, else the DULCORA_DATA_DIR
-// environment variable, else SDL's per-user folder for "Dulcora". Empty on
-// failure, with the reason in *error.
+// environment variable, else SDL's per-user folder for "Dulcora" (on Linux
+// ~/.local/share/Dulcora/, into which the files of the older, nested
+// Dulcora/Dulcora/ move). Empty on failure, with the reason in *error.
 std::string dataFolder(const std::string& override = {}, std::string* error = nullptr);
 
 }  // namespace platform

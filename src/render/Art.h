@@ -29,6 +29,10 @@ struct Pose {
 // (0..width, 0..height, y down). False when there is no such picture.
 bool drawPicture(Pen& pen, const std::string& name, const Pose& pose);
 
+// Whether picture `name` in `pose` still changes as the pose's time runs on
+// (a figure in motion); false once it stands still, and for still pictures.
+bool pictureMoves(const std::string& name, const Pose& pose);
+
 // A pie wedge or ring wedge of a pie type with its topping pattern, in a frame
 // where angles follow Shapes' convention; `start` and `sweep` in degrees.
 struct WedgeLook {

@@ -11,11 +11,12 @@ namespace {
 struct Entry {
     PictureInfo info;
     void (*paint)(Pen&, const std::string& name, const Pose&);
+    bool (*moves)(const Pose&) = nullptr;  // none: the picture never changes with the clock
 };
 
 std::unordered_map<std::string, Entry> makeCatalogue() {
     std::unordered_map<std::string, Entry> c;
-    for (int i = 0; i < 5; ++i) c["customer_" + std::to_string(i)] = {{240, 320, 120, 318}, paintCustomer};
+    for (int i = 0; i < 5; ++i) c["customer_" + std::to_string(i)] = {{240, 320, 120, 318}, paintCustomer, customerMoves};
     c["hand"] = {{110, 130, 30, 4}, paintHand};
     for (const char* n : {"ui/restart", "ui/warning", "ui/sound_on", "ui/sound_off"}) c[n] = {{128, 128, 64, 64}, paintIcon};
     c["ui/next"] = {{320, 130, 160, 65}, paintIcon};
@@ -29,7 +30,7 @@ std::unordered_map<std::string, Entry> makeCatalogue() {
         c[plain] = {spot, paintCursor};
         c[plain + ".2"] = {spot, paintCursor};
     }
-    c["cursors/click"] = {{64, 64, 32, 32}, paintClick};
+    c["cursors/click"] = {{64, 64, 32, 32}, paintClick, clickMoves};
     return c;
 }
 
@@ -52,6 +53,12 @@ bool drawPicture(Pen& pen, const std::string& name, const Pose& pose) {
     if (it == c.end()) return false;
     it->second.paint(pen, name, pose);
     return true;
+}
+
+bool pictureMoves(const std::string& name, const Pose& pose) {
+    const auto& c = catalogue();
+    auto it = c.find(name);
+    return it != c.end() && it->second.moves && it->second.moves(pose);
 }
 
 }  // namespace render::art

@@ -1,7 +1,9 @@
 // The five customers, drawn in a 240 x 320 frame (feet at the bottom), each
 // posed from its animation state: walking, idle, four greetings and three
 // celebrations. Everything moves with the state's clock, so a frame is the
-// same whenever it is drawn.
+// same whenever it is drawn. Waiting (idle, or greeting at the counter) the
+// figures settle after a few seconds and then stand still, so a screen where
+// nothing happens costs nothing to show.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -70,7 +72,7 @@ bool blinking(double t, int who) {
     return std::fmod(t + 0.7 * who, cycle) > cycle - 0.12;
 }
 
-Posture posture(const Pose& pose) {
+Posture livelyPosture(const Pose& pose) {
     Posture p;
     const double t = pose.time;
     const std::string& s = pose.state;
@@ -129,6 +131,39 @@ Posture posture(const Pose& pose) {
     }
     if (p.eyes == Eyes::Open && blinking(t, pose.style)) p.eyes = Eyes::Closed;
     if (pose.facing != 0) p.look = 1;
+    return p;
+}
+
+// Waiting states settle: a greeting waves for a while and the arms come down,
+// the idle sway ends at the middle of a swing; then the figure stands still.
+bool waiting(const std::string& state) { return state == "idle" || state.rfind("hello_", 0) == 0; }
+constexpr double kSettleAt = 7.2;       // three idle sways of 2.4 s
+constexpr double kSettleLength = 0.6;   // arms and head come to rest
+
+float mix(float a, float b, float k) { return a + (b - a) * k; }
+
+Posture posture(const Pose& pose) {
+    if (!waiting(pose.state) || pose.time < kSettleAt) return livelyPosture(pose);
+    Pose still = pose;
+    still.state = "idle";
+    still.time = kSettleAt;  // a whole number of sways: no bob, and no blink then
+    Posture rest = livelyPosture(still);
+    rest.eyes = Eyes::Open;
+    if (pose.state == "idle" || pose.time >= kSettleAt + kSettleLength) return rest;
+    Pose from = pose;
+    from.time = kSettleAt;
+    const Posture a = livelyPosture(from);
+    const float k = static_cast<float>((pose.time - kSettleAt) / kSettleLength);
+    Posture p = k < 0.5f ? a : rest;
+    p.bob = mix(a.bob, rest.bob, k);
+    p.headTilt = mix(a.headTilt, rest.headTilt, k);
+    p.headDrop = mix(a.headDrop, rest.headDrop, k);
+    p.leftUpper = mix(a.leftUpper, rest.leftUpper, k);
+    p.leftLower = mix(a.leftLower, rest.leftLower, k);
+    p.rightUpper = mix(a.rightUpper, rest.rightUpper, k);
+    p.rightLower = mix(a.rightLower, rest.rightLower, k);
+    p.legSwing = mix(a.legSwing, rest.legSwing, k);
+    p.eyes = Eyes::Open;
     return p;
 }
 
@@ -274,6 +309,8 @@ void face(Pen& pen, const Character& ch, Point head, const Posture& p) {
 }
 
 }  // namespace
+
+bool customerMoves(const Pose& pose) { return !waiting(pose.state) || pose.time < kSettleAt + kSettleLength; }
 
 void paintCustomer(Pen& pen, const std::string& name, const Pose& pose) {
     const int who = name.size() > 9 ? name.back() - '0' : pose.style;

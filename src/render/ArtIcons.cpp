@@ -179,8 +179,14 @@ void paintIcon(Pen& pen, const std::string& name, const Pose&) {
 void paintHand(Pen& pen, const std::string&, const Pose& pose) { hand(pen, pose.style == 1 ? 1 : 0); }
 
 // The click effect: a gold ring that opens and fades while its animation plays "clicked".
+namespace {
+constexpr double kClickLength = 0.35;
+}
+
+bool clickMoves(const Pose& pose) { return pose.state == "clicked" && pose.time <= kClickLength; }
+
 void paintClick(Pen& pen, const std::string&, const Pose& pose) {
-    constexpr double kLength = 0.35;
+    constexpr double kLength = kClickLength;
     if (pose.state != "clicked" || pose.time < 0 || pose.time > kLength) return;
     const float t = static_cast<float>(pose.time / kLength);
     const auto alpha = static_cast<uint8_t>(230.0f * (1.0f - t));

@@ -98,12 +98,18 @@ public:
     };
 
     void clear() {
+        movesWithClock = false;
         commands_.clear();
         texts_.clear();
         pictures_.clear();
         geometry_.clear();
     }
     bool empty() const { return commands_.empty(); }
+
+    // Set by whoever fills the list when part of it changes with the clock
+    // alone (a figure in motion, a burst): the next frame differs even if
+    // nothing else does.
+    bool movesWithClock = false;
 
     // The shared mesh, opened for appending triangles that draw after
     // everything already in the list. Meshes added back to back merge into

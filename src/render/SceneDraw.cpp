@@ -260,6 +260,7 @@ private:
         if (const auto* anim = item.object->getComponent<eng::Animator>()) {
             pose.state = anim->state();
             pose.time = anim->stateTime();
+            if (art::pictureMoves(v.picture, pose)) out_.movesWithClock = true;
         }
         pose.facing = v.billboard ? facingOf(item) : 0;
         // Drawn looking right; turned to the left, the figure is mirrored.
@@ -334,6 +335,7 @@ private:
     void particles(const Item& item, const Visual& v) {
         const auto* effect = item.object->getComponent<eng::ParticleEffect>();
         if (!effect || !effect->playing()) return;
+        out_.movesWithClock = true;
         Visual upright = v;
         upright.billboard = true;
         const Affine2 map = localToScreen(item, upright);

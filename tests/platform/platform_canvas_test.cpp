@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "platform/Canvas.h"
 #include "platform/System.h"
+#include "platform/Window.h"
 #include "render/BusyFrame.h"
 #include "render/Shapes.h"
 
@@ -408,7 +409,7 @@ TEST(PlatformSystem, DataFolderIsMadeWhereAskedAndEndsInASeparator) {
     ::setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
     const std::string pref = platform::dataFolder();
     ::unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(pref, (dir.path / "Dulcora" / "Dulcora").string() + "/");
+    EXPECT_EQ(pref, (dir.path / "Dulcora").string() + "/") << "the game's folder, not nested twice";
     EXPECT_TRUE(fs::is_directory(pref));
 
     // A file where the folder should be: refused, with a reason.
@@ -418,6 +419,37 @@ TEST(PlatformSystem, DataFolderIsMadeWhereAskedAndEndsInASeparator) {
     error.clear();
     EXPECT_EQ(platform::dataFolder((dir.path / "taken").string(), &error), "");
     EXPECT_FALSE(error.empty());
+}
+
+TEST(PlatformSystem, FilesOfTheOldNestedFolderMoveUpWithoutReplacingNewerOnes) {
+    TempFolder dir("nested");
+    const fs::path top = dir.path / "Dulcora", nested = top / "Dulcora";
+    fs::create_directories(nested);
+    auto write = [](const fs::path& p, const std::string& text) {
+        std::FILE* f = std::fopen(p.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+    };
+    auto read = [](const fs::path& p) {
+        std::string text;
+        if (std::FILE* f = std::fopen(p.c_str(), "r")) {
+            char buf[64];
+            while (std::fgets(buf, sizeof buf, f)) text += buf;
+            std::fclose(f);
+        }
+        return text;
+    };
+    write(nested / "dulcora_v2.txt", "old save");
+    write(nested / "events.jsonl", "old events");
+    write(top / "events.jsonl", "newer events");
+    ::setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
+    EXPECT_EQ(platform::dataFolder(), top.string() + "/");
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(read(top / "dulcora_v2.txt"), "old save") << "the player's progress is found again";
+    EXPECT_EQ(read(top / "events.jsonl"), "newer events") << "a newer file is never replaced";
+    EXPECT_EQ(read(nested / "events.jsonl"), "old events") << "and the older one is not thrown away";
+    EXPECT_FALSE(fs::exists(nested / "dulcora_v2.txt"));
 }
 
 TEST(PlatformSystem, ClipboardNeedsVideoAndSaysSoOtherwise) {
@@ -434,31 +466,67 @@ TEST(PlatformSystem, ClipboardNeedsVideoAndSaysSoOtherwise) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-TEST(PlatformWindow, DrawsAtItsDrawingSizeWhateverTheWindowSize) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    platform::CanvasOptions options;
-    options.windowWidth = 270;
-    options.windowHeight = 600;
-    options.vsync = false;
+TEST(PlatformWindow, ShowsItsCanvasAndTurnsEventsIntoTheGamesInput) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     std::string error;
-    auto window = platform::Canvas::openWindow("Dulcora", 540, 960, options, &error);
+    auto window = platform::Window::open("Dulcora", 540, 960, &error);
+    ::unsetenv("SDL_VIDEODRIVER");
     if (!window) GTEST_SKIP() << "no window without a display here: " << error;
-    EXPECT_TRUE(window->isWindow());
+    int w = 0, h = 0;
+    window->drawingSize(w, h);
+    ASSERT_EQ(window->canvas().width(), w) << "the canvas has the drawing size";
+    ASSERT_EQ(window->canvas().height(), h);
     DrawList list;
-    roundedRect(list.mesh(), {0, 0, 270, 960}, 0, kRed);
-    window->clear(kBlack);
-    window->draw(list);
-    const Image img = window->readPixels();
-    window->present();
-    ASSERT_TRUE(img.valid()) << window->lastError();
-    EXPECT_EQ(img.width, 540);
-    EXPECT_EQ(img.height, 960);
-    EXPECT_EQ(img.at(100, 500), kRed);
-    EXPECT_FALSE(lit(img.at(400, 500)));
-    // The 540 x 960 frame sits letterboxed in a 270 x 600 window at half size.
-    const Point p = window->toCanvas(135, 300);
-    EXPECT_NEAR(p.x, 270, 1);
-    EXPECT_NEAR(p.y, 480, 1);
+    roundedRect(list.mesh(), {0, 0, float(w) / 2, float(h)}, 0, kRed);
+    window->canvas().clear(kBlack);
+    window->canvas().draw(list);
+    EXPECT_TRUE(window->present());
+    const Image img = window->canvas().readPixels();
+    ASSERT_TRUE(img.valid());
+    EXPECT_EQ(img.at(w / 4, h / 2), kRed) << "presenting leaves the frame as drawn";
+    EXPECT_FALSE(lit(img.at(3 * w / 4, h / 2)));
+
+    // Events queued the way SDL hands them over.
+    eng::Input input;
+    auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); };
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 100;
+    e.button.y = 200;
+    push(e);
+    e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_r;
+    push(e);
+    platform::WindowEvents got = window->pollEvents(input);
+    EXPECT_FALSE(got.quit);
+    EXPECT_TRUE(got.any);
+    input.sample();
+    EXPECT_TRUE(input.state().buttonDown);
+    const eng::Vec2 at = window->toCanvas(100, 200);
+    EXPECT_NEAR(input.state().pointer.x, at.x, 1e-3);
+    EXPECT_NEAR(input.state().pointer.y, at.y, 1e-3);
+    EXPECT_TRUE(input.state().keyDown("R"));
+
+    // Esc and Ctrl+Q end the game as closing the window does; a plain Q does not.
+    struct Key {
+        SDL_Keycode sym;
+        Uint16 mod;
+        bool quits;
+    } keys[] = {{SDLK_ESCAPE, KMOD_NONE, true}, {SDLK_q, KMOD_LCTRL, true}, {SDLK_q, KMOD_NONE, false}};
+    for (const Key& k : keys) {
+        e = {};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k.sym;
+        e.key.keysym.mod = k.mod;
+        push(e);
+        EXPECT_EQ(window->pollEvents(input).quit, k.quits) << SDL_GetKeyName(k.sym) << " mod " << k.mod;
+    }
+    e = {};
+    e.type = SDL_QUIT;
+    push(e);
+    EXPECT_TRUE(window->pollEvents(input, 50).quit);
 }
 
 }  // namespace

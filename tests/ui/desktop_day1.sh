@@ -53,7 +53,8 @@ trap stop_game EXIT
 
 show_log() {
   echo "--- game output (last lines) ---" >&2
-  grep -v '^ALSA lib' "$work/game.log" | tail -n 30 >&2 || true
+  tail -n 30 "$work/game.log" >&2 || true
+  [ -f "$data/dulcora.log" ] && tail -n 30 "$data/dulcora.log" >&2 || true
 }
 
 # Polls a condition every tenth of a second until the deadline; the game must stay up meanwhile.
@@ -90,8 +91,9 @@ wait_for "game window" find_window
 geometry="$(xdotool getwindowgeometry "$window")"
 grep -q "Geometry: ${WIDTH}x${HEIGHT}" <<<"$geometry" || fail "the window is not ${WIDTH}x${HEIGHT}: $geometry"
 
-# The menu opens day 1 by itself; the level set-up announces its first order.
-level_ready() { grep -q '^log: order\.\.\.' "$work/game.log"; }
+# The menu opens day 1 by itself; the level set-up announces its first order
+# in the diagnostic log, which is kept in the data folder.
+level_ready() { [ -f "$data/dulcora.log" ] && grep -q '^order\.\.\.' "$data/dulcora.log"; }
 wait_for "level screen" level_ready
 sleep 0.3
 
@@ -112,6 +114,9 @@ colours="$(identify -format '%k' "$shot")"
 spread="$(identify -format '%[fx:int(1000*standard_deviation)]' "$shot")"
 [ "$colours" -gt 100 ] && [ "$spread" -gt 20 ] ||
   fail "the screenshot is blank ($colours colours, spread $spread/1000)"
+
+# Without --verbose the terminal stays quiet: the log went to the file only.
+if grep -q '^log: ' "$work/game.log"; then show_log; fail "diagnostic lines reached the terminal without --verbose"; fi
 
 if [ -n "${DULCORA_UI_SHOT:-}" ]; then cp "$shot" "$DULCORA_UI_SHOT"; fi
 echo "desktop_day1: day 1 won through the window; save lines 6 and 8 read 1; screenshot has $colours colours"

@@ -1,0 +1,96 @@
+#include "platform/FrameLoop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "render/SceneDraw.h"
+
+namespace platform {
+
+FrameLoop::FrameLoop(Window& window, eng::Game& game) : window_(window), game_(game) {
+    game_.setFrameTime(kFrameTime);
+    game_.setScreenSize(window_.canvas().width(), window_.canvas().height());
+}
+
+void FrameLoop::draw(eng::Scene& scene) {
+    if (!drawWanted_) return;
+    // The watch looks every time, so its digest is the one of the frame shown last.
+    const bool changed = watch_.changed(scene);
+    if (!changed && !mustDraw_ && !list_.movesWithClock) return;
+    render::drawScene(scene, list_);
+    Canvas& canvas = window_.canvas();
+    canvas.clear(background);
+    canvas.draw(list_);
+    mustDraw_ = false;
+    drawn_ = true;
+}
+
+void FrameLoop::run() {
+    using Clock = std::chrono::steady_clock;
+    game_.onDraw = [this](eng::Scene& s) { draw(s); };
+    running_ = true;
+    auto last = Clock::now();
+    auto resizedAt = last;
+    bool resizePending = false;
+    double owed = kFrameTime;  // the first frame is stepped and shown at once
+
+    while (running_) {
+        // Asleep until the next step is due or the player does something.
+        const double untilStep = std::max(0.0, kFrameTime - owed);
+        int waitMs = static_cast<int>(std::ceil(untilStep * 1000));
+        if (resizePending) waitMs = std::min(waitMs, static_cast<int>(kResizeSettle * 1000));
+        const WindowEvents events = window_.pollEvents(game_.input(), waitMs);
+        if (events.quit) break;
+        bool repaint = events.exposed;
+        if (events.resized) {
+            resizePending = true;
+            resizedAt = Clock::now();
+        }
+        if (resizePending && std::chrono::duration<double>(Clock::now() - resizedAt).count() >= kResizeSettle) {
+            resizePending = false;
+            std::string error;
+            if (window_.fitCanvas(error)) {
+                game_.setScreenSize(window_.canvas().width(), window_.canvas().height());
+                if (onResized) onResized(game_.screenWidth(), game_.screenHeight());
+            } else
+                game_.log().write("window: staying at the old drawing size: " + error);
+            mustDraw_ = true;
+        }
+
+        const auto now = Clock::now();
+        owed += std::min(std::chrono::duration<double>(now - last).count(), kMaxStepsPerFrame * kFrameTime);
+        last = now;
+        const int steps = std::min(kMaxStepsPerFrame, static_cast<int>(owed / kFrameTime));
+        if (steps > 0) {
+            owed -= steps * kFrameTime;
+            if (beforeSteps) beforeSteps();
+            drawn_ = false;
+            for (int i = 0; i < steps && running_; ++i) {
+                drawWanted_ = i == steps - 1;  // only a frame that is shown is drawn
+                game_.step();
+            }
+            drawWanted_ = false;
+            // A screen just loaded is stepped and shown at once instead of a frame later:
+            // the game's clock goes one step ahead of the wall clock, which nobody sees.
+            if (game_.screensLoaded() != loadsSeen_) {
+                loadsSeen_ = game_.screensLoaded();
+                owed = std::max(owed, kFrameTime);
+            }
+            if (drawn_) {
+                window_.present();
+                ++shown_;
+                if (onShown && game_.scene()) onShown(*game_.scene());
+                repaint = false;
+            }
+        }
+        // Uncovered or resized, the window shows the last frame again.
+        if (repaint || (events.resized && !drawn_)) window_.present();
+    }
+    game_.onDraw = nullptr;
+    game_.log().write("window: " + std::to_string(shown_) + " frames shown in " + std::to_string(game_.frame()) +
+                    " game steps");
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+// The diagnostic log of a desktop session, kept in a file in the data folder:
+// dulcora.log for this session, dulcora.previous.log for the one before (a
+// crash's last lines survive one restart).
+#include <fstream>
+#include <string>
+
+#include "engine/Log.h"
+
+namespace platform {
+
+class LogFile {
+public:
+    // Starts listening to `log`; with an empty folder, or one it cannot
+    // write, it keeps nothing (error() says why).
+    LogFile(eng::Log& log, const std::string& folder);
+    ~LogFile();
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+
+    bool open() const { return out_.is_open(); }
+    const std::string& path() const { return path_; }
+    const std::string& error() const { return error_; }
+
+    static constexpr const char* kName = "dulcora.log";
+    static constexpr const char* kPreviousName = "dulcora.previous.log";
+
+private:
+    eng::Log& log_;
+    std::ofstream out_;
+    std::string path_, error_;
+    int listener_ = 0;
+};
+
+}  // namespace platform

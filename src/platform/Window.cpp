@@ -1,0 +1,219 @@
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace platform {
+
+bool displayNamed() {
+#if defined(__linux__)
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
+#else
+    return true;
+#endif
+}
+
+namespace {
+
+// SDL falls back to drivers that draw nowhere when there is no display; a
+// window there would be a game nobody sees. Asked for by name, they are fine.
+bool onRealDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    const std::string name = driver;
+    if (name == "offscreen" || name == "dummy" || name == "evdev") return std::getenv("SDL_VIDEODRIVER") != nullptr;
+    return true;
+}
+
+std::string noDisplay(const std::string& why) {
+    std::string text = "no display to open the game window on (" + why;
+    if (const char* d = std::getenv("DISPLAY"); d && *d) text += std::string("; DISPLAY=") + d + " does not answer";
+    return text + ")";
+}
+
+// The game's names for the keys it listens to: letters as capitals.
+std::string keyName(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return std::string(1, static_cast<char>('A' + (k - SDLK_a)));
+    return {};
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::open(const std::string& title, int width, int height, std::string* error) {
+    auto fail = [error](const std::string& why) {
+        if (error) *error = why;
+        return nullptr;
+    };
+    if (!displayNamed()) return fail(noDisplay("no X11 or Wayland display was found"));
+    std::unique_ptr<Window> w(new Window());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(noDisplay(SDL_GetError()));
+    w->videoStarted_ = true;
+    if (!onRealDisplay()) return fail(noDisplay("no X11 or Wayland display was found"));
+    // Touches reach us as touches; the mouse events SDL would make of them too would press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // On X11 the window's framebuffer is shared memory with the display; SDL would
+    // rather put a GPU texture behind it, which costs a whole GL start-up and an
+    // upload a frame for pixels that are ready as they are. Elsewhere SDL's own
+    // choice stands (it falls back to a texture where there is no other way).
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "x11")
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w->window_) return fail(std::string("the window did not open: ") + SDL_GetError());
+    if (!SDL_GetWindowSurface(w->window_)) return fail(std::string("no framebuffer for the window: ") + SDL_GetError());
+    std::string why;
+    if (!w->fitCanvas(why) || !w->canvas_) return fail(why.empty() ? "the window has no drawing size" : why);
+    return w;
+}
+
+Window::~Window() {
+    canvas_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::drawingSize(int& w, int& h) const {
+    w = h = 0;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+}
+
+bool Window::fitCanvas(std::string& error) {
+    int w = 0, h = 0;
+    drawingSize(w, h);
+    if (w <= 0 || h <= 0) return canvas_ != nullptr;  // minimised
+    if (canvas_ && canvas_->width() == w && canvas_->height() == h) return true;
+    std::unique_ptr<Canvas> next = Canvas::offscreen(w, h, {}, &error);
+    if (!next) return false;
+    // Font trouble costs only the text; the window still opens.
+    if (!next->lastError().empty()) error = next->lastError();
+    canvas_ = std::move(next);
+    return true;
+}
+
+void Window::showSystemCursor(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+
+Window::Box Window::shownBox() const {
+    int ow = 0, oh = 0;
+    drawingSize(ow, oh);
+    const float cw = float(canvas_->width()), ch = float(canvas_->height());
+    const float scale = std::min(float(ow) / cw, float(oh) / ch);
+    return {(float(ow) - cw * scale) / 2, (float(oh) - ch * scale) / 2, cw * scale, ch * scale};
+}
+
+eng::Vec2 Window::fromDrawing(float x, float y) const {
+    const Box r = shownBox();
+    if (r.w <= 0 || r.h <= 0) return {x, y};
+    return {(x - r.x) * float(canvas_->width()) / r.w, (y - r.y) * float(canvas_->height()) / r.h};
+}
+
+eng::Vec2 Window::toCanvas(float windowX, float windowY) const {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    drawingSize(ow, oh);
+    if (ww <= 0 || wh <= 0) return {windowX, windowY};
+    return fromDrawing(windowX * float(ow) / float(ww), windowY * float(oh) / float(wh));
+}
+
+void Window::hand(eng::Input& input, InputEvent event) {
+    if (onInput) onInput(event);
+    switch (event.kind) {
+        case InputEvent::Kind::Press: input.press(event.at); break;
+        case InputEvent::Kind::Release: input.release(event.at); break;
+        case InputEvent::Kind::Move: input.movePointer(event.at); break;
+        case InputEvent::Kind::Key: input.pressKey(event.key); break;
+    }
+}
+
+void Window::translate(const SDL_Event& e, eng::Input& input, WindowEvents& out) {
+    using Kind = InputEvent::Kind;
+    out.any = true;
+    switch (e.type) {
+        case SDL_QUIT:
+            out.quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                out.resized = true;
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) out.exposed = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+            const eng::Vec2 p = toCanvas(float(e.button.x), float(e.button.y));
+            hand(input, {e.type == SDL_MOUSEBUTTONDOWN ? Kind::Press : Kind::Release, p, {}});
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                hand(input, {Kind::Move, toCanvas(float(e.motion.x), float(e.motion.y)), {}});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int ow = 0, oh = 0;
+            drawingSize(ow, oh);
+            const eng::Vec2 p = fromDrawing(e.tfinger.x * float(ow), e.tfinger.y * float(oh));
+            if (e.type == SDL_FINGERDOWN && !fingerDown_) {
+                fingerDown_ = true;
+                finger_ = e.tfinger.fingerId;
+                hand(input, {Kind::Press, p, {}});
+            } else if (fingerDown_ && finger_ == e.tfinger.fingerId) {
+                if (e.type == SDL_FINGERMOTION) {
+                    hand(input, {Kind::Move, p, {}});
+                } else if (e.type == SDL_FINGERUP) {
+                    hand(input, {Kind::Release, p, {}});
+                    fingerDown_ = false;
+                }
+            }
+            break;
+        }
+        case SDL_KEYDOWN: {
+            if (e.key.repeat) break;
+            const SDL_Keycode k = e.key.keysym.sym;
+            if (k == SDLK_ESCAPE || (k == SDLK_q && (e.key.keysym.mod & KMOD_CTRL))) {
+                out.quit = true;
+                break;
+            }
+            if (std::string name = keyName(k); !name.empty()) hand(input, {Kind::Key, {}, std::move(name)});
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+WindowEvents Window::pollEvents(eng::Input& input, int waitMs) {
+    WindowEvents out;
+    SDL_Event e;
+    if (waitMs > 0 && SDL_WaitEventTimeout(&e, waitMs)) translate(e, input, out);
+    while (SDL_PollEvent(&e)) translate(e, input, out);
+    return out;
+}
+
+bool Window::present() {
+    if (!canvas_) return false;
+    canvas_->present();
+    SDL_Surface* frame = canvas_->surface();
+    // Asked for every time: a resize replaces the window's framebuffer.
+    SDL_Surface* screen = SDL_GetWindowSurface(window_);
+    if (!frame || !screen) return false;
+    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+    if (frame->w == screen->w && frame->h == screen->h) {
+        SDL_BlitSurface(frame, nullptr, screen, nullptr);
+    } else {
+        // The frame lags behind a resize: scaled into the middle, bars around it.
+        const Box b = shownBox();
+        SDL_Rect dst{int(std::lround(b.x)), int(std::lround(b.y)), int(std::lround(b.w)), int(std::lround(b.h))};
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+        SDL_BlitScaled(frame, nullptr, screen, &dst);
+    }
+    return SDL_UpdateWindowSurface(window_) == 0;
+}
+
+}  // namespace platform

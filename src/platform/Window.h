@@ -1,0 +1,89 @@
+#pragma once
+// The game's desktop window: it opens, turns the player's mouse, first finger
+// and keys into eng::Input, keeps an off-screen canvas at the window's drawing
+// size for the game to draw into, and shows each finished frame. The one
+// window class of the desktop; SDL stays inside it.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Input.h"
+#include "platform/Canvas.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace platform {
+
+// What the window heard besides the game's input.
+struct WindowEvents {
+    bool quit = false;     // closed, Esc, or Ctrl+Q
+    bool resized = false;  // the drawing size changed; call fitCanvas() once it settles
+    bool exposed = false;  // the window's picture was lost (uncovered): show the frame again
+    bool any = false;      // any event at all arrived
+};
+
+// One event as the window hands it to the game.
+struct InputEvent {
+    enum class Kind { Press, Release, Move, Key } kind;
+    eng::Vec2 at;     // canvas pixels (pointer events)
+    std::string key;  // the game's name of the key ("R", "H", ...)
+};
+
+class Window {
+public:
+    // Null on failure, with the reason in *error: no display, no window, no
+    // renderer. Starts SDL's video itself and ends it when closed.
+    static std::unique_ptr<Window> open(const std::string& title, int width, int height,
+                                        std::string* error = nullptr);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Everything queued, into `input`; with `waitMs` > 0 first sleeps until
+    // an event arrives or that many milliseconds pass.
+    WindowEvents pollEvents(eng::Input& input, int waitMs = 0);
+
+    // The canvas to draw the next frame into, at the drawing size.
+    Canvas& canvas() { return *canvas_; }
+    // Makes the canvas match the drawing size; false (with the old canvas
+    // kept, so the game goes on drawing) when a canvas of that size cannot be made.
+    bool fitCanvas(std::string& error);
+
+    // Shows the canvas's finished frame, letterboxed while it lags behind a
+    // resize. The frame is drawn in software, so it goes straight into the
+    // window's own framebuffer (on X11 shared memory with the display): one
+    // copy, no GPU texture, no change of pixel layout.
+    bool present();
+
+    // Hears each event just before it goes into the game's input (a recorder).
+    std::function<void(const InputEvent&)> onInput;
+
+    void showSystemCursor(bool shown);
+    // The window's size in drawing pixels (more than its size on a high-density screen).
+    void drawingSize(int& w, int& h) const;
+    // A window position (SDL's window coordinates) in canvas pixels.
+    eng::Vec2 toCanvas(float windowX, float windowY) const;
+
+private:
+    Window() = default;
+    void translate(const SDL_Event& e, eng::Input& input, WindowEvents& out);
+    void hand(eng::Input& input, InputEvent event);
+    struct Box {
+        float x, y, w, h;
+    };
+    Box shownBox() const;
+    eng::Vec2 fromDrawing(float x, float y) const;
+
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<Canvas> canvas_;
+    bool videoStarted_ = false;
+    bool fingerDown_ = false;  // the first finger on the screen is the pointer
+    long long finger_ = 0;
+};
+
+// Whether a display could be there at all, before SDL goes looking (its
+// search prints confusing lines of its own when there is none).
+bool displayNamed();
+
+}  // namespace platform

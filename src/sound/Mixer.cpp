@@ -1,0 +1,63 @@
+#include "sound/Mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sound {
+
+Mixer::Mixer(int sampleRate) : music_(sampleRate), step_(1.0f / (0.02f * static_cast<float>(std::max(1, sampleRate)))) {}
+
+void Mixer::play(const std::vector<float>* samples) {
+    if (!effectsOn_ || !samples || samples->empty()) return;
+    if (voices_.size() >= kMaxVoices) voices_.erase(voices_.begin());
+    voices_.push_back({samples, 0});
+}
+
+void Mixer::mix(float* out, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        const float musicTarget = musicOn_ ? 1.0f : 0.0f;
+        musicGain_ = musicGain_ < musicTarget ? std::min(musicTarget, musicGain_ + step_)
+                                              : std::max(musicTarget, musicGain_ - step_);
+        float v = 0;
+        // A silent tune holds its place, so switching it back on goes on from there.
+        if (musicGain_ > 0) {
+            v += music_.sampleAt(musicPos_) * musicGain_ * kMusicLevel;
+            musicPos_ = (musicPos_ + 1) % music_.loopLength();
+        }
+        const float fxTarget = effectsOn_ ? 1.0f : 0.0f;
+        effectsGain_ = effectsGain_ < fxTarget ? std::min(fxTarget, effectsGain_ + step_)
+                                               : std::max(fxTarget, effectsGain_ - step_);
+        float fx = 0;
+        for (Voice& voice : voices_) fx += (*voice.samples)[voice.pos++];
+        v += fx * effectsGain_ * kEffectsLevel;
+        out[i] = std::clamp(v, -1.0f, 1.0f);
+        if (!voices_.empty()) {
+            if (effectsGain_ == 0)
+                voices_.clear();
+            else
+                std::erase_if(voices_, [](const Voice& voice) { return voice.pos >= voice.samples->size(); });
+        }
+    }
+}
+
+Player::Player(int sampleRate) : rate_(std::max(1, sampleRate)), mixer_(rate_) {
+    for (const std::string& name : effectNames()) effects_[name] = effect(name, rate_);
+}
+
+void Player::play(const std::string& name) {
+    auto it = effects_.find(name);
+    if (it != effects_.end()) mixer_.play(&it->second);
+}
+
+void Player::mix(float* out, int frames) {
+    if (frames > 0) mixer_.mix(out, frames);
+}
+
+void Player::mix(int16_t* out, int frames) {
+    if (frames <= 0) return;
+    scratch_.resize(static_cast<std::size_t>(frames));
+    mixer_.mix(scratch_.data(), frames);
+    for (int i = 0; i < frames; ++i) out[i] = static_cast<int16_t>(std::lround(scratch_[i] * 32767.0f));
+}
+
+}  // namespace sound

@@ -1,0 +1,185 @@
+// The game's sound made in code: effects, the looping tune, the mixer and the
+// player that hands out sample blocks, all without an audio device.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "sound/Mixer.h"
+
+namespace {
+
+using sound::Mixer;
+namespace synth = sound;
+
+constexpr int kRate = 48000;
+
+float peak(const std::vector<float>& s) {
+    float p = 0;
+    for (float v : s) p = std::max(p, std::fabs(v));
+    return p;
+}
+
+double rms(const float* s, std::size_t n) {
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) sum += double(s[i]) * s[i];
+    return n ? std::sqrt(sum / double(n)) : 0;
+}
+
+std::vector<float> mixed(Mixer& m, int frames) {
+    std::vector<float> out(static_cast<std::size_t>(frames), 99.0f);
+    m.mix(out.data(), frames);
+    return out;
+}
+
+class EveryEffect : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EveryEffect, IsShortBoundedAudibleAndStartsAndEndsInSilence) {
+    const std::vector<float> s = synth::effect(GetParam(), kRate);
+    ASSERT_FALSE(s.empty());
+    EXPECT_LT(s.size(), std::size_t(2 * kRate)) << "effects stay short";
+    EXPECT_LE(peak(s), 1.0f);
+    EXPECT_GT(peak(s), 0.1f) << "an effect that cannot be heard";
+    EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](float v) { return std::isfinite(v); }));
+    // Silence at both ends, or every start and stop clicks.
+    EXPECT_LT(std::fabs(s.front()), 1e-3f);
+    EXPECT_LT(std::fabs(s.back()), 1e-3f);
+}
+
+TEST_P(EveryEffect, IsTheSameEveryTimeAndScalesWithTheRate) {
+    const std::vector<float> a = synth::effect(GetParam(), kRate);
+    EXPECT_EQ(a, synth::effect(GetParam(), kRate));
+    const std::vector<float> half = synth::effect(GetParam(), kRate / 2);
+    EXPECT_NEAR(double(half.size()) * 2, double(a.size()), 4.0) << "the same length in seconds at any rate";
+}
+
+INSTANTIATE_TEST_SUITE_P(Audio, EveryEffect, ::testing::ValuesIn(synth::effectNames()),
+                         [](const auto& info) { return info.param; });
+
+TEST(AudioEffects, CoverEveryCueOfTheGameAndSoundDifferent) {
+    const std::vector<std::string> cues{"pick", "move", "refused", "transfer", "full", "payment", "win"};
+    EXPECT_EQ(synth::effectNames(), cues);
+    for (std::size_t i = 0; i < cues.size(); ++i)
+        for (std::size_t j = i + 1; j < cues.size(); ++j)
+            EXPECT_NE(synth::effect(cues[i], kRate), synth::effect(cues[j], kRate)) << cues[i] << " vs " << cues[j];
+}
+
+TEST(AudioEffects, UnknownNameOrRateGivesNothing) {
+    EXPECT_TRUE(synth::effect("boom", kRate).empty());
+    EXPECT_TRUE(synth::effect("", kRate).empty());
+    EXPECT_TRUE(synth::effect("win", 0).empty());
+}
+
+TEST(AudioMusic, LoopsWithoutASeamAndStaysBounded) {
+    synth::Music music(kRate);
+    const int64_t loop = music.loopLength();
+    ASSERT_GT(loop, 10 * kRate) << "a tune of a few notes repeats too soon";
+    ASSERT_LT(loop, 60 * kRate);
+    std::vector<float> all(static_cast<std::size_t>(loop));
+    for (int64_t n = 0; n < loop; ++n) all[static_cast<std::size_t>(n)] = music.sampleAt(n);
+    EXPECT_LE(peak(all), 1.0f);
+    EXPECT_GT(rms(all.data(), all.size()), 0.02) << "the tune is nearly silent";
+    // Around the loop point the tune is quiet and continuous.
+    EXPECT_LT(std::fabs(all.back() - all.front()), 0.01f);
+    for (int64_t n : {int64_t(0), int64_t(12345), loop - 1})
+        EXPECT_EQ(music.sampleAt(n), music.sampleAt(n + loop)) << n;
+    // No second of the tune is silent: it is music, not a few bleeps.
+    for (int64_t s = 0; s + kRate <= loop; s += kRate)
+        EXPECT_GT(rms(all.data() + s, kRate), 0.005) << "second " << s / kRate;
+}
+
+TEST(AudioMusic, IsTheSameForEveryInstance) {
+    synth::Music a(kRate), b(kRate);
+    for (int64_t n = 0; n < 2 * kRate; n += 997) EXPECT_EQ(a.sampleAt(n), b.sampleAt(n));
+}
+
+// A mixer that has played its tune for a moment, so fades start from full.
+class MixerTest : public ::testing::Test {
+protected:
+    Mixer mixer{kRate};
+    std::vector<float> blip = std::vector<float>(4800, 0.5f);
+};
+
+TEST_F(MixerTest, PlaysTheTuneAfterAShortFadeIn) {
+    const std::vector<float> out = mixed(mixer, kRate);
+    EXPECT_LT(std::fabs(out[0]), 1e-3f) << "the tune fades in rather than clicking on";
+    EXPECT_GT(rms(out.data(), out.size()), 0.003);
+    EXPECT_EQ(mixer.musicPosition(), kRate);
+}
+
+TEST_F(MixerTest, MusicOffFadesOutAtOnceAndHoldsItsPlace) {
+    mixed(mixer, kRate / 2);
+    mixer.setMusicOn(false);
+    const std::vector<float> fade = mixed(mixer, kRate / 10);
+    const int64_t held = mixer.musicPosition();
+    // Within 20 ms the tune is gone.
+    EXPECT_TRUE(std::all_of(fade.begin() + kRate / 50, fade.end(), [](float v) { return v == 0.0f; }));
+    mixed(mixer, kRate);
+    EXPECT_EQ(mixer.musicPosition(), held) << "a silent tune does not run on";
+    mixer.setMusicOn(true);
+    const std::vector<float> back = mixed(mixer, kRate / 10);
+    EXPECT_GT(rms(back.data() + kRate / 50, back.size() - kRate / 50), 0.001);
+    EXPECT_GT(mixer.musicPosition(), held);
+}
+
+TEST_F(MixerTest, EffectsPlayOnlyWhileSwitchedOn) {
+    mixer.setMusicOn(false);
+    mixed(mixer, kRate / 10);
+    mixer.play(&blip);
+    ASSERT_EQ(mixer.voices(), 1u);
+    std::vector<float> out = mixed(mixer, 100);
+    EXPECT_FLOAT_EQ(out[50], 0.5f * Mixer::kEffectsLevel);
+
+    mixer.setEffectsOn(false);
+    mixer.play(&blip);
+    EXPECT_EQ(mixer.voices(), 1u) << "no new effect while effects are off";
+    out = mixed(mixer, kRate / 20);
+    EXPECT_EQ(mixer.voices(), 0u) << "the playing effect fades and is dropped";
+    EXPECT_EQ(out.back(), 0.0f);
+}
+
+TEST_F(MixerTest, FinishedEffectsLeaveAndTooManyGiveWay) {
+    mixer.setMusicOn(false);
+    for (std::size_t i = 0; i < Mixer::kMaxVoices + 3; ++i) mixer.play(&blip);
+    EXPECT_EQ(mixer.voices(), Mixer::kMaxVoices);
+    const std::vector<float> out = mixed(mixer, static_cast<int>(blip.size()) + 10);
+    EXPECT_EQ(mixer.voices(), 0u);
+    EXPECT_LE(peak(out), 1.0f) << "a pile of effects is clamped, not wrapped";
+    EXPECT_EQ(out.back(), 0.0f);
+}
+
+TEST(SoundPlayer, HandsOutTheSameBlocksAsFloatsAndAsIntegers) {
+    sound::Player asFloat(kRate), asInt(kRate);
+    for (sound::Player* p : {&asFloat, &asInt}) {
+        p->setMusicOn(false);
+        p->play("win");
+        p->play("no such effect");  // ignored, not a voice
+    }
+    EXPECT_EQ(asFloat.mixer().voices(), 1u);
+    std::vector<float> f(4096);
+    std::vector<int16_t> s(4096);
+    asFloat.mix(f.data(), static_cast<int>(f.size()));
+    asInt.mix(s.data(), static_cast<int>(s.size()));
+    EXPECT_GT(rms(f.data(), f.size()), 0.01) << "the effect is heard";
+    for (std::size_t i = 0; i < f.size(); ++i) ASSERT_NEAR(s[i] / 32767.0, f[i], 1.0 / 32767 + 1e-6) << i;
+}
+
+TEST(SoundPlayer, EffectsOffMeansNoNewVoicesAndBlocksGoOnEvenly) {
+    sound::Player player(kRate);
+    player.setEffectsOn(false);
+    player.play("pick");
+    EXPECT_EQ(player.mixer().voices(), 0u);
+    // Blocks of any size follow on: one long block equals the same samples in pieces.
+    sound::Player whole(kRate), pieces(kRate);
+    std::vector<float> a(3000), b(3000);
+    whole.mix(a.data(), 3000);
+    for (int at = 0; at < 3000; at += 1000) pieces.mix(b.data() + at, 1000);
+    EXPECT_EQ(a, b);
+    pieces.mix(b.data(), 0);  // nothing asked, nothing written
+    EXPECT_EQ(pieces.mixer().musicPosition(), 3000);
+}
+
+}  // namespace
