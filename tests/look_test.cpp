@@ -15,6 +15,7 @@
 #include "orders/customer.h"
 #include "overlays/tutorial.h"
 #include "scenes/LevelScreen.h"
+#include "scenes/MenuScreen.h"
 
 using namespace dulcora;
 
@@ -241,4 +242,29 @@ TEST(CakeLook, AnEmptiedCakeShrinksEverythingDrawnForItsPlate) {
         if (reach > 1e-6f) ++drawn;
     }
     EXPECT_EQ(drawn, 0) << "every part of the plate has shrunk away";
+}
+
+TEST(MenuCard, SaysWhichPictureFillsAndHowManyDaysAreLeft) {
+    const std::vector<int> segments{3, 5, 7};
+    struct Case {
+        int wins, day;
+        bool random;
+        const char* title;
+        const char* line;
+    } cases[] = {
+        {1, 1, false, "Picture 1 of 3", "Day 1 done \u00b7 2 days to go"},
+        {2, 2, false, "Picture 1 of 3", "Day 2 done \u00b7 1 day to go"},
+        {3, 3, false, "Picture 1 of 3", "Day 3 done \u00b7 picture finished!"},  // the stretch's last win
+        {4, 4, false, "Picture 2 of 3", "Day 4 done \u00b7 4 days to go"},
+        {8, 9, false, "Picture 2 of 3", "Day 9 done \u00b7 picture finished!"},  // a day lost on the way
+        {15, 15, false, "Picture 3 of 3", "Day 15 done \u00b7 picture finished!"},
+        {20, 20, false, "Picture 3 of 3", "Day 20 done \u00b7 picture finished!"},  // past every stretch
+        {15, 40, true, "All pictures done", "Day 40 done"},
+        {0, 0, false, "Picture 1 of 3", "3 days to go"},
+    };
+    for (const Case& c : cases) {
+        const MenuCaptions got = menuCaptions(c.wins, c.day, c.random, segments);
+        EXPECT_EQ(got.title, c.title) << c.wins << " wins, day " << c.day;
+        EXPECT_EQ(got.line, c.line) << c.wins << " wins, day " << c.day;
+    }
 }

@@ -204,8 +204,9 @@ void trayFrame(Pen& pen, float w, float h, float corner, Rgba colour) {
     pen.rectOutline(-w / 2 + rim / 2, -h / 2 + rim / 2, w - rim, h - rim, std::max(0.0f, corner - rim / 2), rim, colour);
 }
 
-// A ribbon banner with folded ends and three stars, for the top of a card.
-void ribbon(Pen& pen, float w, float h, Rgba colour) {
+// A ribbon banner with folded ends, for the top of a card; three stars on it
+// unless a title goes there.
+void ribbon(Pen& pen, float w, float h, Rgba colour, bool stars) {
     const Rgba dark = shade(colour, -0.3f), back = shade(colour, -0.15f);
     const float end = 0.16f * w;
     // the tails behind, notched, then the folds, then the band
@@ -219,6 +220,7 @@ void ribbon(Pen& pen, float w, float h, Rgba colour) {
     }
     pen.rect(-w / 2 + end * 0.2f, -h / 2, w - end * 0.4f, h, colour, 0.08f);
     pen.line({{-w / 2 + end * 0.3f, -h / 2 + 0.12f * h}, {w / 2 - end * 0.3f, -h / 2 + 0.12f * h}}, 0.03f, shade(colour, 0.35f));
+    if (!stars) return;
     const Rgba star = rgb(255, 214, 80), starEdge = rgb(200, 130, 40);
     for (int k = -1; k <= 1; ++k) {
         const Point c{static_cast<float>(k) * 0.26f * w, k == 0 ? -0.04f * h : 0.04f * h};
@@ -251,8 +253,9 @@ void panel(Pen& pen, int style, float w, float h, float corner, Rgba colour) {
         case 8: wallpaper(pen, w, h, colour); break;
         case 9: awning(pen, w, h, colour); break;
         case 10: trayFrame(pen, w, h, corner, colour); break;
-        case 11: ribbon(pen, w, h, colour); break;
+        case 11: ribbon(pen, w, h, colour, true); break;
         case 12: door(pen, w, h, colour); break;
+        case 13: ribbon(pen, w, h, colour, false); break;
         default: pen.rect(-w / 2, -h / 2, w, h, colour, corner); break;
     }
 }

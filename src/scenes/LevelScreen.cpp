@@ -270,6 +270,30 @@ GameManager* buildLevelScreen(Scene& s, Session& session) {
         pie->visual.style = k == 0 ? 5 : 2;
         pie->localScale = {1, 0.72f, 1};
     }
+    // Wide windows see more of the shop: windows and shelves of pies along
+    // the wall on both sides (off a portrait screen, so they cost nothing there).
+    const float sideWindows[] = {-8.2f, 8.4f, -15.8f, 16.0f};
+    for (float x : sideWindows) {
+        GameObject* w2 = shapeObject(s, "sideWindow", nullptr, Shape::Rect, palette::sky, {1.5f, 1.2f}, {x, 6.25f, 4.5f});
+        w2->visual.style = 7;
+        w2->visual.radius = 0.12f;
+    }
+    const float sideShelves[] = {-11.9f, 12.1f};
+    for (float x : sideShelves) {
+        GameObject* sh = shapeObject(s, "sideShelf", nullptr, Shape::Rect, palette::wood, {1.7f, 0.14f}, {x, 6.25f, 4.5f});
+        sh->visual.style = 6;
+        for (int k = 0; k < 3; ++k) {
+            const int type = (k * 2 + (x < 0 ? 0 : 1)) % 6;
+            GameObject* pie = shapeObject(s, "sidePie", nullptr, Shape::Wedge, palette::pie(type), {1, 1},
+                                          {x - 0.52f + 0.52f * static_cast<float>(k), 6.52f, 4.4f});
+            pie->visual.radius = 0.22f;
+            pie->visual.angle = 360;
+            pie->visual.fillet = 0;
+            pie->visual.style = type;
+            pie->localScale = {1, 0.72f, 1};
+        }
+    }
+
     // The shop's awning along the top of the picture.
     GameObject* awning = shapeObject(s, "awning", nullptr, Shape::Rect, palette::pie(0), {kWide, 6}, {0, 10.95f, 1.8f});
     awning->visual.style = 9;

@@ -1,7 +1,9 @@
 #include "scenes/MenuScreen.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/Components.h"
 #include "progress/menuManager.h"
@@ -10,6 +12,7 @@
 #include "scenes/Build.h"
 #include "scenes/CursorLayer.h"
 #include "scenes/Palette.h"
+#include "scenes/RoomFit.h"
 #include "session/Session.h"
 
 namespace dulcora {
@@ -26,11 +29,13 @@ namespace {
 // campaign of 35 levels.
 const int kSegments[] = {3, 5, 7, 10, 10};
 
-// A striped shop awning across the top of the screen.
+// A striped shop awning across the top of the screen, wide enough for a
+// 21:9 window and kept at the top of a tall one.
 void addAwning(Scene& s) {
     GameObject* awning = s.createObject("awning");
     awning->localPosition = {0, 7.2f, 4};
-    constexpr int stripes = 9;
+    anchorToTop(awning, 8.0f);
+    constexpr int stripes = 33;
     constexpr float width = 1.2f;
     for (int i = 0; i < stripes; ++i) {
         const float x = (static_cast<float>(i) - (stripes - 1) * 0.5f) * width;
@@ -45,13 +50,46 @@ void addAwning(Scene& s) {
 
 }  // namespace
 
+MenuCaptions menuCaptions(int wins, int day, bool random, const std::vector<int>& segments) {
+    MenuCaptions c;
+    const std::string done = day >= 1 ? "Day " + std::to_string(day) + " done" : "";
+    const int pictures = static_cast<int>(segments.size());
+    if (random || pictures == 0) {
+        c.title = "All pictures done";
+        c.line = done;
+        return c;
+    }
+    // The picture the last win went to: as the bar finds it, a win on the
+    // end of a stretch stays in that stretch.
+    int index = 0, into = wins, sum = 0;
+    for (int i = 0; i < pictures; ++i) {
+        sum += segments[static_cast<size_t>(i)];
+        if (sum < wins) {
+            index = i + 1;
+            into = wins - sum;
+        }
+    }
+    if (index >= pictures) {
+        // More wins than the stretches hold: the last picture stays finished.
+        index = pictures - 1;
+        into = segments.back();
+    }
+    const int size = segments[static_cast<size_t>(index)];
+    const int left = std::max(0, size - into);
+    c.title = "Picture " + std::to_string(index + 1) + " of " + std::to_string(pictures);
+    const std::string rest = left == 0 ? "picture finished!"
+                                       : std::to_string(left) + (left == 1 ? " day to go" : " days to go");
+    c.line = done.empty() ? rest : done + " \u00b7 " + rest;
+    return c;
+}
+
 menuManager* buildMenuScreen(Scene& s, Session& session) {
     addMainCamera(s);
 
     // The shop: wall, floor, counter with pies for sale, and the awning.
-    shapeObject(s, "wall", nullptr, Shape::Rect, palette::wall, {40, 24}, {0, 7, 5})->visual.style = 8;
-    shapeObject(s, "floor", nullptr, Shape::Rect, palette::floor, {40, 12}, {0, -11, 5.5f})->visual.style = 5;
-    GameObject* counter = shapeObject(s, "counter", nullptr, Shape::Rect, palette::wood, {12, 2.2f}, {0, -6.4f, 4.5f});
+    shapeObject(s, "wall", nullptr, Shape::Rect, palette::wall, {80, 24}, {0, 7, 5})->visual.style = 8;
+    shapeObject(s, "floor", nullptr, Shape::Rect, palette::floor, {80, 12}, {0, -11, 5.5f})->visual.style = 5;
+    GameObject* counter = shapeObject(s, "counter", nullptr, Shape::Rect, palette::wood, {80, 2.2f}, {0, -6.4f, 4.5f});
     counter->visual.style = 4;  // a wooden counter with a lighter top
     for (int k = 0; k < 3; ++k) {
         const float x = -2.9f + 2.9f * static_cast<float>(k);
@@ -77,8 +115,16 @@ menuManager* buildMenuScreen(Scene& s, Session& session) {
     panel->visual.radius = 0.45f;
     panel->visual.outline = palette::trayEdge;
 
+    // What the card is about: the picture being filled and the days left to it.
+    const std::vector<int> segments(std::begin(kSegments), std::end(kSegments));
+    const saveData& progress = session.progress;
+    const MenuCaptions captions = menuCaptions(progress.realScore, progress.winNum, progress.random, segments);
     GameObject* ribbon = shapeObject(s, "ribbon", canvas, Shape::Rect, palette::ribbon, {5.6f, 0.95f}, {0, 5.6f, 0.4f});
-    ribbon->visual.style = 11;  // a banner with three stars
+    ribbon->visual.style = 13;  // a bare banner for the title
+    GameObject* title = shapeObject(s, "title", canvas, Shape::Text, palette::cream, {5, 0.8f}, {0, 5.62f, 0.35f});
+    title->visual.fontSize = 0.48f;
+    title->visual.outline = palette::trayEdge;
+    title->visual.text = captions.title;
 
     const eng::Vec2 barSize{6.0f, 6.0f};
     const Vec3 barAt{0, 2.0f, 0.3f};
@@ -89,11 +135,14 @@ menuManager* buildMenuScreen(Scene& s, Session& session) {
     fill->visual.fillAmount = 0;
     fill->visual.sortOrder = 1;
 
-    GameObject* label = shapeObject(s, "txt", canvas, Shape::Text, palette::ink, {4, 1.2f}, {0, -1.9f, 0.2f});
+    GameObject* label = shapeObject(s, "txt", canvas, Shape::Text, palette::ink, {4, 1.2f}, {0, -1.5f, 0.2f});
     label->visual.fontSize = 0.9f;
     label->visual.text = "0%";
+    GameObject* line = shapeObject(s, "daysLeft", canvas, Shape::Text, palette::ink, {6.8f, 0.6f}, {0, -2.4f, 0.2f});
+    line->visual.fontSize = 0.4f;
+    line->visual.text = captions.line;
 
-    GameObject* next = shapeObject(s, "nextButton", canvas, Shape::Picture, palette::gold, {3.2f, 1.3f}, {0, -3.6f, 0.2f});
+    GameObject* next = shapeObject(s, "nextButton", canvas, Shape::Picture, palette::gold, {3.2f, 1.3f}, {0, -3.55f, 0.2f});
     next->visual.picture = "ui/next";
     next->visual.radius = 0.5f;
     auto* nextButton = next->addComponent<eng::Button>();
@@ -103,7 +152,7 @@ menuManager* buildMenuScreen(Scene& s, Session& session) {
     burst->duration = 1.5f;
     burstObj->setActive(false);
 
-    addSoundToggle(s, session, {3.75f, 7.25f, 0.3f});
+    anchorToTop(addSoundToggle(s, session, {3.75f, 7.25f, 0.3f}), 8.0f);
 
     addCursorLayer(s, session.levelSettings);
     GameObject* controller = s.createObject("menuManager");
