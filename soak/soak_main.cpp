@@ -272,13 +272,14 @@ private:
 void play(Level& l, eng::Pcg32& r) {
     const int actions = r.range(20, 120);
     for (int a = 0; a < actions && !l.over(); ++a) {
-        GameManager* g = l.gm();
-        if (!g) return;
-        // Mostly cells that matter: a cake, or an empty cell.
+        if (!l.gm()) return;
+        // Mostly cells that matter: a cake, or an empty cell. The manager is
+        // asked for afresh each time: a tap can end the level and load a new screen.
         auto pick = [&](bool wantCake) {
             for (int tries = 0; tries < 8; ++tries) {
                 const int x = r.range(0, kW), y = r.range(0, kH);
-                if ((g->cakeObject(x, y) != nullptr) == wantCake) return std::pair{x, y};
+                GameManager* g = l.gm();
+                if (g && (g->cakeObject(x, y) != nullptr) == wantCake) return std::pair{x, y};
             }
             return std::pair{r.range(0, kW), r.range(0, kH)};
         };

@@ -89,6 +89,7 @@
   var vertexBuffer, indexBuffer, quadBuffer;
   var textCache = new Map();  // "size|text" -> {texture, width, height, used}
   var frameNumber = 0;
+  var drawCalls = 0;  // in the last frame shown
   var firstFrameAt = 0;
   var missingPictures = new Set();
   var textCanvas = document.createElement('canvas');
@@ -196,6 +197,7 @@
   function frame(vertices, vertexCount, indices, indexCount, commands, commandCount, background) {
     if (!gl) return;
     ++frameNumber;
+    drawCalls = 0;
     var heapU8 = M.HEAPU8, heap32 = M.HEAP32, heapF32 = M.HEAPF32;
     var w = canvas.width, h = canvas.height;
     gl.viewport(0, 0, w, h);
@@ -268,6 +270,7 @@
         if (end <= first) continue;
         use(colourProgram);
         gl.drawElements(gl.TRIANGLES, end - first, gl.UNSIGNED_INT, first * 4);
+        ++drawCalls;
       } else if (kind === KIND_TEXT) {
         var run = texts[c];
         if (!run) continue;
@@ -276,6 +279,7 @@
         gl.bindTexture(gl.TEXTURE_2D, run.picture.texture);
         gl.uniform4f(textProgram.tint, run.colour[0], run.colour[1], run.colour[2], run.colour[3]);
         gl.drawArrays(gl.TRIANGLES, run.index * 6, 6);
+        ++drawCalls;
       } else {
         var name = M.UTF8ToString(heap32[s + 1], heap32[s + 2]);
         if (!missingPictures.has(name)) {
@@ -485,6 +489,7 @@
         return out;
       },
       framesShown: function () { return frameNumber; },
+      drawCalls: function () { return drawCalls; },
     };
   }
 })();

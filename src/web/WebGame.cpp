@@ -66,6 +66,8 @@ bool sameFrame(const render::DrawList& a, const render::DrawList& b) {
     return true;
 }
 
+#if !__has_include("engine/Buttons.h")
+// Until the frame itself presses the button under a press, the page does.
 // The on-screen button under a pointer position, nearest first; null when none.
 eng::Button* buttonAt(const eng::Scene& scene, eng::Vec2 p) {
     const eng::Camera* camera = scene.mainCamera();
@@ -96,6 +98,8 @@ eng::Button* buttonAt(const eng::Scene& scene, eng::Vec2 p) {
     }
     return best;
 }
+#define DULCORA_WEB_PRESSES_BUTTONS 1
+#endif
 
 }  // namespace
 
@@ -242,8 +246,10 @@ void WebGame::pointer(int kind, float x, float y) {
         case 0:
             if (pointerDown_) break;
             pointerDown_ = true;
+#ifdef DULCORA_WEB_PRESSES_BUTTONS
             if (eng::Scene* s = g.scene())
                 if (eng::Button* b = buttonAt(*s, p)) b->press();
+#endif
             g.input().press(p);
             break;
         case 1:

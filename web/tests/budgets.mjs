@@ -48,7 +48,8 @@ try {
       }
       return best;
     })()`);
-    console.log(`a shown frame in the page (step, draw list, WebGL calls): ${ms.toFixed(3)} ms, best of 5 x 120`);
+    console.log(`a shown frame in the page (step, draw list, WebGL calls): ${ms.toFixed(3)} ms, best of 5 x 120; ` +
+                `${await tab.evaluate('dulcora.drawCalls()')} draw calls a frame`);
   } finally {
     await browser.close();
   }
