@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "level/LevelCode.h"
+#include "level/LevelSettings.h"
 #include "level/LevelTable.h"
 
 namespace dulcora {
@@ -145,7 +146,7 @@ std::vector<std::string> checkBuiltInLevel(int position) {
     const auto& rows = builtInLevelSummary();
     if (position < 0 || position >= static_cast<int>(codes.size())) return {"no such level"};
     const std::string& code = codes[static_cast<std::size_t>(position)];
-    for (const LevelBreach& b : checkLevelCode(code, 4, 6)) out.push_back(b.describe());
+    for (const LevelBreach& b : checkLevelCode(code, kBoardWidth, kBoardHeight)) out.push_back(b.describe());
     if (position >= static_cast<int>(rows.size())) {
         out.push_back("the summary has no row for this level");
         return out;
@@ -157,7 +158,7 @@ std::vector<std::string> checkBuiltInLevel(int position) {
         if (fields.size() != 10) out.push_back("token " + std::to_string(t) + " has " + std::to_string(fields.size()) + " fields, not 10");
         if (!fields.empty() && fields[0] != "0") out.push_back("token " + std::to_string(t) + " field reserved is not \"0\"");
     }
-    auto read = readLevelCode(code, 4, 6);
+    auto read = readLevelCode(code, kBoardWidth, kBoardHeight);
     if (!read.ok()) {
         out.push_back(read.error);
         return out;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "level/LevelCode.h"
+#include "level/LevelSettings.h"
 #include "WebGame.h"
 
 namespace {
@@ -32,7 +33,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_start(const char* level, double seed, int h
                                            int width, int height) {
     web::StartOptions o;
     if (level && *level) {
-        auto read = dulcora::readLevelCode(level, 4, 6);
+        auto read = dulcora::readLevelCode(level, dulcora::kBoardWidth, dulcora::kBoardHeight);
         if (!read.ok()) return give("level: " + read.error);
         o.level = std::string(level);
     }
