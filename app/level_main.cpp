@@ -291,21 +291,8 @@ Solved solveCode(const std::string& code, uint64_t seed, const solver::SearchLim
         return s;
     }
     const solver::Board model(read.cakes, s.orders);
-    s.search = solver::fewestMoves(model, limits);
-    s.proven = s.search.won;
-    if (!s.search.won && !s.search.exhaustive) {
-        // Out of room before every shorter line was tried: any win is still worth showing.
-        solver::SearchResult any = solver::searchWin(model, limits.maxStates);
-        if (any.won && any.moves <= limits.maxMoves) {
-            any.boards += s.search.boards;
-            any.seconds += s.search.seconds;
-            s.search = any;
-        } else {
-            s.search.boards += any.boards;
-            s.search.seconds += any.seconds;
-            s.search.unwinnable = any.unwinnable;
-        }
-    }
+    s.search = solver::solve(model, limits);
+    s.proven = s.search.won && s.search.fewestProven;
     const std::string searched = plural(s.search.boards, "state") + " searched in " + seconds(s.search.seconds) +
                                  " (" + perSecond(s.search.statesPerSecond()) + ")";
     if (!s.search.won) {
@@ -338,7 +325,9 @@ Solved solveCode(const std::string& code, uint64_t seed, const solver::SearchLim
     }
     s.won = true;
     s.verdict = "won in " + plural(static_cast<std::size_t>(s.search.moves), "move") +
-                (s.proven ? " (fewest moves: proven)" : " (fewest moves not proven: the search ran out of room)") +
+                (s.proven ? " (fewest moves: proven)"
+                          : " (shortest found; no line of fewer than " + std::to_string(s.search.lowerBound) +
+                                " moves wins, the fewest is not proven)") +
                 ", " + searched + "; replayed in the game to a win";
     s.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     return s;
@@ -365,6 +354,7 @@ int solveOne(const std::string& code, uint64_t seed, const solver::SearchLimits&
         if (s.won) {
             j["moves"] = s.search.moves;
             j["fewestProven"] = s.proven;
+            j["fewestAtLeast"] = s.search.lowerBound;
             json line = json::array();
             for (const solver::Move& m : s.search.line)
                 line.push_back({{"from", {m.fromX, m.fromY}}, {"to", {m.toX, m.toY}}});
@@ -405,7 +395,10 @@ int campaign(uint64_t seed, const solver::SearchLimits& limits) {
         if (s.won) {
             ++won;
             proven += s.proven ? 1 : 0;
-            std::cout << std::setw(2) << s.search.moves << (s.proven ? " moves (fewest) " : " moves (shortest found) ");
+            std::cout << std::setw(2) << s.search.moves
+                      << (s.proven ? " moves (fewest)          "
+                                   : " moves (fewest >= " + std::to_string(s.search.lowerBound) + ")" +
+                                         std::string(s.search.lowerBound < 10 ? "  " : " ") + "   ");
         } else {
             std::cout << "NOT WON: " << s.verdict << " ";
             status = std::max(status, s.status == kFault ? kFault : kNo);
@@ -539,13 +532,13 @@ int main(int argc, char** argv) {
         "solve", "Find the fewest tap-and-target moves that win, replay them in the game and print a dulcora-sim script");
     std::string solveCodeArg;
     solver::SearchLimits limits;
-    limits.maxStates = 1500000;
+    limits.maxStates = 1000000;
     uint64_t seed = 1;
     bool asJson = false;
     solve->add_option("CODE", solveCodeArg, "Level code")->required();
     solve->add_option("--max-moves", limits.maxMoves, "Longest line to look for (default 40)")->check(CLI::Range(1, 200));
     solve->add_option("--seed", seed, "Seed of the game's random source, which shuffles the orders (default 1)");
-    solve->add_option("--max-states", limits.maxStates, "Boards the search may keep (default 1500000, about 170 MB)")
+    solve->add_option("--max-states", limits.maxStates, "Boards the search may look at (default 1000000: about a second, at most ~110 MB)")
         ->check(CLI::Range(static_cast<std::size_t>(1), static_cast<std::size_t>(50000000)));
     solve->add_flag("--json", asJson, "Print the answer as JSON");
 
@@ -559,9 +552,9 @@ int main(int argc, char** argv) {
 
     auto* campaignCmd = app.add_subcommand("campaign", "Solve every built-in level and replay each win in the game");
     solver::SearchLimits campaignLimits;
-    campaignLimits.maxStates = 300000;
+    campaignLimits.maxStates = 1000000;
     campaignCmd->add_option("--seed", seed, "Seed of the game's random source (default 1)");
-    campaignCmd->add_option("--max-states", campaignLimits.maxStates, "Boards each level's search may keep (default 300000)")
+    campaignCmd->add_option("--max-states", campaignLimits.maxStates, "Boards each level's search may look at (default 1000000)")
         ->check(CLI::Range(static_cast<std::size_t>(1), static_cast<std::size_t>(50000000)));
 
     app.footer("Examples:\n"

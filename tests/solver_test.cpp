@@ -60,7 +60,9 @@ TEST_P(FewestMoves, FindsALineNoShorterLineBeats) {
     EXPECT_FALSE(none.won);
     EXPECT_TRUE(none.exhaustive);
     EXPECT_FALSE(none.unwinnable);
+    EXPECT_EQ(none.lowerBound, c.moves);
     EXPECT_GE(solver::searchWin(start).moves, r.moves);
+    EXPECT_TRUE(r.fewestProven);
     EXPECT_GT(r.statesPerSecond(), 0);
 }
 
@@ -90,6 +92,13 @@ TEST(FewestMovesAnswers, SayWhetherTheyCoveredEverything) {
     EXPECT_FALSE(cut.exhaustive);
     EXPECT_FALSE(cut.unwinnable);
     EXPECT_LE(cut.boards, 40u);
+    EXPECT_LE(cut.lowerBound, 3);
+    // Past its budget the tools' search still wins, and claims the fewest only
+    // when the bound it proved says so.
+    const solver::SearchResult quick = solver::solve(level(3), tight);
+    ASSERT_TRUE(quick.won);
+    EXPECT_GE(quick.moves, 3);
+    EXPECT_EQ(quick.fewestProven, quick.moves <= quick.lowerBound);
 
     // No orders: won before any move.
     const solver::SearchResult done = solver::fewestMoves(boardOf("0,0_0_0_0_60_0_0_0_0_0", {}));

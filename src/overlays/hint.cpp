@@ -8,10 +8,9 @@
 namespace dulcora {
 namespace {
 
-// Enough for every built-in level's fewest-move search from any board; past it
-// the quicker best-first search still finds a winning line.
-constexpr std::size_t kFewestStates = 400000;
-constexpr std::size_t kAnyWinStates = 400000;
+// Enough for a fewest-move answer on most boards within a fraction of a second;
+// past it the quicker best-first searches still find a winning line.
+constexpr std::size_t kFewestStates = 300000;
 
 bool atRest(const GameManager& gm, bool selectedIsRest) {
     if (gm.NowMerging || !gm.mergeQueu.empty() || gm.needAutoCheck) return false;
@@ -97,8 +96,7 @@ HintAnswer findHint(const GameManager& gm) {
     }
     solver::SearchLimits limits;
     limits.maxStates = kFewestStates;
-    solver::SearchResult r = solver::fewestMoves(board, limits);
-    if (!r.won && !r.unwinnable) r = solver::searchWin(board, kAnyWinStates);
+    solver::SearchResult r = solver::solve(board, limits);
     if (!r.won || r.line.empty()) {
         a.line = r.unwinnable ? "hint: no win is possible from here; press R to restart"
                               : "hint: no win found from here; press R to restart";

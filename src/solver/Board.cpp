@@ -85,19 +85,51 @@ void Board::move(int from, int to) {
     cell(to) = cell(from);
     cell(from) = Plate{};
     arrive(to % kW, to / kW);
-    serve();
+}
+
+bool Board::setsOff(int from, int to) const {
+    const Plate& mover = cell(from);
+    if (mover.total() == 0) return true;
+    if (!mover.canMerge()) return false;
+    const int x = to % kW, y = to / kW;
+    for (const auto& s : kScanSteps) {
+        const int nx = x + s[0], ny = y + s[1];
+        if (!inside(nx, ny) || nx + ny * kW == from) continue;
+        const Plate& n = at(nx, ny);
+        if (!n.canMerge()) continue;
+        const int roomThere = kPlateSlices - n.total(), roomHere = kPlateSlices - mover.total();
+        for (int t = 0; t < kTypes; ++t)
+            if (mover.slices[t] > 0 && n.slices[t] > 0 && (roomThere > 0 || roomHere > 0)) return true;
+    }
+    return false;
 }
 
 void Board::settle() {
     // A proposal once made is never made again in this chain, as in the game.
-    std::vector<uint64_t> proposed;
+    // The lists are kept between calls: a search settles millions of boards.
+    thread_local std::vector<uint64_t> proposed;
+    thread_local std::vector<Transfer> candidates;
+    proposed.clear();
     Transfer found[kTypes];
-    std::vector<Transfer> candidates;
+    std::array<uint8_t, kCells> mask{};  // pie types on each cake that can still merge, bit per type
     while (true) {
         candidates.clear();
+        for (int c = 0; c < kCells; ++c) {
+            const Plate& p = cell(c);
+            uint8_t m = 0;
+            if (p.canMerge())
+                for (int t = 0; t < kTypes; ++t)
+                    if (p.slices[t] > 0) m = static_cast<uint8_t>(m | (1u << t));
+            mask[static_cast<std::size_t>(c)] = m;
+        }
         for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
+            for (int x = 0; x < kW; ++x) {
+                const uint8_t mine = mask[static_cast<std::size_t>(x + y * kW)];
+                if (mine == 0) continue;
                 for (const auto& step : kScanSteps) {
+                    const int x2 = x + step[0], y2 = y + step[1];
+                    // Only cakes side by side that share a type can trade.
+                    if (!inside(x2, y2) || (mask[static_cast<std::size_t>(x2 + y2 * kW)] & mine) == 0) continue;
                     const int n = transfersFrom(x, y, step[0], step[1], found);
                     for (int i = 0; i < n; ++i) {
                         const uint64_t key = proposalKey(found[i]);
@@ -106,6 +138,7 @@ void Board::settle() {
                         candidates.push_back(found[i]);
                     }
                 }
+            }
         if (candidates.empty()) return;
         apply(candidates[static_cast<std::size_t>(
             preferAlone(candidates.data(), static_cast<int>(candidates.size()), 0))]);
@@ -203,10 +236,13 @@ void Board::arrive(int x, int y) {
 
 void Board::apply(const Transfer& t) {
     Plate& giver = at(t.x, t.y);
-    at(t.x + t.dx, t.y + t.dy).slices[t.type] += t.slices;
+    Plate& receiver = at(t.x + t.dx, t.y + t.dy);
+    receiver.slices[t.type] += t.slices;
     giver.slices[t.type] -= t.slices;
     if (giver.total() == 0) giver = Plate{};
-    markFull();
+    // Only the receiver gained, so only it can have filled.
+    if (receiver.slices[t.type] != kPlateSlices) return;
+    receiver.fullType = t.type;
     // The game looks for the current order's cake after every transfer, so a cake
     // that fills in the middle of a chain leaves at once, before any that fill later.
     serve();

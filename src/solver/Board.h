@@ -76,6 +76,9 @@ public:
     // The cake on `from` goes to the free cell `to`; what it sets off runs to the end.
     void move(int from, int to);
     void move(const Move& m) { move(m.fromX + m.fromY * kW, m.toX + m.toY * kW); }
+    // Whether sending the cake on `from` to the free cell `to` sets off a transfer
+    // (or takes an empty plate off the board); a move that does not only moves it.
+    bool setsOff(int from, int to) const;
     // The automatic chain: one transfer per pass until no pass proposes a new one.
     void settle();
     // Full cakes whose order is current leave for the counter.

@@ -84,39 +84,74 @@ SearchResult fewestMoves(const Board& start, const SearchLimits& limits) {
         return out;
     };
     if (start.won()) {
-        r.won = r.exhaustive = true;
+        r.won = r.exhaustive = r.fewestProven = true;
         return finish(r);
     }
     std::size_t layerBegin = 0, layerEnd = 1;
+    std::size_t checked = 0;  // boards looked at for a win without being kept
     bool full = false;
     Board board, next;
     std::array<int, kCells> targets{};
+    auto unpacked = [&](std::size_t n) -> const Board& {
+        board = start;  // carries the orders
+        board.unpack(store.nodes[n].board);
+        return board;
+    };
     for (int depth = 0; depth < limits.maxMoves && layerBegin < layerEnd; ++depth) {
-        for (std::size_t n = layerBegin; n < layerEnd; ++n) {
-            board = start;  // carries the orders
-            board.unpack(store.nodes[n].board);
-            for (int from = 0; from < kCells; ++from) {
+        r.lowerBound = depth + 1;  // every line of `depth` moves or fewer has been tried
+        // First look for a win one move on. Only a move that sets off a transfer can
+        // serve an order, and nothing of this look is kept, so the layer that holds
+        // the win is never stored: that is most of the work saved.
+        for (std::size_t n = layerBegin; n < layerEnd && !full; ++n) {
+            unpacked(n);
+            for (int from = 0; from < kCells && !full; ++from) {
                 if (!board.cell(from).here()) continue;
                 const int count = board.targets(from, targets);
                 for (int k = 0; k < count; ++k) {
-                    next = board;
-                    next.move(from, targets[static_cast<std::size_t>(k)]);
-                    if (store.nodes.size() >= limits.maxStates) {
+                    const int to = targets[static_cast<std::size_t>(k)];
+                    if (!board.setsOff(from, to)) continue;
+                    if (store.nodes.size() + checked >= limits.maxStates) {
                         full = true;
                         break;
                     }
-                    const int32_t added = store.insert(next.pack(), static_cast<int32_t>(n), static_cast<uint8_t>(from),
-                                                       static_cast<uint8_t>(targets[static_cast<std::size_t>(k)]));
-                    if (added < 0 || !next.won()) continue;
+                    next = board;
+                    next.move(from, to);
+                    ++checked;
+                    if (!next.won()) continue;
                     r.won = true;
                     r.exhaustive = true;  // every shorter line was searched before this layer
-                    r.line = store.lineTo(added);
+                    r.fewestProven = true;
+                    r.line = store.lineTo(static_cast<int32_t>(n));
+                    r.line.push_back({from % kW, from / kW, to % kW, to / kW});
                     r.moves = static_cast<int>(r.line.size());
-                    return finish(r);
+                    r.boards = checked;
+                    finish(r);
+                    r.boards += checked;
+                    return r;
                 }
-                if (full) break;
             }
-            if (full) break;
+        }
+        if (full) break;
+        r.lowerBound = depth + 2;  // and no line of one move more wins either
+        if (depth + 1 >= limits.maxMoves) break;
+        // No win one move on: keep every new board of that layer for the next round.
+        for (std::size_t n = layerBegin; n < layerEnd && !full; ++n) {
+            unpacked(n);
+            for (int from = 0; from < kCells && !full; ++from) {
+                if (!board.cell(from).here()) continue;
+                const int count = board.targets(from, targets);
+                for (int k = 0; k < count; ++k) {
+                    if (store.nodes.size() + checked >= limits.maxStates) {
+                        full = true;
+                        break;
+                    }
+                    const int to = targets[static_cast<std::size_t>(k)];
+                    next = board;
+                    next.move(from, to);
+                    store.insert(next.pack(), static_cast<int32_t>(n), static_cast<uint8_t>(from),
+                                 static_cast<uint8_t>(to));
+                }
+            }
         }
         if (full) break;
         layerBegin = layerEnd;
@@ -124,10 +159,13 @@ SearchResult fewestMoves(const Board& start, const SearchLimits& limits) {
     }
     r.exhaustive = !full;
     r.unwinnable = !full && layerBegin >= layerEnd;
-    return finish(r);
+    if (!full && !r.unwinnable) r.lowerBound = limits.maxMoves + 1;
+    finish(r);
+    r.boards += checked;
+    return r;
 }
 
-SearchResult searchWin(const Board& start, std::size_t boardLimit) {
+SearchResult searchWin(const Board& start, std::size_t boardLimit, int weight, bool settingOffOnly) {
     const auto began = Clock::now();
     // Each board remembers the move that made it and the board it came from, so
     // the winning line can be read back without copying it into every board.
@@ -172,19 +210,49 @@ SearchResult searchWin(const Board& start, std::size_t boardLimit) {
             const int count = node.board.targets(from, targets);
             for (int k = 0; k < count; ++k) {
                 const int to = targets[static_cast<std::size_t>(k)];
+                if (settingOffOnly && !node.board.setsOff(from, to)) continue;
                 Board next = node.board;
                 next.move(from, to);
                 if (!seen.insert(next.pack()).second) continue;
                 steps.push_back({node.step, {from % kW, from / kW, to % kW, to / kW}});
-                open.push({next.pieces() * 4 + node.moves + 1, node.moves + 1, static_cast<int>(steps.size()) - 1,
-                           next});
+                open.push({next.pieces() * weight + node.moves + 1, node.moves + 1,
+                           static_cast<int>(steps.size()) - 1, next});
             }
         }
     }
-    result.unwinnable = !result.won && !limited;
+    result.unwinnable = !result.won && !limited && !settingOffOnly;
     result.boards = seen.size();
     result.seconds = since(began);
     return result;
+}
+
+SearchResult solve(const Board& start, const SearchLimits& limits) {
+    SearchResult best = fewestMoves(start, limits);
+    if (best.won || best.exhaustive) return best;
+    // Out of room: several quick searches, each leaning another way, and the shortest line wins.
+    const int lowerBound = best.lowerBound;
+    std::size_t boards = best.boards;
+    double seconds = best.seconds;
+    const std::size_t each = std::max<std::size_t>(limits.maxStates / 4, 1000);
+    bool settled = false;  // a search that ran out of boards to try proves there is no win
+    for (const bool settingOff : {true, false})
+        for (const int weight : {4, 3, 2, 8}) {
+            if (settled) break;
+            SearchResult r = searchWin(start, each, weight, settingOff);
+            boards += r.boards;
+            seconds += r.seconds;
+            if (r.won && r.moves <= limits.maxMoves && (!best.won || r.moves < best.moves)) best = r;
+            if (r.unwinnable) {
+                best = r;
+                settled = true;
+            }
+        }
+    best.boards = boards;
+    best.seconds = seconds;
+    best.lowerBound = lowerBound;
+    best.fewestProven = best.won && best.moves <= lowerBound;
+    if (!best.won) best.exhaustive = best.unwinnable;
+    return best;
 }
 
 }  // namespace solver

@@ -11,7 +11,9 @@ namespace solver {
 
 struct SearchLimits {
     int maxMoves = 40;                 // no line longer than this is looked for
-    std::size_t maxStates = 4000000;   // boards kept before the search gives up
+    // Boards the search may look at (kept or only checked for a win) before it
+    // gives up; about a million a second on one core, at most ~110 bytes each kept.
+    std::size_t maxStates = 1000000;
 };
 
 struct SearchResult {
@@ -22,6 +24,10 @@ struct SearchResult {
     // Searched to the end: no board reachable by any number of moves wins.
     bool unwinnable = false;
     int moves = 0;
+    // No line shorter than this wins: every line of fewer moves was searched.
+    int lowerBound = 0;
+    // The line has the fewest moves there are (its length meets the lower bound).
+    bool fewestProven = false;
     std::size_t boards = 0;  // distinct settled boards seen
     double seconds = 0;
     std::vector<Move> line;  // the winning moves, in order, when won
@@ -32,6 +38,14 @@ struct SearchResult {
 SearchResult fewestMoves(const Board& start, const SearchLimits& limits = {});
 
 // Best-first, fewest pieces left first: finds some win quickly, not the shortest.
-SearchResult searchWin(const Board& start, std::size_t boardLimit = 200000);
+// `weight` trades pieces left against moves made; `settingOffOnly` tries only
+// moves that set off a transfer.
+SearchResult searchWin(const Board& start, std::size_t boardLimit = 200000, int weight = 4,
+                       bool settingOffOnly = false);
+
+// The tools' answer: the fewest-move search while it has room; past that the
+// shortest line a few best-first searches find, proven fewest when it is no
+// longer than the bound the first search reached.
+SearchResult solve(const Board& start, const SearchLimits& limits = {});
 
 }  // namespace solver
