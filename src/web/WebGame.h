@@ -49,6 +49,9 @@ public:
     void wait(double seconds);
     eng::Vec2 where(int x, int y) const;
     bool button(const std::string& name);
+    // Where a player would press that button, in drawing pixels; none when it is not shown.
+    std::optional<eng::Vec2> buttonCentre(const std::string& name) const;
+    bool soundStarted() const { return sound_.started(); }
     std::string state() const;
     std::string code() const;
     std::string screen() const;

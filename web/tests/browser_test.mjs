@@ -172,6 +172,21 @@ async function main() {
           reopened);
     check(!reopened.includes('"level":1,'), 'day 1 is not played again');
     check((await tab.evaluate('dulcora.stored()'))['device_id.txt'] === deviceId, 'the device identifier holds');
+    check(await tab.evaluate('dulcora.sound()') === 'off', 'no sound before the first tap');
+    // A finger on the round sound button: the frame presses it, the switch is saved at once.
+    const switchAt = await tab.evaluate('dulcora.buttonCentre("sound")');
+    check(Array.isArray(switchAt), 'the sound button is shown', JSON.stringify(switchAt));
+    if (Array.isArray(switchAt)) {
+      await tab.touch('touchStart', switchAt[0], switchAt[1]);
+      await tab.evaluate('dulcora.frames(1)');
+      await tab.touch('touchEnd', switchAt[0], switchAt[1]);
+      await tab.evaluate('dulcora.frames(1)');
+      const lines = (await tab.evaluate('localStorage.getItem("dulcora:dulcora_v2.txt")')).split('\n');
+      check(lines[2] === 'False' && lines[3] === 'False', 'a touch on the sound button switches it off and saves that',
+            lines.slice(0, 4).join(' | '));
+      check(['running', 'suspended'].includes(await tab.evaluate('dulcora.sound()')),
+            'the first tap starts Web Audio with the game\'s own sound');
+    }
     await tab.close();
 
     // ---- a level frame against the desktop's off-screen drawing of the same state
