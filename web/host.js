@@ -149,6 +149,15 @@
     gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
   }
 
+  // A phone may take the GPU away from a page in the background; when it
+  // gives it back, everything is made again and the frame drawn anew.
+  canvas.addEventListener('webglcontextlost', function (e) { e.preventDefault(); gl = null; });
+  canvas.addEventListener('webglcontextrestored', function () {
+    textCache.clear();
+    try { setUpGl(); } catch (e) { fail(e.message); return; }
+    if (M) M._web_redraw();
+  });
+
   // A text run painted once by the browser (so every script the browser knows
   // shows, "天" included) in white, tinted when drawn.
   function textPicture(text, size) {

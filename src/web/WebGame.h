@@ -38,6 +38,8 @@ public:
     // asks for and shows the last one when it looks different.
     void tick(double nowMs);
     void resize(int width, int height);
+    // Shows the current frame again even though it has not changed.
+    void redraw() { present(true); }
     // kind: 0 down, 1 move, 2 up, 3 cancelled; in drawing pixels.
     void pointer(int kind, float x, float y);
     void key(const std::string& k);

@@ -55,6 +55,11 @@ EMSCRIPTEN_KEEPALIVE void web_resize(int width, int height) {
     if (game) game->resize(width, height);
 }
 
+// The page lost what it had drawn (its GPU context was given back): draw it all again.
+EMSCRIPTEN_KEEPALIVE void web_redraw() {
+    if (game) game->redraw();
+}
+
 EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, float x, float y) {
     if (game) game->pointer(kind, x, y);
 }

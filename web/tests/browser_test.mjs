@@ -244,6 +244,15 @@ async function main() {
           'the cells follow the new size', JSON.stringify(turned));
     await tab.close();
 
+    // ---- a level code that cannot be read: said on the page, nothing started
+    tab = await browser.openTab();
+    await tab.navigate(`${base}?test=1&level=0,1_2_3`);
+    await tab.until('/level/.test(document.getElementById("loading")?.textContent || "")', 'the refusal');
+    check(await tab.evaluate('typeof window.dulcora') === 'undefined' &&
+          /field/.test(await tab.evaluate('document.getElementById("loading").textContent')),
+          'a bad level code is refused with its reason on the page');
+    await tab.close();
+
     // ---- without ?test=1: no hooks, and the game's clock runs by itself
     tab = await browser.openTab();
     await tab.navigate(base);
