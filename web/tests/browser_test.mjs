@@ -253,7 +253,12 @@ async function main() {
           'a bad level code is refused with its reason on the page');
     await tab.close();
 
-    // ---- without ?test=1: no hooks, and the game's clock runs by itself
+    // ---- without ?test=1: no hooks, the game's clock runs by itself, fingers play in real time
+    tab = await openGame(browser, `${base}?test=1&seed=1`);
+    await tab.evaluate('dulcora.wait(0.5)');
+    const soundAt = await tab.evaluate('dulcora.buttonCentre("sound")');  // on the level screen
+    await tab.close();
+    const flags = async () => (await tab.evaluate('localStorage.getItem("dulcora:dulcora_v2.txt")')).split('\n')[2];
     tab = await browser.openTab();
     await tab.navigate(base);
     await tab.until('document.documentElement.dataset.firstFrameMs', 'the first frame');
@@ -261,6 +266,16 @@ async function main() {
     const before = await tab.screenshot();
     await new Promise((r) => setTimeout(r, 1500));
     check(!before.equals(await tab.screenshot()), 'the page plays on by itself');
+    const musicBefore = await flags();
+    if (Array.isArray(soundAt)) {
+      await tab.touch('touchStart', soundAt[0], soundAt[1]);
+      await new Promise((r) => setTimeout(r, 300));
+      await tab.touch('touchEnd', soundAt[0], soundAt[1]);
+      await tab.until(`localStorage.getItem("dulcora:dulcora_v2.txt").split("\\n")[2] !== ${JSON.stringify(musicBefore)}`,
+                      'the switch in real time', 10).catch(() => {});
+      check(await flags() !== musicBefore, 'in real time a finger on the sound button switches it and saves that',
+            `${musicBefore} -> ${await flags()}`);
+    }
     await tab.close();
 
     // ---- no server at all: the offline copy starts the game
