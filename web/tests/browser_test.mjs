@@ -230,6 +230,20 @@ async function main() {
           'a tap on another cake picks that one, once');
     await tab.close();
 
+    // ---- a still screen is not drawn again; a change is
+    tab = await openGame(browser, `${base}?test=1&seed=1&level=0,0_0_0_0_120_0_0_0_0_0`);
+    await tab.evaluate('dulcora.frames(30)');
+    const shownStill = await tab.evaluate('dulcora.framesShown()');
+    await tab.evaluate('dulcora.frames(60)');
+    check(await tab.evaluate('dulcora.framesShown()') === shownStill, 'a board where nothing moves is not drawn again');
+    const cake = await tab.evaluate('dulcora.where(0, 0)');
+    await tab.touch('touchStart', cake[0], cake[1]);
+    await tab.evaluate('dulcora.frames(1)');
+    await tab.touch('touchEnd', cake[0], cake[1]);
+    await tab.evaluate('dulcora.frames(10)');
+    check(await tab.evaluate('dulcora.framesShown()') > shownStill, 'picking the cake up is drawn');
+    await tab.close();
+
     // ---- the phone turned: the game stays upright, as a column between bars
     tab = await openGame(browser, `${base}?test=1&seed=1&level=${BUSY}`);
     await tab.send('Emulation.setDeviceMetricsOverride', { width: 844, height: 390, deviceScaleFactor: 2, mobile: true });
