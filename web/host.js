@@ -149,6 +149,15 @@
     gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
   }
 
+  // A phone may take the GPU away from a page in the background; when it
+  // gives it back, everything is made again and the frame drawn anew.
+  canvas.addEventListener('webglcontextlost', function (e) { e.preventDefault(); gl = null; });
+  canvas.addEventListener('webglcontextrestored', function () {
+    textCache.clear();
+    try { setUpGl(); } catch (e) { fail(e.message); return; }
+    if (M) M._web_redraw();
+  });
+
   // A text run painted once by the browser (so every script the browser knows
   // shows, "天" included) in white, tinted when drawn.
   function textPicture(text, size) {
@@ -464,15 +473,26 @@
   // ---------------------------------------------------------------- test hooks
   function testHooks() {
     function text(p) { return M.UTF8ToString(p); }
+    // "x y" in drawing pixels to [x, y] in CSS pixels of the page.
+    function toPage(t) {
+      var d = t.split(' ').map(Number);
+      var r = canvas.getBoundingClientRect();
+      return [r.left + d[0] * r.width / canvas.width, r.top + d[1] * r.height / canvas.height];
+    }
     return {
       frames: function (n) { M._web_frames(Math.max(0, n | 0)); },
       // Game seconds, stepped as the runner's wait steps them.
       wait: function (seconds) { M._web_wait(Number(seconds)); },
       // The centre of cell (x, y) in CSS pixels of the page.
-      where: function (x, y) {
-        var d = text(M._web_where(x | 0, y | 0)).split(' ').map(Number);
-        var r = canvas.getBoundingClientRect();
-        return [r.left + d[0] * r.width / canvas.width, r.top + d[1] * r.height / canvas.height];
+      where: function (x, y) { return toPage(text(M._web_where(x | 0, y | 0))); },
+      // Where a finger would press that on-screen button, in CSS pixels; null when it is not shown.
+      buttonCentre: function (name) {
+        var t = withText(String(name), function (p) { return text(M._web_button_centre(p)); });
+        return t ? toPage(t) : null;
+      },
+      // Whether Web Audio is playing the game's sound (from the first tap on).
+      sound: function () {
+        return M._web_sound_started() === 1 && audio !== null ? audio.context.state : 'off';
       },
       button: function (name) { return withText(String(name), function (p) { return M._web_button(p); }) === 1; },
       state: function () { return text(M._web_state()); },

@@ -1,5 +1,5 @@
 // dulcora-frame-cost: what one shown frame costs the game itself, a step and
-// its drawing into a draw list, on the busiest kind of level. Built natively
+// its drawing into a draw list, on the busiest kind of level while it is played. Built natively
 // and for the browser, so the two can be set side by side.
 //
 //   dulcora-frame-cost [FRAMES] [REPEATS]
@@ -52,7 +52,20 @@ int main(int argc, char** argv) {
         sim.frames(60);  // customers walk in first
         drawing = {};
         const auto start = Clock::now();
-        sim.frames(frames);
+        // Play goes on while it is timed: every half second a tap on one
+        // cell and then another, the same cells every run, so cakes travel,
+        // slices flow and orders are served as in a game.
+        for (int done = 0, turn = 0; done < frames; ++turn) {
+            if (frames - done >= 32) {
+                sim.tap((turn * 7 + 1) % 4, (turn * 5 + 2) % 6);
+                sim.tap((turn * 3 + 2) % 4, (turn * 11 + 3) % 6);
+                sim.frames(28);
+                done += 32;
+            } else {
+                sim.frames(frames - done);
+                done = frames;
+            }
+        }
         const double total = millis(Clock::now() - start) / frames;
         const double draw = millis(drawing) / frames;
         triangles = list.geometry().triangleCount();

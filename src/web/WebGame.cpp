@@ -1,13 +1,11 @@
 #include "WebGame.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <random>
 
-#include "engine/Camera.h"
-#include "engine/Components.h"
 #include "WebHost.h"
+#include "engine/Buttons.h"
 
 namespace web {
 namespace {
@@ -65,41 +63,6 @@ bool sameFrame(const render::DrawList& a, const render::DrawList& b) {
         if (!samePicture(a.pictures()[i], b.pictures()[i])) return false;
     return true;
 }
-
-#if !__has_include("engine/Buttons.h")
-// Until the frame itself presses the button under a press, the page does.
-// The on-screen button under a pointer position, nearest first; null when none.
-eng::Button* buttonAt(const eng::Scene& scene, eng::Vec2 p) {
-    const eng::Camera* camera = scene.mainCamera();
-    if (!camera) return nullptr;
-    eng::Button* best = nullptr;
-    float bestDepth = 0;
-    for (eng::GameObject* o : scene.allObjects()) {
-        auto* button = o->getComponent<eng::Button>();
-        if (!button || !button->interactable || !button->onClick || !o->activeInHierarchy()) continue;
-        const eng::Vec3 scale = o->lossyScale();
-        eng::Vec3 centre;
-        float halfW = 0, halfH = 0;
-        if (o->visual.screenSpace) {
-            centre = o->position();
-            halfW = o->visual.size.x * std::fabs(scale.x) / 2;
-            halfH = o->visual.size.y * std::fabs(scale.y) / 2;
-        } else {
-            centre = camera->worldToScreen(o->position());
-            const float ppu = camera->pixelsPerUnit();
-            halfW = o->visual.size.x * std::fabs(scale.x) * ppu / 2;
-            halfH = o->visual.size.y * std::fabs(scale.y) * ppu / 2;
-        }
-        if (std::fabs(p.x - centre.x) > halfW || std::fabs(p.y - centre.y) > halfH) continue;
-        if (!best || centre.z < bestDepth) {
-            best = button;
-            bestDepth = centre.z;
-        }
-    }
-    return best;
-}
-#define DULCORA_WEB_PRESSES_BUTTONS 1
-#endif
 
 }  // namespace
 
@@ -246,10 +209,6 @@ void WebGame::pointer(int kind, float x, float y) {
         case 0:
             if (pointerDown_) break;
             pointerDown_ = true;
-#ifdef DULCORA_WEB_PRESSES_BUTTONS
-            if (eng::Scene* s = g.scene())
-                if (eng::Button* b = buttonAt(*s, p)) b->press();
-#endif
             g.input().press(p);
             break;
         case 1:
@@ -278,6 +237,18 @@ bool WebGame::button(const std::string& name) {
     host::persist();
     if (drawn_) submit();
     return pressed;
+}
+
+std::optional<eng::Vec2> WebGame::buttonCentre(const std::string& name) const {
+    const eng::Scene* s = sim_->game().scene();
+    if (!s) return std::nullopt;
+    for (eng::GameObject* o : s->allObjects()) {
+        if (o->name != name && o->name != name + "Button") continue;
+        const auto* b = o->getComponent<eng::Button>();
+        if (!b || !eng::usable(*b)) continue;
+        if (const auto area = eng::buttonArea(*s, *o)) return area->centre;
+    }
+    return std::nullopt;
 }
 
 std::string WebGame::state() const { return sim_->state().dump(); }

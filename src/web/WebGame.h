@@ -38,6 +38,8 @@ public:
     // asks for and shows the last one when it looks different.
     void tick(double nowMs);
     void resize(int width, int height);
+    // Shows the current frame again even though it has not changed.
+    void redraw() { present(true); }
     // kind: 0 down, 1 move, 2 up, 3 cancelled; in drawing pixels.
     void pointer(int kind, float x, float y);
     void key(const std::string& k);
@@ -49,6 +51,9 @@ public:
     void wait(double seconds);
     eng::Vec2 where(int x, int y) const;
     bool button(const std::string& name);
+    // Where a player would press that button, in drawing pixels; none when it is not shown.
+    std::optional<eng::Vec2> buttonCentre(const std::string& name) const;
+    bool soundStarted() const { return sound_.started(); }
     std::string state() const;
     std::string code() const;
     std::string screen() const;

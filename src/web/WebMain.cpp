@@ -55,6 +55,11 @@ EMSCRIPTEN_KEEPALIVE void web_resize(int width, int height) {
     if (game) game->resize(width, height);
 }
 
+// The page lost what it had drawn (its GPU context was given back): draw it all again.
+EMSCRIPTEN_KEEPALIVE void web_redraw() {
+    if (game) game->redraw();
+}
+
 EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, float x, float y) {
     if (game) game->pointer(kind, x, y);
 }
@@ -87,6 +92,15 @@ EMSCRIPTEN_KEEPALIVE const char* web_where(int x, int y) {
 EMSCRIPTEN_KEEPALIVE int web_button(const char* name) {
     return game && game->testMode() && name && game->button(name) ? 1 : 0;
 }
+
+// "x y" in drawing pixels, or empty when that button is not shown.
+EMSCRIPTEN_KEEPALIVE const char* web_button_centre(const char* name) {
+    if (!game || !name) return give("");
+    const auto p = game->buttonCentre(name);
+    return give(p ? std::to_string(p->x) + " " + std::to_string(p->y) : std::string());
+}
+
+EMSCRIPTEN_KEEPALIVE int web_sound_started() { return game && game->soundStarted() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE const char* web_state() { return give(game ? game->state() : std::string()); }
 EMSCRIPTEN_KEEPALIVE const char* web_code() { return give(game ? game->code() : std::string()); }

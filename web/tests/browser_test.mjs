@@ -172,6 +172,21 @@ async function main() {
           reopened);
     check(!reopened.includes('"level":1,'), 'day 1 is not played again');
     check((await tab.evaluate('dulcora.stored()'))['device_id.txt'] === deviceId, 'the device identifier holds');
+    check(await tab.evaluate('dulcora.sound()') === 'off', 'no sound before the first tap');
+    // A finger on the round sound button: the frame presses it, the switch is saved at once.
+    const switchAt = await tab.evaluate('dulcora.buttonCentre("sound")');
+    check(Array.isArray(switchAt), 'the sound button is shown', JSON.stringify(switchAt));
+    if (Array.isArray(switchAt)) {
+      await tab.touch('touchStart', switchAt[0], switchAt[1]);
+      await tab.evaluate('dulcora.frames(1)');
+      await tab.touch('touchEnd', switchAt[0], switchAt[1]);
+      await tab.evaluate('dulcora.frames(1)');
+      const lines = (await tab.evaluate('localStorage.getItem("dulcora:dulcora_v2.txt")')).split('\n');
+      check(lines[2] === 'False' && lines[3] === 'False', 'a touch on the sound button switches it off and saves that',
+            lines.slice(0, 4).join(' | '));
+      check(['running', 'suspended'].includes(await tab.evaluate('dulcora.sound()')),
+            'the first tap starts Web Audio with the game\'s own sound');
+    }
     await tab.close();
 
     // ---- a level frame against the desktop's off-screen drawing of the same state
@@ -215,6 +230,20 @@ async function main() {
           'a tap on another cake picks that one, once');
     await tab.close();
 
+    // ---- a still screen is not drawn again; a change is
+    tab = await openGame(browser, `${base}?test=1&seed=1&level=0,0_0_0_0_120_0_0_0_0_0`);
+    await tab.evaluate('dulcora.frames(30)');
+    const shownStill = await tab.evaluate('dulcora.framesShown()');
+    await tab.evaluate('dulcora.frames(60)');
+    check(await tab.evaluate('dulcora.framesShown()') === shownStill, 'a board where nothing moves is not drawn again');
+    const cake = await tab.evaluate('dulcora.where(0, 0)');
+    await tab.touch('touchStart', cake[0], cake[1]);
+    await tab.evaluate('dulcora.frames(1)');
+    await tab.touch('touchEnd', cake[0], cake[1]);
+    await tab.evaluate('dulcora.frames(10)');
+    check(await tab.evaluate('dulcora.framesShown()') > shownStill, 'picking the cake up is drawn');
+    await tab.close();
+
     // ---- the phone turned: the game stays upright, as a column between bars
     tab = await openGame(browser, `${base}?test=1&seed=1&level=${BUSY}`);
     await tab.send('Emulation.setDeviceMetricsOverride', { width: 844, height: 390, deviceScaleFactor: 2, mobile: true });
@@ -229,7 +258,21 @@ async function main() {
           'the cells follow the new size', JSON.stringify(turned));
     await tab.close();
 
-    // ---- without ?test=1: no hooks, and the game's clock runs by itself
+    // ---- a level code that cannot be read: said on the page, nothing started
+    tab = await browser.openTab();
+    await tab.navigate(`${base}?test=1&level=0,1_2_3`);
+    await tab.until('/level/.test(document.getElementById("loading")?.textContent || "")', 'the refusal');
+    check(await tab.evaluate('typeof window.dulcora') === 'undefined' &&
+          /field/.test(await tab.evaluate('document.getElementById("loading").textContent')),
+          'a bad level code is refused with its reason on the page');
+    await tab.close();
+
+    // ---- without ?test=1: no hooks, the game's clock runs by itself, fingers play in real time
+    tab = await openGame(browser, `${base}?test=1&seed=1`);
+    await tab.evaluate('dulcora.wait(0.5)');
+    const soundAt = await tab.evaluate('dulcora.buttonCentre("sound")');  // on the level screen
+    await tab.close();
+    const flags = async () => (await tab.evaluate('localStorage.getItem("dulcora:dulcora_v2.txt")')).split('\n')[2];
     tab = await browser.openTab();
     await tab.navigate(base);
     await tab.until('document.documentElement.dataset.firstFrameMs', 'the first frame');
@@ -237,6 +280,16 @@ async function main() {
     const before = await tab.screenshot();
     await new Promise((r) => setTimeout(r, 1500));
     check(!before.equals(await tab.screenshot()), 'the page plays on by itself');
+    const musicBefore = await flags();
+    if (Array.isArray(soundAt)) {
+      await tab.touch('touchStart', soundAt[0], soundAt[1]);
+      await new Promise((r) => setTimeout(r, 300));
+      await tab.touch('touchEnd', soundAt[0], soundAt[1]);
+      await tab.until(`localStorage.getItem("dulcora:dulcora_v2.txt").split("\\n")[2] !== ${JSON.stringify(musicBefore)}`,
+                      'the switch in real time', 10).catch(() => {});
+      check(await flags() !== musicBefore, 'in real time a finger on the sound button switches it and saves that',
+            `${musicBefore} -> ${await flags()}`);
+    }
     await tab.close();
 
     // ---- no server at all: the offline copy starts the game
