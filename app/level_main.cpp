@@ -285,6 +285,11 @@ Solved solveCode(const std::string& code, uint64_t seed, const solver::SearchLim
         return s;
     }
     s.orders = gm->taskList;
+    if (s.orders.empty()) {
+        s.status = kNo;
+        s.verdict = "nothing to win: no pie type adds up to a whole cake, so the level has no orders and never ends";
+        return s;
+    }
     if (s.orders.size() > static_cast<std::size_t>(solver::kMaxOrders)) {
         s.status = kNo;
         s.verdict = "too many orders for the solver (" + std::to_string(s.orders.size()) + ")";

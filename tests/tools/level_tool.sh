@@ -105,6 +105,8 @@ has "no win within 2 moves; the search was exhaustive up to that bound"
 run 1 solve '0,0_0_0_4_120_0_0_0_0_0,0_0_1_1_180_0_0_0_0_0,0_0_3_3_300_0_0_0_0_0,0_0_2_5_120_0_0_0_0_0' --max-moves 2 --max-states 50
 has "NOT exhaustive"
 run 1 solve '0,0_0_0_0_250_0_0_0_0_0'
+run 1 solve '0,0_0_0_0_120_0_0_0_0_0'
+has "nothing to win"
 
 run 0 deal --cells 0_0,2_0,1_1,3_1 --types 0,1 --count 2 --seed 7
 dealt="$(head -n 1 "$dir/out")"

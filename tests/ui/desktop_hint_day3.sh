@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Day 3 in the real game window, on a private X server: days 1 and 2 are won
+# through the runner into a data folder, the game opens day 3 from it, and key H
+# is pressed again and again, each hinted move clicked as soon as the board is
+# still, until the save file counts three wins. So the hint shows on day 3 and
+# every move it gives is part of a win.
+#
+#   tests/ui/desktop_hint_day3.sh GAME SIM
+#
+# Needs xvfb-run and xdotool.
+set -euo pipefail
+
+readonly WIDTH=540 HEIGHT=960
+readonly DEADLINE=20
+
+fail() {
+  echo "desktop_hint_day3: $*" >&2
+  exit 1
+}
+
+if [ "${1:-}" != "--inside" ]; then
+  [ $# -eq 2 ] || fail "usage: $0 GAME SIM"
+  for tool in xvfb-run xdotool; do
+    command -v "$tool" >/dev/null || fail "$tool is needed (scripts/setup.sh installs it)"
+  done
+  work="$(mktemp -d)"
+  trap 'rm -rf "$work"' EXIT
+  status=0
+  timeout --kill-after=5 100 xvfb-run -a -f "$work/Xauthority" -s "-screen 0 1024x1280x24" \
+    "$0" --inside "$1" "$2" "$work" || status=$?
+  exit "$status"
+fi
+
+game="$2"
+sim="$3"
+work="$4"
+game_pid=""
+data="$work/data"
+log="$data/dulcora.log"
+save="$data/dulcora_v2.txt"
+
+stop_game() {
+  [ -n "$game_pid" ] || return 0
+  kill "$game_pid" 2>/dev/null || true
+  for _ in $(seq 30); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 "$game_pid" 2>/dev/null || true
+  wait "$game_pid" 2>/dev/null || true
+  game_pid=""
+}
+trap stop_game EXIT
+
+show_log() {
+  echo "--- game log (last lines) ---" >&2
+  [ -f "$log" ] && tail -n 30 "$log" >&2 || true
+  tail -n 10 "$work/game.log" >&2 || true
+}
+
+wait_for() {
+  local what="$1"
+  shift
+  for _ in $(seq $((DEADLINE * 10))); do
+    if "$@"; then return 0; fi
+    if [ -n "$game_pid" ] && ! kill -0 "$game_pid" 2>/dev/null; then
+      show_log
+      fail "the game ended while waiting for $what"
+    fi
+    sleep 0.1
+  done
+  show_log
+  fail "no $what within $DEADLINE s"
+}
+
+# Days 1 and 2 won by the runner, into the folder the game then starts from.
+printf 'wait 0.2\ntap 1 1\ntap 2 4\nwait 8\nbutton next\nwait 0.2\ntap 1 1\ntap 3 1\nwait 0.5\ntap 0 4\ntap 3 2\nwait 8\n' |
+  "$sim" --data-dir "$data" --window "${WIDTH}x${HEIGHT}" >"$work/sim.log" 2>&1 || fail "the runner could not play days 1 and 2"
+[ "$(sed -n 6p "$save")" = 2 ] || fail "the runner did not win days 1 and 2"
+rm -f "$log"
+
+# Where every cell is drawn in a window of this size.
+script=""
+for y in 0 1 2 3 4 5; do for x in 0 1 2 3; do script+="where $x $y"$'\n'; done; done
+mapfile -t where < <(printf 'wait 0.2\n%s' "$script" |
+  "$sim" --level '0,0_0_0_0_60_0_0_0_0_0' --window "${WIDTH}x${HEIGHT}" | sed -n 's/^where: //p')
+[ "${#where[@]}" -eq 24 ] || fail "the runner did not tell where the cells are"
+pixel() { echo "${where[$(($1 + $2 * 4))]}"; }
+
+SDL_AUDIODRIVER=dummy "$game" --data-dir "$data" --window "${WIDTH}x${HEIGHT}" --seed 3 >"$work/game.log" 2>&1 &
+game_pid=$!
+find_window() { window="$(xdotool search --onlyvisible --name '^Dulcora$' 2>/dev/null | head -n1)" && [ -n "$window" ]; }
+window=""
+wait_for "game window" find_window
+level_ready() { [ -f "$log" ] && grep -q '^order\.\.\.' "$log"; }
+wait_for "level screen" level_ready
+sleep 0.3
+
+hints() {
+  local n=0
+  [ -f "$log" ] && n="$(grep -c '^hint: ' "$log")" || true
+  echo "${n:-0}"
+}
+moves=0
+won() { [ "$(sed -n 6p "$save")" = 3 ]; }
+for _ in $(seq 40); do
+  won && break
+  before="$(hints)"
+  xdotool windowfocus --sync "$window" key --window "$window" h
+  more_hints() { [ "$(hints)" -gt "$before" ]; }
+  wait_for "hint line" more_hints
+  line="$(grep '^hint: ' "$log" | tail -n 1)"
+  if [[ "$line" =~ ^hint:\ move\ the\ cake\ on\ \(([0-9]),\ ([0-9])\)\ to\ \(([0-9]),\ ([0-9])\) ]]; then
+    read -r fx fy < <(pixel "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}")
+    read -r tx ty < <(pixel "${BASH_REMATCH[3]}" "${BASH_REMATCH[4]}")
+    xdotool mousemove --window "$window" "$fx" "$fy" click 1
+    sleep 0.3
+    xdotool mousemove --window "$window" "$tx" "$ty" click 1
+    moves=$((moves + 1))
+    sleep 0.5
+  elif [[ "$line" == *"not settled"* || "$line" == *"on its way"* ]]; then
+    sleep 0.5
+  else
+    show_log
+    fail "the hint gave no move: $line"
+  fi
+done
+wait_for "the win of day 3 in the save file" won
+[ "$moves" -ge 1 ] || fail "no hinted move was played"
+echo "desktop_hint_day3: day 3 won in the window along $moves hinted moves"
