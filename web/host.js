@@ -398,6 +398,7 @@
   });
   function lift(kind) {
     return function (e) {
+      startAudio();  // some phones let sound start only as a finger lifts
       if (e.pointerId !== playing) return;
       playing = null;
       send(kind, e);

@@ -122,7 +122,11 @@ void WebGame::tick(double nowMs) {
     owed_ += std::min(std::max(0.0, (nowMs - lastMs_) / 1000.0), kMaxStepsPerFrame * kFrameTime);
     lastMs_ = nowMs;
     const int n = std::min(kMaxStepsPerFrame, int(owed_ / kFrameTime));
-    if (n == 0) return;
+    if (n == 0) {
+        // A resized canvas has lost its picture; it is shown again without waiting for a step.
+        if (sizeChanged_) present(true);
+        return;
+    }
     owed_ -= n * kFrameTime;
     drawn_ = false;
     steps(n);
