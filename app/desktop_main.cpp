@@ -12,13 +12,14 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "Startup.h"
+#include "DesktopRecord.h"
 #include "WindowSize.h"
 #include "host/CampaignHost.h"
-#include "host/Recorder.h"
 #include "level/LevelCode.h"
 #include "level/LevelSettings.h"
 #include "platform/Audio.h"
@@ -103,36 +104,10 @@ int run(const Options& opt) {
     else
         campaign = std::make_unique<dulcora::CampaignHost>(game, session, folder);
 
-    // --record: every event handed to the game also goes into a runner script.
-    std::unique_ptr<dulcora::Recorder> record;
-    if (!opt.record.empty() && opt.author) {
-        std::fprintf(stderr, "dulcora: --record: an authoring board is dealt afresh each time and cannot be replayed; "
-                             "not recording\n");
-    } else if (!opt.record.empty()) {
-        dulcora::RecordOptions ro;
-        ro.seed = seed;
-        ro.width = game.screenWidth();
-        ro.height = game.screenHeight();
-        ro.drag = opt.drag;
-        if (!opt.level.empty()) ro.level = opt.level;
-        ro.dataDir = folder;
-        record = std::make_unique<dulcora::Recorder>(opt.record, ro);
-        if (!record->ok()) {
-            std::fprintf(stderr, "dulcora: --record: %s\n", record->error().c_str());
-            record.reset();
-        }
-    }
-    if (record) {
-        window->onInput = [&](const platform::InputEvent& e) {
-            using Kind = platform::InputEvent::Kind;
-            if (e.kind == Kind::Press) record->press(game, e.at);
-            if (e.kind == Kind::Release) record->release(game, e.at);
-            if (e.kind == Kind::Move) record->move(game, e.at);
-            if (e.kind == Kind::Key) record->key(game, e.key);
-        };
-        loop.onResized = [&](int w, int h) { record->resize(game, w, h); };
-    }
-
+    const std::unique_ptr<dulcora::Recorder> record =
+        startRecording(opt.record, opt.author, {seed, game.screenWidth(), game.screenHeight(), opt.drag,
+                                                opt.level.empty() ? std::nullopt : std::optional(opt.level), folder},
+                       *window, loop, game);
     startup::FirstFrameProbe probe("dulcora");
     loop.beforeSteps = [&] {
         if (probe.due()) loop.stop();

@@ -4,7 +4,10 @@
 #
 #   scripts/measure_startup.sh [RUNS]        (default 9 runs of each, at each size)
 #
-# Both programs run on one private Xvfb screen, alternately. Start-up is the
+# The programs run on one private Xvfb screen, alternately: the game, the bare
+# window through SDL's renderer (a GL texture on Xvfb: the bare window the
+# targets were set against) and the bare window through its own framebuffer
+# (display shared memory, as the game shows its frames). Start-up is the
 # time from the program's own exec to its first frame that shows what it is for:
 # the level board for the game (a new player's day 1, so the menu's 0.1 s wait
 # is in it), the cleared window for the baseline. The clock is taken by the
@@ -12,8 +15,9 @@
 # stays 2 s (DULCORA_STAY_AFTER_FIRST_FRAME) and ends; peak memory is the
 # largest resident set size over the run (/usr/bin/time). The game starts as a
 # new player each time, with a fresh data folder. Prints the medians and their
-# ratios, and exits non-zero when a size misses a target: start-up at most
-# 1.2x the baseline's plus 0.1 s, memory at most 1.15x.
+# ratios against each, and exits non-zero when a size misses a target against
+# the renderer's bare window: start-up at most 1.2x its first frame plus 0.1 s,
+# memory at most 1.15x.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${DULCORA_BUILD_DIR:-$root/build}"
@@ -64,28 +68,35 @@ median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 
 status=0
 printf "medians of %d runs each on Xvfb; start-up to the first frame of the board, memory 2 s later\n" "$runs"
-printf "%-10s %-18s %14s %17s\n" "window" "" "start-up (ms)" "peak memory (MB)"
+printf "%-10s %-30s %14s %17s\n" "window" "" "start-up (ms)" "peak memory (MB)"
 for size in 540x960 1080x1920; do
   # A warm-up of each fills the disk cache, so the first measured run is not the odd one out.
   measure "$baseline" --window "$size" >/dev/null
+  measure "$baseline" --window "$size" --framebuffer >/dev/null
   measure "$game" --window "$size" --data-dir "$work/warm$size" >/dev/null
   : >"$work/baseline.txt"
+  : >"$work/framebuffer.txt"
   : >"$work/game.txt"
   for i in $(seq "$runs"); do
     measure "$baseline" --window "$size" >>"$work/baseline.txt"
+    measure "$baseline" --window "$size" --framebuffer >>"$work/framebuffer.txt"
     measure "$game" --window "$size" --data-dir "$work/player$size-$i" >>"$work/game.txt"
   done
   b_ms="$(cut -d' ' -f1 "$work/baseline.txt" | median)"
   b_kb="$(cut -d' ' -f2 "$work/baseline.txt" | median)"
+  f_ms="$(cut -d' ' -f1 "$work/framebuffer.txt" | median)"
+  f_kb="$(cut -d' ' -f2 "$work/framebuffer.txt" | median)"
   g_ms="$(cut -d' ' -f1 "$work/game.txt" | median)"
   g_kb="$(cut -d' ' -f2 "$work/game.txt" | median)"
-  awk -v size="$size" -v bms="$b_ms" -v bkb="$b_kb" -v gms="$g_ms" -v gkb="$g_kb" 'BEGIN {
-    limit = 1.2 * bms + 100; rm = gkb / bkb
-    printf "%-10s %-18s %14.1f %17.1f\n", size, "dulcora-baseline", bms, bkb / 1024
-    printf "%-10s %-18s %14.1f %17.1f\n", size, "dulcora", gms, gkb / 1024
-    printf "%-10s %-18s %13.2fx %16.2fx\n", size, "ratio", gms / bms, rm
-    printf "%-10s %-18s %14.1f %16.2fx\n", size, "target", limit, 1.15
-    exit (gms <= limit && rm <= 1.15) ? 0 : 1
+  awk -v size="$size" -v bms="$b_ms" -v bkb="$b_kb" -v fms="$f_ms" -v fkb="$f_kb" -v gms="$g_ms" -v gkb="$g_kb" 'BEGIN {
+    printf "%-10s %-30s %14.1f %17.1f\n", size, "bare window, renderer", bms, bkb / 1024
+    printf "%-10s %-30s %14.1f %17.1f\n", size, "bare window, framebuffer", fms, fkb / 1024
+    printf "%-10s %-30s %14.1f %17.1f\n", size, "dulcora", gms, gkb / 1024
+    printf "%-10s %-30s %13.2fx %16.2fx\n", size, "ratio to the renderer", gms / bms, gkb / bkb
+    printf "%-10s %-30s %13.2fx %16.2fx\n", size, "ratio to the framebuffer", gms / fms, gkb / fkb
+    printf "%-10s %-30s %14.1f %16.2fx\n", size, "target (renderer)", 1.2 * bms + 100, 1.15
+    printf "%-10s %-30s %14.1f %16.2fx\n", size, "target (framebuffer)", 1.2 * fms + 100, 1.15
+    exit (gms <= 1.2 * bms + 100 && gkb / bkb <= 1.15) ? 0 : 1
   }' || status=1
 done
 exit "$status"

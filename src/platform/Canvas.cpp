@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #if defined(__SSE2__)
@@ -142,26 +143,53 @@ void Canvas::clear(render::Rgba c) {
 
 void Canvas::draw(const render::DrawList& list) { drawList(list, width_, height_); }
 
-void Canvas::drawList(const render::DrawList& list, int targetWidth, int targetHeight) {
+void Canvas::draw(const render::DrawList& list, uint32_t from, uint32_t to) {
+    drawList(list, width_, height_, from, to);
+}
+
+void Canvas::drawList(const render::DrawList& list, int targetWidth, int targetHeight, uint32_t from, uint32_t to) {
     const render::Mesh& g = list.geometry();
     nudged_ = false;
     const auto& cmds = list.commands();
     for (std::size_t i = 0; i < cmds.size(); ++i) {
+        const uint32_t at = cmds[i].indexBegin;
         switch (cmds[i].kind) {
-            case render::DrawList::Kind::Mesh:
+            case render::DrawList::Kind::Mesh: {
+                const uint32_t begin = std::max(at, from), end = std::min(list.indexEnd(i), to);
+                if (begin >= end) break;
                 if (software_)
-                    drawMeshAsSpans(g, cmds[i].indexBegin, list.indexEnd(i), targetWidth, targetHeight);
+                    drawMeshAsSpans(g, begin, end, targetWidth, targetHeight);
                 else
-                    drawMesh(g, cmds[i].indexBegin, list.indexEnd(i));
+                    drawMesh(g, begin, end);
                 break;
+            }
             case render::DrawList::Kind::Text:
-                drawText(list.texts()[cmds[i].item]);
+                if (at >= from && at < to) drawText(list.texts()[cmds[i].item]);
                 break;
             case render::DrawList::Kind::Picture:
-                drawPicture(list.pictures()[cmds[i].item]);
+                if (at >= from && at < to) drawPicture(list.pictures()[cmds[i].item]);
                 break;
         }
     }
+}
+
+void Canvas::savePixels(std::vector<uint32_t>& out) {
+    SDL_RenderFlush(renderer_);
+    out.resize(static_cast<std::size_t>(width_) * height_);
+    const auto* base = static_cast<const uint8_t*>(surface_->pixels);
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(out.data() + std::size_t(y) * width_, base + std::ptrdiff_t(y) * surface_->pitch,
+                    std::size_t(width_) * 4);
+}
+
+bool Canvas::restorePixels(const std::vector<uint32_t>& in) {
+    if (in.size() != static_cast<std::size_t>(width_) * height_) return false;
+    SDL_RenderFlush(renderer_);
+    auto* base = static_cast<uint8_t*>(surface_->pixels);
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(base + std::ptrdiff_t(y) * surface_->pitch, in.data() + std::size_t(y) * width_,
+                    std::size_t(width_) * 4);
+    return true;
 }
 
 void Canvas::drawMesh(const render::Mesh& m, uint32_t begin, uint32_t end) {

@@ -50,6 +50,15 @@ public:
 
     void clear(render::Rgba colour);
     void draw(const render::DrawList& list);
+    // Only the part of `list` from geometry index `from` up to `to`: its
+    // triangles in that range, and the text and pictures that come after the
+    // triangles before `from` and before those from `to` on (the last part, up
+    // to the end, takes what comes after every triangle). Drawn part by part
+    // at colour changes, a list gives the very pixels it gives drawn at once.
+    void draw(const render::DrawList& list, uint32_t from, uint32_t to);
+    // Copies of the frame's pixels, to start a later frame from.
+    void savePixels(std::vector<uint32_t>& out);
+    bool restorePixels(const std::vector<uint32_t>& in);
     // Finishes the frame: everything drawn is in the pixels below.
     void present();
 
@@ -88,7 +97,8 @@ public:
 private:
     Canvas() = default;
     bool setUp(const CanvasOptions& options, std::string& error);
-    void drawList(const render::DrawList& list, int targetWidth, int targetHeight);
+    void drawList(const render::DrawList& list, int targetWidth, int targetHeight, uint32_t from = 0,
+                  uint32_t to = UINT32_MAX);
     void drawMesh(const render::Mesh& mesh, uint32_t begin, uint32_t end);
     void drawMeshAsSpans(const render::Mesh& mesh, uint32_t begin, uint32_t end, int targetWidth, int targetHeight);
     void fillSpans(render::Rgba colour);

@@ -20,9 +20,7 @@ void FrameLoop::draw(eng::Scene& scene) {
     const bool changed = watch_.changed(scene);
     if (!changed && !mustDraw_ && !list_.movesWithClock) return;
     render::drawScene(scene, list_);
-    Canvas& canvas = window_.canvas();
-    canvas.clear(background);
-    canvas.draw(list_);
+    still_.draw(window_.canvas(), list_, background);
     mustDraw_ = false;
     drawn_ = true;
 }
@@ -51,6 +49,7 @@ void FrameLoop::run() {
         if (resizePending && std::chrono::duration<double>(Clock::now() - resizedAt).count() >= kResizeSettle) {
             resizePending = false;
             std::string error;
+            still_.reset();  // the canvas may be a new one
             if (window_.fitCanvas(error)) {
                 game_.setScreenSize(window_.canvas().width(), window_.canvas().height());
                 if (onResized) onResized(game_.screenWidth(), game_.screenHeight());

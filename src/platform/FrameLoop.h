@@ -10,6 +10,7 @@
 #include "engine/Game.h"
 #include "platform/Window.h"
 #include "render/DrawList.h"
+#include "platform/StillLayer.h"
 #include "render/SceneWatch.h"
 
 namespace platform {
@@ -43,6 +44,7 @@ private:
     eng::Game& game_;
     render::DrawList list_;
     render::SceneWatch watch_;
+    StillLayer still_;
     bool running_ = false;
     bool drawWanted_ = false;  // this step is the last of its batch
     bool mustDraw_ = true;     // the next frame is drawn whatever the watch says

@@ -1,6 +1,8 @@
 #include "render/SceneWatch.h"
 
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <string>
 
 #include "engine/Camera.h"
@@ -11,31 +13,47 @@
 namespace render {
 namespace {
 
-// FNV-1a over the bytes of each field.
+// A word at a time: the digest is taken every frame, over every object.
 class Digest {
 public:
     template <class T>
     void add(const T& value) {
-        static_assert(std::is_trivially_copyable_v<T>);
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T));
-        for (unsigned char b : bytes) mix(b);
+        static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= 8);
+        uint64_t w = 0;
+        std::memcpy(&w, &value, sizeof(T));
+        mix(w);
     }
     void add(const std::string& s) {
-        add(s.size());
-        for (char c : s) mix(static_cast<unsigned char>(c));
+        mix(s.size());
+        std::size_t i = 0;
+        for (; i + 8 <= s.size(); i += 8) {
+            uint64_t w;
+            std::memcpy(&w, s.data() + i, 8);
+            mix(w);
+        }
+        if (i < s.size()) {
+            uint64_t w = 0;
+            std::memcpy(&w, s.data() + i, s.size() - i);
+            mix(w);
+        }
     }
-    void add(const eng::Vec2& v) { add(v.x), add(v.y); }
-    void add(const eng::Vec3& v) { add(v.x), add(v.y), add(v.z); }
-    void add(const eng::Color& c) { add(c.r), add(c.g), add(c.b), add(c.a); }
-    uint64_t value() const { return h_; }
+    void add(const eng::Vec2& v) { add(pair(v.x, v.y)); }
+    void add(const eng::Vec3& v) { add(pair(v.x, v.y)), add(v.z); }
+    void add(const eng::Color& c) { add(pair(c.r, c.g)), add(pair(c.b, c.a)); }
+    uint64_t value() const { return h_ ^ (h_ >> 29); }
 
 private:
-    void mix(unsigned char b) {
-        h_ ^= b;
-        h_ *= 1099511628211ull;
+    static uint64_t pair(float a, float b) {
+        uint32_t x, y;
+        std::memcpy(&x, &a, 4);
+        std::memcpy(&y, &b, 4);
+        return (uint64_t(x) << 32) | y;
     }
-    uint64_t h_ = 14695981039346656037ull;
+    void mix(uint64_t w) {
+        h_ = (h_ ^ w) * 0x9E3779B97F4A7C15ull;
+        h_ ^= h_ >> 31;
+    }
+    uint64_t h_ = 0x243F6A8885A308D3ull;
 };
 
 void addVisual(Digest& d, const eng::Visual& v) {
@@ -89,6 +107,7 @@ uint64_t sceneDigest(const eng::Scene& scene) {
         d.add(o->localScale);
         addVisual(d, o->visual);
         // A state entered again starts its clock again: the history counts entries.
+        if (o->components().empty()) continue;
         if (const auto* a = o->getComponent<eng::Animator>()) d.add(a->state()), d.add(a->history().size());
         if (const auto* p = o->getComponent<eng::ParticleEffect>()) d.add(p->playing());
         if (const auto* r = o->getComponent<dulcora::LayoutRect>()) d.add(r->pivot);

@@ -1,0 +1,113 @@
+// The desktop keeps the pixels of the part of a frame that did not change and
+// rasterises only the rest. Every frame it shows must be the very frame a full
+// drawing gives: checked pixel for pixel through real play on the busiest
+// level, with picks, moves, merges, deliveries and a resize of the canvas.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/SimDriver.h"
+#include "level/LevelTable.h"
+#include "platform/Canvas.h"
+#include "platform/StillLayer.h"
+#include "render/SceneDraw.h"
+
+namespace {
+
+constexpr render::Rgba kBackground{24, 18, 16, 255};
+
+struct Pair {
+    std::unique_ptr<platform::Canvas> full, kept;
+    platform::StillLayer still;
+    render::DrawList list;
+    std::vector<uint32_t> a, b;
+    int frames = 0, differing = 0, reusing = 0;
+    uint64_t reusedShare = 0;  // in thousandths, summed
+    std::string firstDifference;
+
+    bool make(int w, int h) {
+        std::string error;
+        full = platform::Canvas::offscreen(w, h, {}, &error);
+        kept = platform::Canvas::offscreen(w, h, {}, &error);
+        still.reset();
+        return full && kept;
+    }
+    void frame(const eng::Scene& scene) {
+        render::drawScene(scene, list);
+        full->clear(kBackground);
+        full->draw(list);
+        full->present();
+        still.draw(*kept, list, kBackground);
+        kept->present();
+        full->savePixels(a);
+        kept->savePixels(b);
+        ++frames;
+        if (still.reusedTriangles() > 0) {
+            ++reusing;
+            reusedShare += 1000ull * still.reusedTriangles() / std::max(1u, still.triangles());
+        }
+        if (a != b && !differing++) {
+            std::size_t i = 0;
+            while (a[i] == b[i]) ++i;
+            firstDifference = "frame " + std::to_string(scene.game().frame()) + ", pixel (" +
+                              std::to_string(i % full->width()) + ", " + std::to_string(i / full->width()) + ")";
+        }
+    }
+};
+
+const std::string& busiestLevel() {
+    return dulcora::builtInLevelCodes().at(24);  // day 25: the most on the board
+}
+
+TEST(StillLayer, EveryFrameOfPlayIsTheFrameAFullDrawingGives) {
+    dulcora::SimOptions o;
+    o.level = busiestLevel();
+    o.width = 360;
+    o.height = 640;
+    o.cursor = 0;
+    dulcora::SimDriver sim(o);
+    Pair p;
+    ASSERT_TRUE(p.make(360, 640));
+    sim.game().onDraw = [&p](eng::Scene& s) { p.frame(s); };
+    sim.wait(1.5);
+    // Cakes picked and sent across the board: lines, pulses, transfers, merges.
+    for (int x = 0; x < 4; x += 3)
+        for (int y = 0; y < 6; ++y) {
+            sim.tap(x, y);
+            sim.wait(0.1);
+            sim.tap((x + 1) % 4, (y + 3) % 6);
+            sim.wait(0.4);
+        }
+    // The screen changes shape: the canvas is made again and nothing kept may leak over.
+    sim.game().setScreenSize(600, 900);
+    ASSERT_TRUE(p.make(600, 900));
+    sim.wait(1);
+    sim.game().onDraw = nullptr;
+    EXPECT_EQ(p.differing, 0) << "first at " << p.firstDifference;
+    EXPECT_GT(p.reusing, p.frames / 2) << "most frames start from kept pixels";
+    // At least the room and the counter, which lie behind everything that moves.
+    EXPECT_GT(p.reusedShare / std::max(1, p.reusing), 100u) << "and keep a good part of the frame";
+}
+
+TEST(StillLayer, AChangeAtTheBackIsDrawnAgainInFull) {
+    dulcora::SimOptions o;
+    o.level = busiestLevel();
+    o.width = 360;
+    o.height = 640;
+    dulcora::SimDriver sim(o);
+    Pair p;
+    ASSERT_TRUE(p.make(360, 640));
+    sim.wait(1);
+    for (int i = 0; i < 3; ++i) p.frame(*sim.game().scene());
+    ASSERT_GT(p.still.reusedTriangles(), 0u) << "a still frame is kept";
+    // Everything changes colour, the back of the room too: nothing may be kept.
+    for (eng::GameObject* g : sim.game().scene()->allObjects())
+        if (g->activeInHierarchy() && g->visual.shape != eng::Shape::None) g->visual.color.g *= 0.5f;
+    p.frame(*sim.game().scene());
+    EXPECT_EQ(p.still.reusedTriangles(), 0u);
+    EXPECT_EQ(p.differing, 0) << p.firstDifference;
+}
+
+}  // namespace
