@@ -42,6 +42,11 @@ struct WedgeLook {
     float start = -90, sweep = -60;
     float fillet = 0;
     bool ring = false;
+    // A pie wedge in layers, so that wedges side by side can be drawn layer
+    // by layer (same colours together, meeting without a seam): 0 the crust
+    // or rind, 1 the filling, 2 the toppings; -1 all of them.
+    int layer = -1;
+    static constexpr int kLayers = 3;
 };
 void wedge(Pen& pen, const WedgeLook& look);
 

@@ -96,13 +96,24 @@ void SpanBuilder::resolve() const {
         std::fill(stamp_.begin(), stamp_.end(), 0);
         generation_ = 1;
     }
-    if (!antialias_) {
+    // (Partly covered pixels are kept by row and column in 16 bits each.)
+    if (!antialias_ || width_ > 0xffff || height_ > 0xffff) {
         for (const Triangle& t : triangles_) sharp(t);
     } else {
         findOutlines();
+        if (shares_.size() < std::size_t(width_) * std::size_t(height_)) shares_.assign(std::size_t(width_) * height_, 0);
+        shared_.clear();
         for (std::size_t i = 0; i < triangles_.size(); ++i) {
             const bool outline[3] = {outlines_[3 * i] != 0, outlines_[3 * i + 1] != 0, outlines_[3 * i + 2] != 0};
             smooth(triangles_[i], outline);
+        }
+        // The partly covered pixels, each once with what all its triangles
+        // cover of it: two shapes meeting along an outline leave no seam.
+        for (const uint32_t at : shared_) {
+            const int y = static_cast<int>(at >> 16), x = static_cast<int>(at & 0xffffu);
+            uint8_t& c = shares_[std::size_t(y) * std::size_t(width_) + std::size_t(x)];
+            emit(y, x, x + 1, c);
+            c = 0;
         }
     }
     resolved_ = true;
@@ -123,6 +134,14 @@ void SpanBuilder::emit(int y, int x0, int x1, uint8_t coverage) const {
     stamp_[y] = generation_;
     lastInRow_[y] = static_cast<uint32_t>(spans_.size());
     spans_.push_back({y, x0, x1, coverage});
+}
+
+void SpanBuilder::share(int y, int x0, int x1, uint8_t coverage) const {
+    uint8_t* row = &shares_[std::size_t(y) * std::size_t(width_)];
+    for (int x = x0; x < x1; ++x) {
+        if (row[x] == 0) shared_.push_back((uint32_t(y) << 16) | uint32_t(x));
+        row[x] = static_cast<uint8_t>(std::min(255, row[x] + coverage));
+    }
 }
 
 void SpanBuilder::findOutlines() const {
@@ -321,17 +340,18 @@ void SpanBuilder::smooth(const Triangle& t, const bool outline[3]) const {
                 }
                 const uint8_t c = cov <= 0 ? 0 : cov >= 1 ? 255 : static_cast<uint8_t>(cov * 255 + 0.5f);
                 if (c != runCover) {
-                    if (runCover != 0) emit(y, runStart, x, runCover);
+                    if (runCover != 0) share(y, runStart, x, runCover);
                     runStart = x;
                     runCover = c;
                 }
             }
-            if (runCover != 0) emit(y, runStart, to, runCover);
+            if (runCover != 0) share(y, runStart, to, runCover);
         };
         partial(lo, fl);
         if (fl < fr) {
             const uint8_t c = rowCover >= 1 ? 255 : static_cast<uint8_t>(rowCover * 255 + 0.5);
-            if (c != 0) emit(y, fl, fr, c);
+            if (c == 255) emit(y, fl, fr, c);
+            else if (c != 0) share(y, fl, fr, c);
         }
         partial(fr, hi);
     }

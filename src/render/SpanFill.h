@@ -9,8 +9,10 @@
 // on its right (or below), and the two cover every pixel along it exactly
 // once. An edge that no other triangle shares is the shape's outline; a pixel
 // near it is covered by how far its centre lies inside, so the outline fades
-// over about one pixel instead of stepping. With smoothing off, every edge is
-// cut sharply as inner edges are.
+// over about one pixel instead of stepping; the shares a pixel gets from the
+// batch's triangles add up, so same-coloured shapes that meet along their
+// outlines show no seam. With smoothing off, every edge is cut sharply as
+// inner edges are.
 #include <cstdint>
 #include <vector>
 
@@ -50,6 +52,7 @@ private:
     void smooth(const Triangle& t, const bool outline[3]) const;
     void findOutlines() const;
     void emit(int y, int x0, int x1, uint8_t coverage) const;
+    void share(int y, int x0, int x1, uint8_t coverage) const;
 
     int width_ = 0, height_ = 0;
     bool antialias_ = true;
@@ -68,6 +71,10 @@ private:
     mutable std::vector<EdgeSlot> edges_;
     mutable uint32_t edgeGeneration_ = 0;
     mutable std::vector<uint8_t> outlines_;  // three flags a triangle
+    // What the batch's triangles cover of each partly covered pixel, added
+    // up, and which pixels those are (y << 16 | x).
+    mutable std::vector<uint8_t> shares_;
+    mutable std::vector<uint32_t> shared_;
 };
 
 // Lays `colour` with opacity `alpha` (0 to 255) over pixels x0 .. x1-1 of a
