@@ -54,7 +54,7 @@ void wedge(Pen& pen, const WedgeLook& look);
 // 3 carpet with a gold border, 4 wooden counter, 5 floorboards, 6 shelf,
 // 7 window, 8 striped wallpaper, 9 awning, 10 a tray's rim only, 11 a ribbon
 // banner with stars, 12 a shop door in its frame, 13 the ribbon banner bare,
-// for a title. The rectangle is centred on the origin, y down; patterns
+// for a title, 14 a round wall clock. The rectangle is centred on the origin, y down; patterns
 // skip what lies outside pen.view().
 void panel(Pen& pen, int style, float width, float height, float corner, Rgba colour);
 
