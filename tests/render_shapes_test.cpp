@@ -681,6 +681,26 @@ TEST(RenderSpans, SmoothBatchesFadeOutlinesAndKeepInnerEdgesSharp) {
     }
 }
 
+TEST(RenderSpans, SmoothShapesMeetingAlongAnOutlineLeaveNoSeam) {
+    // Two panels of one colour side by side, whose shared side is not made of
+    // the same points (as neighbouring shapes seldom are): where they meet,
+    // the pixels are covered whole, as inside either.
+    for (float gap : {0.0f, 1e-4f, 3e-3f}) {
+        SpanBuilder spans;
+        spans.begin(200, 100);
+        const float x0 = 10.3f, mid = 60.55f, x1 = 120.2f, y0 = 10.4f, y1 = 70.7f;
+        spans.addTriangle({x0, y0}, {mid, y0}, {mid, y1});
+        spans.addTriangle({x0, y0}, {mid, y1}, {x0, y1});
+        spans.addTriangle({mid + gap, y0 + 0.01f}, {x1, y0}, {x1, y1});
+        spans.addTriangle({mid + gap, y0 + 0.01f}, {x1, y1}, {mid + gap, y1 - 0.02f});
+        std::vector<int> cover(200 * 100, 0);
+        for (const Span& sp : spans.spans())
+            for (int x = sp.x0; x < sp.x1; ++x) cover[std::size_t(sp.y) * 200 + x] += sp.coverage;
+        for (int y = 20; y < 60; ++y)
+            for (int x = 55; x < 66; ++x) EXPECT_GE(cover[std::size_t(y) * 200 + x], 253) << "gap " << gap << " at " << x << ", " << y;
+    }
+}
+
 // --------------------------------------------------------------- draw list
 
 TEST(RenderDrawList, MeshesBetweenOtherCommandsKeepTheirOwnIndexRanges) {

@@ -160,7 +160,7 @@ void SpanBuilder::findOutlines() const {
     }
     const std::size_t mask = size - 1;
     // The table may be bigger than this batch needs; only `size` slots are used.
-    static thread_local std::vector<uint32_t> slotOf;
+    std::vector<uint32_t>& slotOf = slotOf_;
     slotOf.resize(3 * n);
     for (std::size_t i = 0; i < n; ++i)
         for (int k = 0; k < 3; ++k) {

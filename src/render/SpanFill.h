@@ -70,6 +70,7 @@ private:
     };
     mutable std::vector<EdgeSlot> edges_;
     mutable uint32_t edgeGeneration_ = 0;
+    mutable std::vector<uint32_t> slotOf_;   // each edge's slot in edges_
     mutable std::vector<uint8_t> outlines_;  // three flags a triangle
     // What the batch's triangles cover of each partly covered pixel, added
     // up, and which pixels those are (y << 16 | x).
