@@ -109,12 +109,23 @@ void SpanBuilder::resolve() const {
         }
         // The partly covered pixels, each once with what all its triangles
         // cover of it: two shapes meeting along an outline leave no seam.
+        int runY = -1, runX0 = 0, runX1 = 0;
+        uint8_t runCover = 0;
         for (const uint32_t at : shared_) {
             const int y = static_cast<int>(at >> 16), x = static_cast<int>(at & 0xffffu);
             uint8_t& c = shares_[std::size_t(y) * std::size_t(width_) + std::size_t(x)];
-            emit(y, x, x + 1, c);
+            if (y == runY && x == runX1 && c == runCover) {
+                ++runX1;  // the run goes on
+            } else {
+                if (runY >= 0) emit(runY, runX0, runX1, runCover);
+                runY = y;
+                runX0 = x;
+                runX1 = x + 1;
+                runCover = c;
+            }
             c = 0;
         }
+        if (runY >= 0) emit(runY, runX0, runX1, runCover);
     }
     resolved_ = true;
 }
