@@ -305,12 +305,17 @@ void SpanBuilder::addCell(int row, int x, double cover, double area) const {
 
 void SpanBuilder::sweep(int row) const {
     std::vector<Cell>& cells = cells_[std::size_t(row)];
-    // A row holds a few outline pixels, mostly in order already.
-    for (std::size_t i = 1; i < cells.size(); ++i) {
-        const Cell c = cells[i];
-        std::size_t j = i;
-        for (; j > 0 && cells[j - 1].x > c.x; --j) cells[j] = cells[j - 1];
-        cells[j] = c;
+    // A row mostly holds a few outline pixels, in order already; a row
+    // through many small shapes holds many, in no order.
+    if (cells.size() > 24) {
+        std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.x < b.x; });
+    } else {
+        for (std::size_t i = 1; i < cells.size(); ++i) {
+            const Cell c = cells[i];
+            std::size_t j = i;
+            for (; j > 0 && cells[j - 1].x > c.x; --j) cells[j] = cells[j - 1];
+            cells[j] = c;
+        }
     }
     auto share = [](double v) -> uint8_t {
         v = std::fabs(v);
