@@ -628,20 +628,17 @@ TEST(RenderSpans, ClipsToTheTargetAndJoinsRunsOfARow) {
 
 TEST(RenderSpans, SmoothBatchesFadeOutlinesAndKeepInnerEdgesSharp) {
     // The shapes of the exactly-once test, each shape one batch, smooth: no
-    // pixel is covered more than once over, the covered shares add up to the
-    // shapes' area, and the outlines fade: partly covered pixels only lie
-    // within a pixel of a shape's outline.
+    // pixel is covered more than whole, even where neighbouring wedges meet
+    // along outlines of their own; the covered shares add up to the shapes'
+    // area; and the outlines fade: partly covered pixels are few.
     struct Shape {
         const char* what;
         Mesh mesh;
-        int most = 255 + 40;  // two rounded shares may meet at a pixel
     };
     std::vector<Shape> shapes(4);
     shapes[0].what = "six sharp wedges";
     for (int k = 0; k < 6; ++k) pieWedge(shapes[0].mesh, {{100.37f, 99.81f}, 80, 13.0f + 60.0f * k, 60, 0}, kRed);
     shapes[1].what = "six filleted wedges";
-    // Neighbouring wedges touch along outlines of their own, whose fades overlap.
-    shapes[1].most = 255 * 3 / 2;
     for (int k = 0; k < 6; ++k) pieWedge(shapes[1].mesh, {{300.5f, 100.25f}, 70, 60.0f * k, 60, 9}, kRed);
     shapes[2].what = "a ring";
     ringWedge(shapes[2].mesh, {{100.2f, 300.7f}, 40, 90, 0, 360, 0}, kRed);
@@ -672,12 +669,32 @@ TEST(RenderSpans, SmoothBatchesFadeOutlinesAndKeepInnerEdgesSharp) {
             most = std::max(most, c);
             sum += c / 255.0;
         }
-        EXPECT_LE(most, shape.most) << shape.what;
+        EXPECT_LE(most, 255) << shape.what;
         const double area = areas(m).absSum;
         EXPECT_NEAR(sum, area, area * 0.003) << shape.what;
         // Some pixels fade, but only along outlines: far fewer than the area.
         EXPECT_GT(partial, 50) << shape.what;
         EXPECT_LT(partial, area * 0.1) << shape.what;
+    }
+}
+
+TEST(RenderSpans, SmoothShapesMeetingAlongAnOutlineLeaveNoSeam) {
+    // Two panels of one colour side by side, whose shared side is not made of
+    // the same points (as neighbouring shapes seldom are): where they meet,
+    // the pixels are covered whole, as inside either.
+    for (float gap : {0.0f, 1e-4f, 3e-3f}) {
+        SpanBuilder spans;
+        spans.begin(200, 100);
+        const float x0 = 10.3f, mid = 60.55f, x1 = 120.2f, y0 = 10.4f, y1 = 70.7f;
+        spans.addTriangle({x0, y0}, {mid, y0}, {mid, y1});
+        spans.addTriangle({x0, y0}, {mid, y1}, {x0, y1});
+        spans.addTriangle({mid + gap, y0 + 0.01f}, {x1, y0}, {x1, y1});
+        spans.addTriangle({mid + gap, y0 + 0.01f}, {x1, y1}, {mid + gap, y1 - 0.02f});
+        std::vector<int> cover(200 * 100, 0);
+        for (const Span& sp : spans.spans())
+            for (int x = sp.x0; x < sp.x1; ++x) cover[std::size_t(sp.y) * 200 + x] += sp.coverage;
+        for (int y = 20; y < 60; ++y)
+            for (int x = 55; x < 66; ++x) EXPECT_GE(cover[std::size_t(y) * 200 + x], 253) << "gap " << gap << " at " << x << ", " << y;
     }
 }
 

@@ -42,6 +42,11 @@ struct WedgeLook {
     float start = -90, sweep = -60;
     float fillet = 0;
     bool ring = false;
+    // A pie wedge in layers, so that wedges side by side can be drawn layer
+    // by layer (same colours together, meeting without a seam): 0 the crust
+    // or rind, 1 the filling, 2 the toppings; -1 all of them.
+    int layer = -1;
+    static constexpr int kLayers = 3;
 };
 void wedge(Pen& pen, const WedgeLook& look);
 
@@ -49,7 +54,7 @@ void wedge(Pen& pen, const WedgeLook& look);
 // 3 carpet with a gold border, 4 wooden counter, 5 floorboards, 6 shelf,
 // 7 window, 8 striped wallpaper, 9 awning, 10 a tray's rim only, 11 a ribbon
 // banner with stars, 12 a shop door in its frame, 13 the ribbon banner bare,
-// for a title. The rectangle is centred on the origin, y down; patterns
+// for a title, 14 a round wall clock. The rectangle is centred on the origin, y down; patterns
 // skip what lies outside pen.view().
 void panel(Pen& pen, int style, float width, float height, float corner, Rgba colour);
 

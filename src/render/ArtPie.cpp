@@ -83,10 +83,11 @@ void topping(Pen& pen, int type, float R, float mid, Rgba colour) {
 
 // The orange, its own shape: rind, pith, and the flesh set in from the cut
 // edges so every slice shows its membranes.
-void citrus(Pen& pen, float R, float start, float sweep, Rgba colour) {
+void citrus(Pen& pen, float R, float start, float sweep, Rgba colour, int layer) {
     // the rind is never rounded at the cuts: neighbouring slices always join
-    pen.wedge({0, 0}, R, start, sweep, 0, shade(colour, -0.18f));
-    pen.wedge({0, 0}, 0.92f * R, start, sweep, 0, rgb(255, 244, 224));
+    if (layer < 0 || layer == 0) pen.wedge({0, 0}, R, start, sweep, 0, shade(colour, -0.18f));
+    if (layer < 0 || layer == 1) pen.wedge({0, 0}, 0.92f * R, start, sweep, 0, rgb(255, 244, 224));
+    if (layer >= 0 && layer != 2) return;
     const int slices = std::max(1, static_cast<int>(std::lround(std::fabs(sweep) / 60.0f)));
     const float each = sweep / static_cast<float>(slices);
     for (int k = 0; k < slices; ++k) {
@@ -105,6 +106,7 @@ void citrus(Pen& pen, float R, float start, float sweep, Rgba colour) {
 void wedge(Pen& pen, const WedgeLook& w) {
     const float R = w.radius;
     if (w.style >= 100) {
+        if (w.layer > 0) return;  // ornaments come in one layer
         if (w.style == 104) {
             // the cream layer of the chocolate ring
             pen.ring({0, 0}, w.innerRadius, R, w.start, w.sweep, w.fillet, w.colour);
@@ -125,26 +127,30 @@ void wedge(Pen& pen, const WedgeLook& w) {
     const bool whole = std::fabs(w.sweep) >= 359.5f;
     const int slices = std::max(1, static_cast<int>(std::lround(std::fabs(w.sweep) / 60.0f)));
     const float each = w.sweep / static_cast<float>(slices);
+    const int layer = w.layer;
+    auto in = [layer](int l) { return layer < 0 || layer == l; };
     if (type == 5) {
-        citrus(pen, R, w.start, w.sweep, w.colour);
+        citrus(pen, R, w.start, w.sweep, w.colour, layer);
         return;
     }
     if (type == 4 || w.ring) {
         const float inner = w.ring ? w.innerRadius : 0.42f * R;
-        pen.ring({0, 0}, inner, R, w.start, w.sweep, w.fillet, shade(w.colour, -0.3f));
-        pen.ring({0, 0}, inner, 0.94f * R, w.start, w.sweep, w.fillet, w.colour);
-        if (!w.ring) {
+        if (in(0)) pen.ring({0, 0}, inner, R, w.start, w.sweep, w.fillet, shade(w.colour, -0.3f));
+        if (in(1)) pen.ring({0, 0}, inner, 0.94f * R, w.start, w.sweep, w.fillet, w.colour);
+        if (!w.ring && in(1)) {
             // a whole ring pie drawn in one go (an order picture) carries its own cream layer
             pen.ring({0, 0}, 0.6f * R, 0.8f * R, w.start, w.sweep, 0, rgb(250, 242, 225));
         }
-        for (int k = 0; k < slices; ++k) topping(pen, 4, R, w.start + each * (static_cast<float>(k) + 0.5f), w.colour);
+        if (in(2))
+            for (int k = 0; k < slices; ++k) topping(pen, 4, R, w.start + each * (static_cast<float>(k) + 0.5f), w.colour);
         return;
     }
     // crust, then the filling inside it
     const Rgba crust = mix(shade(w.colour, -0.2f), rgb(214, 150, 84), 0.45f);
-    pen.wedge({0, 0}, R, w.start, w.sweep, w.fillet, crust);
-    pen.wedge({0, 0}, 0.86f * R, w.start, w.sweep, whole ? 0 : w.fillet, w.colour);
-    for (int k = 0; k < slices; ++k) topping(pen, type, R, w.start + each * (static_cast<float>(k) + 0.5f), w.colour);
+    if (in(0)) pen.wedge({0, 0}, R, w.start, w.sweep, w.fillet, crust);
+    if (in(1)) pen.wedge({0, 0}, 0.86f * R, w.start, w.sweep, whole ? 0 : w.fillet, w.colour);
+    if (in(2))
+        for (int k = 0; k < slices; ++k) topping(pen, type, R, w.start + each * (static_cast<float>(k) + 0.5f), w.colour);
 }
 
 }  // namespace render::art

@@ -198,6 +198,27 @@ void door(Pen& pen, float w, float h, Rgba colour) {
     pen.circle({x + w - inset - 0.33f, y + 2.27f}, 0.05f, rgb(255, 230, 150));
 }
 
+// A round wall clock with a wooden rim, twelve marks and its hands at ten to
+// two, the hour a bakery opens its second batch.
+void clock(Pen& pen, float w, float h, Rgba colour) {
+    const float r = std::min(w, h) / 2;
+    const Rgba rim = rgb(196, 140, 98), ink = rgb(96, 62, 46);
+    pen.circle({0.04f * r, 0.08f * r}, r, rgb(90, 50, 30, 40));
+    pen.circle({0, 0}, r, rim);
+    pen.circle({0, 0}, 0.84f * r, colour);
+    for (int k = 0; k < 12; ++k) {
+        const float a = static_cast<float>(k) * 30 * kDeg;
+        const float len = k % 3 == 0 ? 0.16f : 0.09f;
+        const Point out{std::sin(a) * 0.74f * r, -std::cos(a) * 0.74f * r};
+        const Point in{std::sin(a) * (0.74f - len) * r, -std::cos(a) * (0.74f - len) * r};
+        pen.line({in, out}, (k % 3 == 0 ? 0.07f : 0.045f) * r, ink);
+    }
+    const float hour = 55 * kDeg, minute = -60 * kDeg;
+    pen.line({{0, 0}, {std::sin(hour) * 0.4f * r, -std::cos(hour) * 0.4f * r}}, 0.09f * r, ink);
+    pen.line({{0, 0}, {std::sin(minute) * 0.6f * r, -std::cos(minute) * 0.6f * r}}, 0.06f * r, ink);
+    pen.circle({0, 0}, 0.08f * r, rgb(232, 84, 115));
+}
+
 // Only the rim of a tray: what lies inside is covered by its own tiles.
 void trayFrame(Pen& pen, float w, float h, float corner, Rgba colour) {
     const float rim = 0.24f;
@@ -256,6 +277,7 @@ void panel(Pen& pen, int style, float w, float h, float corner, Rgba colour) {
         case 11: ribbon(pen, w, h, colour, true); break;
         case 12: door(pen, w, h, colour); break;
         case 13: ribbon(pen, w, h, colour, false); break;
+        case 14: clock(pen, w, h, colour); break;
         default: pen.rect(-w / 2, -h / 2, w, h, colour, corner); break;
     }
 }

@@ -51,6 +51,9 @@ public:
         screenH_ = static_cast<float>(scene.game().screenHeight());
     }
 
+    // Which layer of pie wedges to draw, or all (-1).
+    void setWedgeLayer(int layer) { wedgeLayer_ = layer; }
+
     void draw(const Item& item) {
         const Visual& v = item.object->visual;
         const bool screen = v.screenSpace;
@@ -162,6 +165,7 @@ private:
                 look.sweep = -v.angle;
                 look.fillet = v.fillet;
                 look.ring = v.shape == Shape::RingWedge;
+                look.layer = wedgeLayer_;
                 art::wedge(pen, look);
                 if (outlined) {
                     if (look.ring) pen.ringOutline({0, 0}, v.innerRadius, v.radius, -90, -v.angle, v.fillet, stroke, outline);
@@ -349,6 +353,7 @@ private:
     const eng::Camera* camera_;
     float ppu_ = 0;
     float screenW_ = 0, screenH_ = 0;
+    int wedgeLayer_ = -1;
     std::vector<render::LinePoint> points_;
 };
 
@@ -369,7 +374,29 @@ void drawScene(const eng::Scene& scene, DrawList& out, const SceneDrawOptions& o
         return a.object->id() < b.object->id();
     });
     Walker walker(scene, out, options);
-    for (const Item& item : items) walker.draw(item);
+    // Pie wedges side by side at one depth (the slices on the plates) are
+    // drawn layer by layer, crusts, then fillings, then toppings: each colour
+    // comes in one run, whose smooth edges meet without a seam.
+    auto layered = [](const Item& it) {
+        const Visual& v = it.object->visual;
+        return (v.shape == Shape::Wedge || v.shape == Shape::RingWedge) && v.style < 100 && v.outline.a <= 0 &&
+               !v.screenSpace;
+    };
+    for (std::size_t i = 0; i < items.size();) {
+        std::size_t j = i;
+        while (j < items.size() && layered(items[j]) && items[j].depth == items[i].depth) ++j;
+        if (j - i < 2) {
+            walker.draw(items[i]);
+            ++i;
+            continue;
+        }
+        for (int layer = 0; layer < art::WedgeLook::kLayers; ++layer) {
+            walker.setWedgeLayer(layer);
+            for (std::size_t k = i; k < j; ++k) walker.draw(items[k]);
+        }
+        walker.setWedgeLayer(-1);
+        i = j;
+    }
 }
 
 bool GamePictures::has(const std::string& name) const { return art::pictureInfo(name) != nullptr; }

@@ -98,13 +98,26 @@ void SpanBuilder::resolve() const {
     }
     if (!antialias_) {
         for (const Triangle& t : triangles_) sharp(t);
-    } else {
-        findOutlines();
-        for (std::size_t i = 0; i < triangles_.size(); ++i) {
-            const bool outline[3] = {outlines_[3 * i] != 0, outlines_[3 * i + 1] != 0, outlines_[3 * i + 2] != 0};
-            smooth(triangles_[i], outline);
+        resolved_ = true;
+        return;
+    }
+    findOutlines();
+    if (cells_.size() < std::size_t(height_)) cells_.resize(height_);
+    rowsWithCells_.clear();
+    for (std::size_t i = 0; i < triangles_.size(); ++i) {
+        const Point* p = triangles_[i].p;
+        const double cross = (double(p[1].x) - p[0].x) * (double(p[2].y) - p[0].y) -
+                             (double(p[2].x) - p[0].x) * (double(p[1].y) - p[0].y);
+        if (cross == 0) continue;
+        // Every triangle the same way round, so that overlapping ones add up.
+        for (int k = 0; k < 3; ++k) {
+            if (!outlines_[3 * i + k]) continue;
+            Point a = p[k], b = p[(k + 1) % 3];
+            if (cross < 0) std::swap(a, b);
+            walkEdge(a.x, a.y, b.x, b.y);
         }
     }
+    for (const int row : rowsWithCells_) sweep(row);
     resolved_ = true;
 }
 
@@ -139,31 +152,39 @@ void SpanBuilder::findOutlines() const {
         for (EdgeSlot& e : edges_) e.generation = 0;
         edgeGeneration_ = 1;
     }
-    const std::size_t mask = size - 1;
-    // The table may be bigger than this batch needs; only `size` slots are used.
-    static thread_local std::vector<uint32_t> slotOf;
-    slotOf.resize(3 * n);
-    for (std::size_t i = 0; i < n; ++i)
+    const std::size_t mask = size - 1;  // the table may be bigger than this batch needs
+    slotOf_.assign(3 * n, UINT32_MAX);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point* p = triangles_[i].p;
+        const double cross = (double(p[1].x) - p[0].x) * (double(p[2].y) - p[0].y) -
+                             (double(p[2].x) - p[0].x) * (double(p[1].y) - p[0].y);
+        if (cross == 0) continue;
         for (int k = 0; k < 3; ++k) {
-            Point a = triangles_[i].p[k], b = triangles_[i].p[(k + 1) % 3];
+            Point a = p[k], b = p[(k + 1) % 3];
+            if (cross < 0) std::swap(a, b);
+            const Point first = a;
             canonical(a, b);
+            const int way = first == a ? 1 : -1;
             const float ax = a.x + 0.0f, ay = a.y + 0.0f, bx = b.x + 0.0f, by = b.y + 0.0f;
             std::size_t slot = hashEdge(ax, ay, bx, by) & mask;
             for (;;) {
                 EdgeSlot& e = edges_[slot];
                 if (e.generation != edgeGeneration_) {
-                    e = {ax, ay, bx, by, 1, edgeGeneration_};
+                    e = {ax, ay, bx, by, way, edgeGeneration_};
                     break;
                 }
                 if (e.ax == ax && e.ay == ay && e.bx == bx && e.by == by) {
-                    ++e.count;
+                    e.count += way;
                     break;
                 }
                 slot = (slot + 1) & mask;
             }
-            slotOf[3 * i + k] = static_cast<uint32_t>(slot);
+            slotOf_[3 * i + k] = static_cast<uint32_t>(slot);
         }
-    for (std::size_t i = 0; i < 3 * n; ++i) outlines_[i] = edges_[slotOf[i]].count == 1;
+    }
+    // Edges that cancel out, as many one way round as the other, lie inside.
+    for (std::size_t i = 0; i < 3 * n; ++i)
+        if (slotOf_[i] != UINT32_MAX) outlines_[i] = edges_[slotOf_[i]].count != 0;
 }
 
 void SpanBuilder::sharp(const Triangle& t) const {
@@ -190,151 +211,132 @@ void SpanBuilder::sharp(const Triangle& t) const {
     }
 }
 
-// Each edge is a half-plane. An inner edge keeps the pixels whose centres lie
-// on its side (ties as in sharp()); an outline edge covers a pixel by
-// clamp(d + 1/2, 0, 1), d being how far inside the pixel's centre lies, in
-// pixels. A pixel is covered by the least of its three edges.
-void SpanBuilder::smooth(const Triangle& t, const bool outline[3]) const {
-    const Point* p = t.p;
-    const double cross = (double(p[1].x) - p[0].x) * (double(p[2].y) - p[0].y) -
-                         (double(p[2].x) - p[0].x) * (double(p[1].y) - p[0].y);
-    if (cross == 0) return;
-    // No pixel can be covered by more than the whole triangle (a triangle
-    // inside the shape keeps sharp pixel-centre edges whatever its size).
-    const bool anyOutline = outline[0] || outline[1] || outline[2];
-    const double area = std::fabs(cross) * 0.5;
-    const double most = anyOutline ? std::min(area, 1.0) : 1.0;
-
-    struct Half {
-        bool soft;
-        bool level;   // horizontal
-        int inside;   // +1: the inside lies where the edge function is positive
-        double ax, ay, slope;  // inner edges: x at a row from the upper end
-        double g, h0, hy;      // outline edges: d = g * x + h0 + hy * y
-        double t0, t0y, t1, t1y;  // and the pixels where d is -1/2 and 1/2: t + ty * y
-    } half[3];
-    double minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
-    for (int k = 1; k < 3; ++k) {
-        minX = std::min(minX, double(p[k].x));
-        maxX = std::max(maxX, double(p[k].x));
-        minY = std::min(minY, double(p[k].y));
-        maxY = std::max(maxY, double(p[k].y));
+// The outline's edges are walked row by row and, inside a row, pixel by
+// pixel: each pixel it crosses gets the part of the row's height it crosses
+// (signed by the way the edge runs) and the area to the right of it within
+// the pixel. Summed from the left, those give every pixel's coverage.
+void SpanBuilder::walkEdge(double x0, double y0, double x1, double y1) const {
+    if (y0 == y1) return;  // level edges add nothing
+    const double w = width_;
+    auto walkRows = [&](double ax, double ay, double bx, double by) {
+        if (ay == by) return;
+        const double dxdy = (bx - ax) / (by - ay);
+        const double lo = std::min(ay, by), hi = std::max(ay, by);
+        const int r0 = std::max(0, floorSmall(std::clamp(lo, -1.0, double(height_) + 1)));
+        const int r1 = std::min(height_, ceilSmall(std::clamp(hi, -1.0, double(height_) + 1)));
+        for (int r = r0; r < r1; ++r) {
+            const double ya = std::max(lo, double(r)), yb = std::min(hi, double(r) + 1);
+            if (!(yb > ya)) continue;
+            // In the edge's own direction.
+            const double sa = by > ay ? ya : yb, sb = by > ay ? yb : ya;
+            walkInRow(r, ax + (sa - ay) * dxdy, sa - r, ax + (sb - ay) * dxdy, sb - r);
+        }
+    };
+    // Cut at the left and right sides of the target: what lies left of it
+    // covers the row from the left side on, what lies right of it nothing
+    // that is drawn.
+    double cuts[4] = {0, 1, 1, 1};
+    int n = 1;
+    const double dx = x1 - x0;
+    for (const double side : {0.0, w}) {
+        if (dx == 0) break;
+        const double t = (side - x0) / dx;
+        if (t > 0 && t < 1) cuts[n++] = t;
     }
-    for (int k = 0; k < 3; ++k) {
-        Point a = p[k], b = p[(k + 1) % 3];
-        const Point o = p[(k + 2) % 3];
-        canonical(a, b);
-        const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
-        const double side = dy * (double(o.x) - a.x) - dx * (double(o.y) - a.y);
-        Half& e = half[k];
-        e.soft = outline[k];
-        e.level = dy == 0;
-        e.inside = side > 0 ? 1 : -1;
-        e.ax = a.x;
-        e.ay = a.y;
-        e.slope = dy > 0 ? dx / dy : 0;
-        const double len = std::sqrt(dx * dx + dy * dy);
-        const double s = e.inside / len;
-        e.g = s * dy;
-        e.h0 = s * (-dy * a.x + dx * a.y);
-        e.hy = -s * dx;
-        if (e.g != 0) {
-            // d(x + 1/2) = -1/2 at x = (-1/2 - h) / g - 1/2, and +1/2 likewise.
-            const double ig = 1 / e.g;
-            e.t0 = (-0.5 - e.h0) * ig - 0.5;
-            e.t1 = (0.5 - e.h0) * ig - 0.5;
-            e.t0y = e.t1y = -e.hy * ig;
-        } else {
-            e.t0 = e.t0y = e.t1 = e.t1y = 0;
+    if (n == 3 && cuts[1] > cuts[2]) std::swap(cuts[1], cuts[2]);
+    cuts[n] = 1;
+    for (int k = 0; k < n; ++k) {
+        const double t0 = cuts[k], t1 = cuts[k + 1];
+        if (!(t1 > t0)) continue;
+        const double ax = x0 + dx * t0, ay = y0 + (y1 - y0) * t0;
+        const double bx = t1 == 1 ? x1 : x0 + dx * t1, by = t1 == 1 ? y1 : y0 + (y1 - y0) * t1;
+        const double mid = 0.5 * (ax + bx);
+        if (mid >= w) continue;
+        if (mid <= 0) walkRows(0, ay, 0, by);
+        else walkRows(std::clamp(ax, 0.0, w), ay, std::clamp(bx, 0.0, w), by);
+    }
+}
+
+void SpanBuilder::walkInRow(int row, double xa, double ya, double xb, double yb) const {
+    auto piece = [&](int c, double x0, double y0, double x1, double y1) {
+        if (c < 0 || c >= width_) return;
+        const double dy = y1 - y0;
+        addCell(row, c, dy, dy * ((x0 - c) + (x1 - c)) * 0.5);
+    };
+    if (xb > xa) {
+        int c = floorSmall(xa);
+        const int last = ceilSmall(xb) - 1;
+        const double slope = (yb - ya) / (xb - xa);
+        double x = xa, y = ya;
+        for (; c < last; ++c) {
+            const double nx = c + 1, ny = ya + (nx - xa) * slope;
+            piece(c, x, y, nx, ny);
+            x = nx;
+            y = ny;
+        }
+        piece(c, x, y, xb, yb);
+    } else if (xb < xa) {
+        int c = ceilSmall(xa) - 1;
+        const int last = floorSmall(xb);
+        const double slope = (yb - ya) / (xb - xa);
+        double x = xa, y = ya;
+        for (; c > last; --c) {
+            const double nx = c, ny = ya + (nx - xa) * slope;
+            piece(c, x, y, nx, ny);
+            x = nx;
+            y = ny;
+        }
+        piece(c, x, y, xb, yb);
+    } else {
+        piece(std::min(floorSmall(xa), width_ - 1), xa, ya, xb, yb);
+    }
+}
+
+void SpanBuilder::addCell(int row, int x, double cover, double area) const {
+    std::vector<Cell>& cells = cells_[std::size_t(row)];
+    if (cells.empty()) rowsWithCells_.push_back(row);
+    if (!cells.empty() && cells.back().x == x) {
+        cells.back().cover += static_cast<float>(cover);
+        cells.back().area += static_cast<float>(area);
+        return;
+    }
+    cells.push_back({x, static_cast<float>(cover), static_cast<float>(area)});
+}
+
+void SpanBuilder::sweep(int row) const {
+    std::vector<Cell>& cells = cells_[std::size_t(row)];
+    // A row mostly holds a few outline pixels, in order already; a row
+    // through many small shapes holds many, in no order.
+    if (cells.size() > 24) {
+        std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.x < b.x; });
+    } else {
+        for (std::size_t i = 1; i < cells.size(); ++i) {
+            const Cell c = cells[i];
+            std::size_t j = i;
+            for (; j > 0 && cells[j - 1].x > c.x; --j) cells[j] = cells[j - 1];
+            cells[j] = c;
         }
     }
-
-    const double limitX = double(width_) + 2, limitY = double(height_) + 2;
-    // Centres within half a pixel of the triangle's box, and on the screen.
-    const int boxL = std::max(floorSmall(std::clamp(minX - 1, -2.0, limitX)) + 1, 0);
-    const int boxR = std::min(ceilSmall(std::clamp(maxX, -2.0, limitX)), width_);
-    const int rowT = std::max(floorSmall(std::clamp(minY - 1, -2.0, limitY)) + 1, 0);
-    const int rowB = std::min(ceilSmall(std::clamp(maxY, -2.0, limitY)), height_);
-    if (boxL >= boxR) return;
-    auto clampX = [&](double v) { return std::clamp(v, -2.0, limitX); };
-
-    for (int y = rowT; y < rowB; ++y) {
-        const double yc = y + 0.5;
-        int lo = boxL, hi = boxR;    // pixels covered at all
-        int flo = boxL, fhi = boxR;  // pixels covered whole by the upright edges
-        double rowCover = most;      // what level outlines leave of this row
-        bool empty = false;
-        for (const Half& e : half) {
-            if (!e.soft) {
-                if (e.level) {
-                    // Ties go to the triangle below the edge.
-                    const bool in = e.inside > 0 ? yc < e.ay : yc >= e.ay;
-                    if (!in) empty = true;
-                    continue;
-                }
-                const int cut = ceilSmall(clampX(e.ax + (yc - e.ay) * e.slope - 0.5));
-                if (e.inside > 0) lo = std::max(lo, cut), flo = std::max(flo, cut);
-                else hi = std::min(hi, cut), fhi = std::min(fhi, cut);
-                continue;
-            }
-            if (e.level) {
-                // The same for the whole row.
-                const double d = e.h0 + e.hy * yc;
-                if (d <= -0.5) empty = true;
-                else rowCover = std::min(rowCover, d + 0.5);
-                continue;
-            }
-            // Where d reaches -1/2 and +1/2 along the row, as pixel indices.
-            const double t0 = e.t0 + e.t0y * yc, t1 = e.t1 + e.t1y * yc;
-            if (e.g > 0) {
-                lo = std::max(lo, floorSmall(clampX(t0)) + 1);
-                flo = std::max(flo, ceilSmall(clampX(t1)));
-            } else {
-                hi = std::min(hi, ceilSmall(clampX(t0)));
-                fhi = std::min(fhi, floorSmall(clampX(t1)) + 1);
-            }
+    auto share = [](double v) -> uint8_t {
+        v = std::fabs(v);
+        if (v >= 1 - 0.5 / 255) return 255;
+        return static_cast<uint8_t>(v * 255 + 0.5);
+    };
+    double sum = 0;  // coverage carried in from the left
+    for (std::size_t i = 0; i < cells.size();) {
+        const int x = cells[i].x;
+        double cover = 0, area = 0;
+        for (; i < cells.size() && cells[i].x == x; ++i) {
+            cover += cells[i].cover;
+            area += cells[i].area;
         }
-        if (empty || lo >= hi || rowCover <= 0) continue;
-        const int fl = std::min(std::max(lo, flo), hi), fr = std::max(std::min(hi, fhi), fl);
-        // The partly covered pixels on either side of the middle run, joined
-        // into runs where their coverage agrees. Each upright outline's
-        // coverage steps by g a pixel along the row.
-        float start[3], step[3];
-        int n = 0;
-        for (const Half& e : half)
-            if (e.soft && !e.level) {
-                start[n] = static_cast<float>(e.h0 + e.hy * yc + 0.5);
-                step[n++] = static_cast<float>(e.g);
-            }
-        const float cap = static_cast<float>(rowCover);
-        auto partial = [&](int from, int to) {
-            if (from >= to) return;
-            float v[3];
-            for (int k = 0; k < n; ++k) v[k] = start[k] + step[k] * (static_cast<float>(from) + 0.5f);
-            int runStart = from;
-            uint8_t runCover = 0;
-            for (int x = from; x < to; ++x) {
-                float cov = cap;
-                for (int k = 0; k < n; ++k) {
-                    cov = std::min(cov, v[k]);
-                    v[k] += step[k];
-                }
-                const uint8_t c = cov <= 0 ? 0 : cov >= 1 ? 255 : static_cast<uint8_t>(cov * 255 + 0.5f);
-                if (c != runCover) {
-                    if (runCover != 0) emit(y, runStart, x, runCover);
-                    runStart = x;
-                    runCover = c;
-                }
-            }
-            if (runCover != 0) emit(y, runStart, to, runCover);
-        };
-        partial(lo, fl);
-        if (fl < fr) {
-            const uint8_t c = rowCover >= 1 ? 255 : static_cast<uint8_t>(rowCover * 255 + 0.5);
-            if (c != 0) emit(y, fl, fr, c);
-        }
-        partial(fr, hi);
+        if (const uint8_t c = share(sum + cover - area)) emit(row, x, x + 1, c);
+        sum += cover;
+        const int next = i < cells.size() ? cells[i].x : width_;
+        if (next > x + 1)
+            if (const uint8_t c = share(sum)) emit(row, x + 1, next, c);
     }
+    cells.clear();
 }
 
 void blendRun(uint32_t* row, int x0, int x1, Rgba c, uint32_t alpha) {

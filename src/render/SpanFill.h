@@ -3,14 +3,16 @@
 // ends whose fastest primitive is filling rectangles (SDL's software
 // renderer), each run with the share of its pixels the shapes cover.
 //
-// Smooth edges: the triangles of one batch are taken together. An edge that
-// two triangles of the batch share lies inside the shape, so it is cut
-// sharply by pixel centres: a centre exactly on it belongs to the triangle
-// on its right (or below), and the two cover every pixel along it exactly
-// once. An edge that no other triangle shares is the shape's outline; a pixel
-// near it is covered by how far its centre lies inside, so the outline fades
-// over about one pixel instead of stepping. With smoothing off, every edge is
-// cut sharply as inner edges are.
+// Smooth edges (the default): the triangles of one batch are filled as one
+// shape, each pixel covered by the share of its area that the shape covers.
+// An edge that two triangles of the batch share, one each way round, lies
+// inside the shape and is left out; only the outline is walked, pixel by
+// pixel, and the runs between outline pixels are covered whole. Shapes of one
+// batch that meet or overlap add up (to a whole pixel at most), so two that
+// meet along their outlines show no seam.
+// Sharp edges: a pixel is covered when its centre is inside a triangle; a
+// centre exactly on an edge belongs to the triangle on its right (or below),
+// so triangles that share an edge cover every pixel along it exactly once.
 #include <cstdint>
 #include <vector>
 
@@ -47,8 +49,11 @@ private:
     };
     void resolve() const;
     void sharp(const Triangle& t) const;
-    void smooth(const Triangle& t, const bool outline[3]) const;
     void findOutlines() const;
+    void walkEdge(double x0, double y0, double x1, double y1) const;
+    void walkInRow(int row, double xa, double ya, double xb, double yb) const;
+    void addCell(int row, int x, double cover, double area) const;
+    void sweep(int row) const;
     void emit(int y, int x0, int x1, uint8_t coverage) const;
 
     int width_ = 0, height_ = 0;
@@ -60,14 +65,26 @@ private:
     mutable std::vector<uint32_t> lastInRow_;
     mutable std::vector<uint32_t> stamp_;
     mutable uint32_t generation_ = 0;
-    // Edges of the batch by their end points: how many triangles have each.
+    // Edges of the batch by their end points: how many triangles have each,
+    // counted +1 one way round and -1 the other.
     struct EdgeSlot {
         float ax, ay, bx, by;
-        uint32_t count, generation;
+        int32_t count;
+        uint32_t generation;
     };
     mutable std::vector<EdgeSlot> edges_;
     mutable uint32_t edgeGeneration_ = 0;
+    mutable std::vector<uint32_t> slotOf_;   // each edge's slot in edges_
     mutable std::vector<uint8_t> outlines_;  // three flags a triangle
+    // The outline's pixels, row by row: how much of the row's height the
+    // outline crosses in each (cover) and that times how far into the pixel
+    // it crosses (area).
+    struct Cell {
+        int x;
+        float cover, area;
+    };
+    mutable std::vector<std::vector<Cell>> cells_;
+    mutable std::vector<int> rowsWithCells_;
 };
 
 // Lays `colour` with opacity `alpha` (0 to 255) over pixels x0 .. x1-1 of a

@@ -294,6 +294,11 @@ GameManager* buildLevelScreen(Scene& s, Session& session) {
         }
     }
 
+    // Tall windows see more wall above the counter: a clock hangs there
+    // (under the awning, out of a design-shaped picture).
+    GameObject* wallClock = shapeObject(s, "clock", nullptr, Shape::Rect, palette::cream, {1.1f, 1.1f}, {-1.9f, 8.75f, 4.5f});
+    wallClock->visual.style = 14;
+
     // The shop's awning along the top of the picture.
     GameObject* awning = shapeObject(s, "awning", nullptr, Shape::Rect, palette::pie(0), {kWide, 6}, {0, 10.95f, 1.8f});
     awning->visual.style = 9;

@@ -20,6 +20,7 @@
 #include "render/Art.h"
 #include "render/SceneDraw.h"
 #include "scenes/LevelScreen.h"
+#include "scenes/Palette.h"
 
 namespace {
 
@@ -230,5 +231,43 @@ TEST(LevelLook, NoCustomerInViewIsCutByTheWindowsEdge) {
         }
         EXPECT_TRUE(gm.levelFinished) << w.width << "x" << w.height;
         EXPECT_GT(seen, 100) << "customers were seen at " << w.width << "x" << w.height;
+    }
+}
+
+TEST(LevelLook, SlicesSideBySideAreDrawnColourByColourSoTheyMeetWithoutASeam) {
+    // Smooth edges of one run of triangles add up where they meet; the slices
+    // on a plate are therefore drawn layer by layer, and each of a plate's
+    // colours (crust, filling) comes in one run however many slices show it.
+    for (int type = 0; type < 6; ++type) {
+        std::string code = "0,0_0_1_2";
+        for (int k = 0; k < 6; ++k) code += k == type ? "_360" : "_0";
+        auto sim = level(code, {1080, 1920});
+        sim->wait(0.3);  // the customer still walks in: no order picture yet
+        const eng::Scene& scene = *sim->game().scene();
+        render::DrawList list;
+        render::drawScene(scene, list);
+        const eng::Camera* cam = scene.mainCamera();
+        const eng::Vec3 c = cam->worldToScreen(sim->manager()->gridObject(1, 2)->position());
+        const float half = dulcora::layout::cellSize / 2 * cam->pixelsPerUnit();
+        const render::Mesh& m = list.geometry();
+        const eng::Color f = dulcora::palette::pie(type);
+        // (The orange's segments lie apart by design; its pale pith is what
+        // its slices share.)
+        const Rgba filling = type == 5 ? Rgba{255, 244, 224, 255}
+                                       : Rgba{static_cast<uint8_t>(std::lround(f.r * 255)),
+                                              static_cast<uint8_t>(std::lround(f.g * 255)),
+                                              static_cast<uint8_t>(std::lround(f.b * 255)), 255};
+        int runs = 0, triangles = 0;
+        bool inRun = false;
+        for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+            const render::Vertex& v = m.vertices[m.indices[i]];
+            const bool onPlate = std::fabs(v.x - c.x) < half && std::fabs(v.y - c.y) < half;
+            const bool isFilling = onPlate && Rgba{v.r, v.g, v.b, v.a} == filling;
+            if (isFilling && !inRun) ++runs;
+            triangles += isFilling;
+            inRun = isFilling;
+        }
+        EXPECT_GT(triangles, 6) << "type " << type << ": six slices of filling";
+        EXPECT_EQ(runs, 1) << "type " << type;
     }
 }
