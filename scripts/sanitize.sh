@@ -5,10 +5,11 @@
 #
 # The one leak we accept is the font library's own start-up: fontconfig parses
 # its configuration once and keeps it for the process. Its frames carry no
-# frame pointers, so the suppression (scripts/lsan.supp) can only see where it
-# was made with the slow unwinder; the tests that draw text (the SDL front end,
-# and the runner) run with that, everything else with the fast
-# unwinder and no suppression at all.
+# frame pointers, so the suppression (scripts/lsan.supp) can only see where an
+# allocation was made with the slow unwinder. So the suite runs first with the
+# fast unwinder and no suppression at all; the tests that fail then (those that
+# draw text, and any real fault) run again with the slow unwinder and the
+# suppression, and only what still fails fails the run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${DULCORA_ASAN_BUILD_DIR:-$root/build-asan}"
@@ -16,13 +17,13 @@ build="${DULCORA_ASAN_BUILD_DIR:-$root/build-asan}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDULCORA_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
-# Test suites of the SDL front end, by name, as they are written in tests/platform.
-suites="$(grep -ho '^TEST[_PF]*([A-Za-z0-9_]*' "$root"/tests/platform/*.cpp | sed 's/.*(//' | sort -u | paste -sd '|' -)"
-drawing="(^|/)(${suites})[.]|^sim[.]"
-
 common_asan="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 cd "$build"
-ASAN_OPTIONS="$common_asan" ctest --output-on-failure -j "$(nproc)" -E "$drawing"
+if ASAN_OPTIONS="$common_asan" ctest -j "$(nproc)" >"$build/sanitize-first-pass.log" 2>&1; then
+  tail -n 3 "$build/sanitize-first-pass.log"
+  exit 0
+fi
+grep -E '^\s+[0-9]+ - ' "$build/sanitize-first-pass.log" | sed 's/^/sanitize: again with the slow unwinder: /' || true
 ASAN_OPTIONS="$common_asan:fast_unwind_on_malloc=0" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
-  ctest --output-on-failure -j "$(nproc)" -R "$drawing"
+  ctest --output-on-failure -j "$(nproc)" --rerun-failed
