@@ -14,7 +14,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${DULCORA_ASAN_BUILD_DIR:-$root/build-asan}"
 "$root/scripts/setup.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDULCORA_SANITIZE=ON >/dev/null
+# -O1 with line tables: half the build time of -O2 -g, and reports still name file and line.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+  -DDULCORA_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 common_asan="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1"
