@@ -9,7 +9,7 @@ set -euo pipefail
 
 # One package a word; add new ones anywhere in the list.
 packages=(
-  g++ clang cmake ninja-build pkg-config
+  g++ clang clang-14 libclang-rt-14-dev cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-wqy-microhei fontconfig

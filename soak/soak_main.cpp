@@ -246,7 +246,7 @@ private:
             }
         for (const Cake* c : all)
             if (!onBoard.count(c) && c->situation != Cake::empty && c->situation != Cake::delivered)
-                fail("a " + std::string(Cake::situationName(c->situation)) + " cake is on no cell");
+                fail("a cake that is " + std::string(Cake::situationName(c->situation)) + " stands on no cell");
         // The code printed now reads back.
         const std::string printed = g->levelCode();
         const LevelCodeReadResult read = readLevelCode(printed, g->GraphWidth, g->GraphHeight);

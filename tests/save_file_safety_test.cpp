@@ -15,6 +15,8 @@
 #include <iterator>
 
 #include "engine/Log.h"
+#include "host/SimDriver.h"
+#include "level/GameManager.h"
 #include "progress/saveData.h"
 
 namespace fs = std::filesystem;
@@ -197,4 +199,33 @@ TEST_F(SaveFileSafety, AFailingWriteIsSaidOnceAndProgressStaysInMemory) {
     for (int k = 0; k < 3; ++k) sd.updateScore(1);
     EXPECT_EQ(sd.winNum, 3);
     EXPECT_EQ(logged("could not be written"), 1u);
+}
+
+TEST_F(SaveFileSafety, AtTheTopOfTheRangeTheDayLabelAndTheLevelEventsStayPositive) {
+    // A player with every day of the range behind them: the campaign is done, so
+    // a random level opens; its label, its start and its restart all say the top day.
+    writeFile(file, kWarning + "\nplayer\nTrue\nTrue\n0\n2147483647\n0\n35\n0\n0\n0\ntail\n");
+    std::vector<std::string> events;
+    dulcora::SimOptions o;
+    o.dataDir = dir.string();
+    dulcora::SimDriver sim(o, [&](const std::string& kind, const std::string& line) {
+        if (kind == "event") events.push_back(line);
+    });
+    sim.wait(0.3);
+    ASSERT_NE(sim.manager(), nullptr);
+    ASSERT_NE(sim.manager()->txt, nullptr);
+    EXPECT_EQ(sim.manager()->txt->visual.text, "天 2147483647");
+    sim.key("R");
+    sim.wait(0.1);
+    size_t starts = 0, restarts = 0;
+    for (const std::string& e : events) {
+        EXPECT_EQ(e.find("-2147483648"), std::string::npos) << e;
+        starts += e.find("\"levelStart\",\"level\":2147483647") != std::string::npos;
+        restarts += e.find("\"levelRestart\",\"level\":2147483647") != std::string::npos;
+        if (e.find("\"stage\"") != std::string::npos) {
+            EXPECT_NE(e.find("level2147483647"), std::string::npos) << e;
+        }
+    }
+    EXPECT_EQ(starts, 1u);
+    EXPECT_EQ(restarts, 1u);
 }

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-asan/ (or $DULCORA_ASAN_BUILD_DIR) and runs the whole suite there, with
+# leak checking on. Any report fails the run.
+#
+# The one leak we accept is the font library's own start-up: fontconfig parses
+# its configuration once and keeps it for the process. Its frames carry no
+# frame pointers, so the suppression (scripts/lsan.supp) can only see where an
+# allocation was made with the slow unwinder. So the suite runs first with the
+# fast unwinder and no suppression at all; the tests that fail then (those that
+# draw text, and any real fault) run again with the slow unwinder and the
+# suppression, and only what still fails fails the run.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${DULCORA_ASAN_BUILD_DIR:-$root/build-asan}"
+"$root/scripts/setup.sh"
+# -O1 with line tables: half the build time of -O2 -g, and reports still name file and line.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+  -DDULCORA_SANITIZE=ON >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+common_asan="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+cd "$build"
+if ASAN_OPTIONS="$common_asan" ctest -j "$(nproc)" >"$build/sanitize-first-pass.log" 2>&1; then
+  tail -n 3 "$build/sanitize-first-pass.log"
+  exit 0
+fi
+grep -E '^\s+[0-9]+ - ' "$build/sanitize-first-pass.log" | sed 's/^/sanitize: again with the slow unwinder: /' || true
+ASAN_OPTIONS="$common_asan:fast_unwind_on_malloc=0" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
+  ctest --output-on-failure -j "$(nproc)" --rerun-failed
