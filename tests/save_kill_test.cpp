@@ -5,6 +5,7 @@
 // memory and one clear line in the log.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -67,7 +68,9 @@ std::vector<std::string> fileLines(const fs::path& p) {
 }
 
 // Every counter of one save holds the same number, so a file mixing two saves shows.
-[[noreturn]] void keepSaving(const fs::path& folder) {
+// Once its first save is whole it says so on `ready`, so the kills that follow
+// land while saves are going on, however busy the machine is.
+[[noreturn]] void keepSaving(const fs::path& folder, int ready) {
     eng::Log log;
     saveData sd(log);
     sd.setDataFolder(folder.string());
@@ -78,6 +81,12 @@ std::vector<std::string> fileLines(const fs::path& p) {
         sd.playerString = "player " + std::to_string(k);
         sd.musicEnabled = k % 2 == 0;
         sd.Write();
+        if (ready >= 0) {
+            const char one = 1;
+            (void)!::write(ready, &one, 1);
+            ::close(ready);
+            ready = -1;
+        }
     }
 }
 
@@ -100,10 +109,22 @@ TEST(SaveKill, AKilledSaveLeavesAWholeFileWithTheOldOrTheNewValues) {
     constexpr int kKills = 300;
     int last = 0, damaged = 0, progressed = 0;
     for (int n = 0; n < kKills; ++n) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
-        if (pid == 0) keepSaving(dir.path);
-        // Anywhere from before the first write to well into the stream of saves.
+        if (pid == 0) {
+            ::close(ready[0]);
+            keepSaving(dir.path, ready[1]);
+        }
+        ::close(ready[1]);
+        // Every few kills strike before the first save is whole; the rest anywhere
+        // in the stream of saves that follows it.
+        if (n % 5 != 0) {
+            pollfd wait{ready[0], POLLIN, 0};
+            ASSERT_EQ(::poll(&wait, 1, 10000), 1) << "the saving process never finished its first save";
+        }
+        ::close(ready[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(draw)));
         ::kill(pid, SIGKILL);
         int status = 0;
@@ -132,7 +153,8 @@ TEST(SaveKill, AKilledSaveLeavesAWholeFileWithTheOldOrTheNewValues) {
     std::cout << "save kill test: " << kKills << " kills, " << damaged << " damaged files, " << progressed
               << " of them mid-run, last save " << last << "\n";
     EXPECT_EQ(damaged, 0);
-    EXPECT_GT(progressed, kKills / 4) << "the kills should land while saves are going on";
+    // Four kills in five come after a whole save of their process, so each of those found a newer file.
+    EXPECT_GE(progressed, kKills * 4 / 5) << "the kills should land while saves are going on";
 }
 
 TEST(SaveKill, AFolderThatCannotBeWrittenKeepsTheGameGoingWithProgressInMemory) {
