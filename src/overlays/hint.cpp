@@ -1,5 +1,7 @@
 #include "overlays/hint.h"
 
+#include "overlays/tutorial.h"
+
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "level/GameManager.h"
@@ -111,16 +113,7 @@ HintAnswer findHint(const GameManager& gm) {
 
 void hint::awake() { scene().startRoutine(blink(), gameObject()); }
 
-eng::Routine hint::blink() {
-    for (;;) {
-        if (hand_0) hand_0->setActive(true);
-        if (hand_1) hand_1->setActive(false);
-        co_await eng::waitSeconds(0.3);
-        if (hand_0) hand_0->setActive(false);
-        if (hand_1) hand_1->setActive(true);
-        co_await eng::waitSeconds(0.3);
-    }
-}
+eng::Routine hint::blink() { return blinkHands(hand_0, hand_1); }
 
 void hint::update() {
     if (!manager) return;

@@ -12,8 +12,7 @@ void tutorial::awake() {
     scene().startRoutine(playTutorial(), gameObject());
 }
 
-eng::Routine tutorial::playTutorial() {
-    // One blink cycle after another for as long as the hint lives (it ends with it).
+eng::Routine blinkHands(eng::GameObject* const& hand_0, eng::GameObject* const& hand_1) {
     for (;;) {
         if (hand_0) hand_0->setActive(true);
         if (hand_1) hand_1->setActive(false);
@@ -23,6 +22,9 @@ eng::Routine tutorial::playTutorial() {
         co_await eng::waitSeconds(0.3);
     }
 }
+
+// One blink cycle after another for as long as the hint lives.
+eng::Routine tutorial::playTutorial() { return blinkHands(hand_0, hand_1); }
 
 void tutorial::step_1() {
     if (p_1) gameObject()->setPosition(p_1->position());

@@ -6,6 +6,12 @@
 
 namespace dulcora {
 
+// The hand's two pictures in turn, 0.3 s each, for as long as the routine lives
+// (it ends with its owner). Shared by the tutorial and the player's hint. The
+// pictures are read through the owner's fields at every turn, since a hand may
+// get them only after its routine has begun.
+eng::Routine blinkHands(eng::GameObject* const& hand_0, eng::GameObject* const& hand_1);
+
 class tutorial : public eng::Component {
 public:
     eng::GameObject* hand_0 = nullptr;
