@@ -6,6 +6,7 @@
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "host/SimDriver.h"
+#include "support/PlayedLevel.h"
 #include "level/GameManager.h"
 #include "level/LevelTable.h"
 #include "overlays/tutorial.h"
@@ -15,19 +16,8 @@ using namespace dulcora;
 
 namespace {
 
-struct Level {
-    SimDriver sim;
-    explicit Level(const std::string& code, bool drag = false) : sim(options(code, drag)) {}
-    static SimOptions options(const std::string& code, bool drag) {
-        SimOptions o;
-        o.level = code;
-        o.drag = drag;
-        return o;
-    }
-    GameManager& gm() { return *sim.manager(); }
-    Cake* at(int x, int y) { return gm().cakeAt(x, y); }
-    Cake* child(int i) { return gm().cakes()[static_cast<size_t>(i)]; }
-    float deg(Cake* c, int type) { return c->pieList[static_cast<size_t>(type)]->pieTotalDegree; }
+struct Level : PlayedLevel {
+    explicit Level(const std::string& code, bool drag = false) : PlayedLevel(code, drag) {}
     // Frames until the cake leaves the moving state.
     int framesUntilArrived(Cake* c) {
         int n = 0;

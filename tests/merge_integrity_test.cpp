@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "host/SimDriver.h"
+#include "support/PlayedLevel.h"
 #include "level/GameManager.h"
 #include "level/LevelCode.h"
 
@@ -12,19 +13,8 @@ using namespace dulcora;
 
 namespace {
 
-struct Level {
-    SimDriver sim;
-    explicit Level(const std::string& code, bool drag = false) : sim(options(code, drag)) {}
-    static SimOptions options(const std::string& code, bool drag) {
-        SimOptions o;
-        o.level = code;
-        o.drag = drag;
-        o.shuffle = false;
-        return o;
-    }
-    GameManager& gm() { return *sim.manager(); }
-    Cake* child(int i) { return gm().cakes()[static_cast<size_t>(i)]; }
-    float deg(Cake* c, int type) { return c->pieList[static_cast<size_t>(type)]->pieTotalDegree; }
+struct Level : PlayedLevel {
+    explicit Level(const std::string& code, bool drag = false) : PlayedLevel(code, drag, false) {}
     // Runs frames until `done` holds; false when it never did.
     template <typename F>
     bool until(F done, int limit = 600) {
