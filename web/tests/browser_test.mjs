@@ -172,7 +172,8 @@ async function main() {
           reopened);
     check(!reopened.includes('"level":1,'), 'day 1 is not played again');
     check((await tab.evaluate('dulcora.stored()'))['device_id.txt'] === deviceId, 'the device identifier holds');
-    check(await tab.evaluate('dulcora.sound()') === 'off', 'no sound before the first tap');
+    check(JSON.stringify(await tab.evaluate('dulcora.sound()')) === '{"audio":"off","music":true,"effects":true}',
+          'no sound before the first tap; the saved switch is on', JSON.stringify(await tab.evaluate('dulcora.sound()')));
     // A finger on the round sound button: the frame presses it, the switch is saved at once.
     const switchAt = await tab.evaluate('dulcora.buttonCentre("sound")');
     check(Array.isArray(switchAt), 'the sound button is shown', JSON.stringify(switchAt));
@@ -184,8 +185,9 @@ async function main() {
       const lines = (await tab.evaluate('localStorage.getItem("dulcora:dulcora_v2.txt")')).split('\n');
       check(lines[2] === 'False' && lines[3] === 'False', 'a touch on the sound button switches it off and saves that',
             lines.slice(0, 4).join(' | '));
-      check(['running', 'suspended'].includes(await tab.evaluate('dulcora.sound()')),
-            'the first tap starts Web Audio with the game\'s own sound');
+      const sound = await tab.evaluate('dulcora.sound()');
+      check(['running', 'suspended'].includes(sound.audio) && !sound.music && !sound.effects,
+            'the first tap starts Web Audio with the game\'s own sound, which follows the switch', JSON.stringify(sound));
     }
     await tab.close();
 
@@ -289,6 +291,12 @@ async function main() {
                       'the switch in real time', 10).catch(() => {});
       check(await flags() !== musicBefore, 'in real time a finger on the sound button switches it and saves that',
             `${musicBefore} -> ${await flags()}`);
+      // And back, so the next start has the switch off to follow.
+      await tab.touch('touchStart', soundAt[0], soundAt[1]);
+      await new Promise((r) => setTimeout(r, 300));
+      await tab.touch('touchEnd', soundAt[0], soundAt[1]);
+      await tab.until(`localStorage.getItem("dulcora:dulcora_v2.txt").split("\\n")[2] === ${JSON.stringify(musicBefore)}`,
+                      'the switch back in real time', 10).catch(() => {});
     }
     await tab.close();
 
@@ -300,6 +308,10 @@ async function main() {
     tab = await openGame(browser, `${base}?test=1&seed=1`);
     await tab.evaluate('dulcora.wait(0.2)');
     check(await tab.evaluate('dulcora.screen()') === 'game', 'with no network the page still starts the game');
+    const kept = await tab.evaluate('dulcora.sound()');
+    const savedOn = (await tab.evaluate('localStorage.getItem("dulcora:dulcora_v2.txt")')).split('\n')[2] === 'True';
+    check(!savedOn && !kept.music && !kept.effects, 'a new start follows the saved sound switch (off)',
+          `${JSON.stringify(kept)}, saved ${savedOn}`);
     await tab.close();
   } finally {
     await browser.close();
