@@ -52,7 +52,7 @@ function runRunner(args, script) {
 }
 
 // The runner's commands done through the page, its answers written as the runner writes them.
-async function play(tab, script) {
+async function play(tab, script, shots = new Map()) {
   const out = [];
   const flush = async () => { for (const l of await tab.evaluate('dulcora.log()')) out.push(l); };
   const cell = async (x, y) => tab.evaluate(`dulcora.where(${x}, ${y})`);
@@ -83,6 +83,10 @@ async function play(tab, script) {
       if (!pressed) out.push(`button: ${a[0]} is not shown`);
     } else if (cmd === 'state' || cmd === 'screen' || cmd === 'code') {
       out.push(`${cmd}: ${await tab.evaluate(`dulcora.${cmd}()`)}`);
+    } else if (cmd === 'shot') {
+      // The page's own frame, kept beside the runner's under the same name.
+      shots.set(a[0], readPng(await tab.screenshot({ x: 0, y: 0, width: 390, height: 844 })));
+      out.push(`shot: ${a[0]}`);
     } else {
       throw new Error(`the page test does not know "${cmd}"`);
     }
@@ -121,7 +125,10 @@ async function main() {
   const browser = await Browser.launch();
   try {
     // ---- a new player's day 1, by touch
-    const script = readFileSync(join(root, 'tests/sim/win_day1.sim'), 'utf8');
+    // With the desktop's runner at hand, the menu is also drawn by both once the day is won.
+    const menuShot = join(work, 'menu.png');
+    let script = readFileSync(join(root, 'tests/sim/win_day1.sim'), 'utf8');
+    if (nativeSim) script = script.replace(/^(wait 2\.1.*)$/m, `$1\nshot ${menuShot}`);
     const dataDir = join(work, 'runner-data');
     const expected = runRunner(['--data-dir', dataDir, '--seed', '1', '--window', `${WIDTH}x${HEIGHT}`], script)
       .split(dataDir).join('/data').trimEnd().split('\n');
@@ -140,7 +147,8 @@ async function main() {
       return paint('天') !== paint('\\u{10FFFD}') && paint('天') !== paint(' ');
     })()`), 'the browser has a glyph for 天');
     const seen = (await tab.evaluate('dulcora.log()'));
-    const transcript = seen.concat(await play(tab, script));
+    const pageShots = new Map();
+    const transcript = seen.concat(await play(tab, script, pageShots));
     const same = JSON.stringify(transcript) === JSON.stringify(expected);
     let firstDifference = '';
     if (!same) {
@@ -148,6 +156,12 @@ async function main() {
       firstDifference = `first difference at line ${i + 1}:\n  page:   ${transcript[i]}\n  runner: ${expected[i]}`;
     }
     check(same, 'day 1 won by touches reads exactly as the runner prints it', firstDifference);
+    if (nativeSim) {
+      const d = pageShots.has(menuShot) ? compareFrames(pageShots.get(menuShot), readPng(readFileSync(menuShot))) : {};
+      check(d.mean !== undefined && d.mean < MEAN_BOUND && d.far < FAR_PIXELS_BOUND,
+            `the menu after the win matches the desktop's (mean difference ${d.mean?.toFixed(2)} of 255, ` +
+            `${((d.far ?? 1) * 100).toFixed(2)}% of pixels far off)`, JSON.stringify(d));
+    }
     const stored = await tab.evaluate('dulcora.stored()');
     const saveFile = readFileSync(join(dataDir, 'dulcora_v2.txt'), 'latin1');
     check(stored['dulcora_v2.txt'] === saveFile, 'the browser keeps the save file the runner writes, line for line',
