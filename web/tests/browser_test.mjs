@@ -315,8 +315,9 @@ async function main() {
     await tab.close();
 
     // ---- no server at all: the offline copy starts the game
-    await new Promise((r) => server.close(r));
-    server.closeAllConnections?.();
+    const closed = new Promise((r) => server.close(r));
+    server.closeAllConnections?.();  // the browser's kept-alive connections too
+    await closed;
     const gone = await fetch(base).then(() => false, () => true);
     check(gone, 'the server is gone');
     tab = await openGame(browser, `${base}?test=1&seed=1`);
