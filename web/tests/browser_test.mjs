@@ -246,6 +246,25 @@ async function main() {
           'a tap on another cake picks that one, once');
     await tab.close();
 
+    // ---- taps and swipes neither zoom, scroll nor select
+    tab = await openGame(browser, `${base}?test=1&seed=1&level=${BUSY}`);
+    for (let i = 0; i < 2; ++i) {  // a double tap
+      await tab.touch('touchStart', 200, 500);
+      await tab.touch('touchEnd', 200, 500);
+    }
+    await tab.fingers('touchStart', [[200, 700]]);
+    for (const y of [600, 450, 300]) await tab.fingers('touchMove', [[200, y]]);
+    await tab.fingers('touchEnd', []);
+    await tab.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 150, y: 400, id: 0 }, { x: 250, y: 400, id: 1 }] });
+    await tab.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: 50, y: 400, id: 0 }, { x: 350, y: 400, id: 1 }] });
+    await tab.fingers('touchEnd', []);
+    await new Promise((r) => setTimeout(r, 400));
+    const view = await tab.evaluate(`({ scale: visualViewport.scale, x: scrollX, y: scrollY,
+      selected: String(getSelection()), touch: getComputedStyle(document.getElementById('game')).touchAction })`);
+    check(view.scale === 1 && view.x === 0 && view.y === 0 && view.selected === '' && view.touch === 'none',
+          'taps, a swipe and a pinch neither zoom, scroll nor select', JSON.stringify(view));
+    await tab.close();
+
     // ---- a still screen is not drawn again; a change is
     tab = await openGame(browser, `${base}?test=1&seed=1&level=0,0_0_0_0_120_0_0_0_0_0`);
     await tab.evaluate('dulcora.frames(30)');
