@@ -39,8 +39,8 @@ build_page() {
   cp "$root/web/index.html" "$root/web/host.js" "$root/web/manifest.webmanifest" "$page.new/"
   local icons="$wasm/icons"
   mkdir -p "$icons"
-  for spec in 192:0:icon-192 512:0:icon-512 512:1:icon-maskable-512; do
-    IFS=: read -r size maskable name <<<"$spec"
+  for icon in 192:0:icon-192 512:0:icon-512 512:1:icon-maskable-512; do
+    IFS=: read -r size maskable name <<<"$icon"
     node --no-experimental-fetch "$wasm/src/web/dulcora-icons.js" "$size" "$maskable" "$icons/$name.rgba"
     node "$root/web/tools/png.mjs" "$icons/$name.rgba" "$size" "$page.new/$name.png"
   done

@@ -491,9 +491,11 @@
         var t = withText(String(name), function (p) { return text(M._web_button_centre(p)); });
         return t ? toPage(t) : null;
       },
-      // Whether Web Audio is playing the game's sound (from the first tap on).
+      // The sound: Web Audio's state ("off" before the first tap) and the switches it follows.
       sound: function () {
-        return M._web_sound_started() === 1 && audio !== null ? audio.context.state : 'off';
+        var f = M._web_sound();
+        return {audio: (f & 1) && audio !== null ? audio.context.state : 'off', music: (f & 2) !== 0,
+                effects: (f & 4) !== 0};
       },
       button: function (name) { return withText(String(name), function (p) { return M._web_button(p); }) === 1; },
       state: function () { return text(M._web_state()); },

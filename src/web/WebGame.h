@@ -53,7 +53,7 @@ public:
     bool button(const std::string& name);
     // Where a player would press that button, in drawing pixels; none when it is not shown.
     std::optional<eng::Vec2> buttonCentre(const std::string& name) const;
-    bool soundStarted() const { return sound_.started(); }
+    const WebSound& sound() const { return sound_; }
     std::string state() const;
     std::string code() const;
     std::string screen() const;

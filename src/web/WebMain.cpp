@@ -100,7 +100,12 @@ EMSCRIPTEN_KEEPALIVE const char* web_button_centre(const char* name) {
     return give(p ? std::to_string(p->x) + " " + std::to_string(p->y) : std::string());
 }
 
-EMSCRIPTEN_KEEPALIVE int web_sound_started() { return game && game->soundStarted() ? 1 : 0; }
+// 1 when sound is playing, plus 2 when the tune is on and 4 when the effects are.
+EMSCRIPTEN_KEEPALIVE int web_sound() {
+    if (!game) return 0;
+    const web::WebSound& s = game->sound();
+    return (s.started() ? 1 : 0) | (s.musicOn() ? 2 : 0) | (s.effectsOn() ? 4 : 0);
+}
 
 EMSCRIPTEN_KEEPALIVE const char* web_state() { return give(game ? game->state() : std::string()); }
 EMSCRIPTEN_KEEPALIVE const char* web_code() { return give(game ? game->code() : std::string()); }

@@ -22,6 +22,8 @@ public:
     // The page's audio context is running at `sampleRate`.
     void start(int sampleRate);
     bool started() const { return player_ != nullptr; }
+    bool musicOn() const { return musicOn_; }
+    bool effectsOn() const { return effectsOn_; }
     void play(const std::string& effect) override;
     void setMusicOn(bool on);
     void setEffectsOn(bool on);

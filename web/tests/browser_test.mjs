@@ -52,7 +52,7 @@ function runRunner(args, script) {
 }
 
 // The runner's commands done through the page, its answers written as the runner writes them.
-async function play(tab, script) {
+async function play(tab, script, shots = new Map()) {
   const out = [];
   const flush = async () => { for (const l of await tab.evaluate('dulcora.log()')) out.push(l); };
   const cell = async (x, y) => tab.evaluate(`dulcora.where(${x}, ${y})`);
@@ -83,6 +83,10 @@ async function play(tab, script) {
       if (!pressed) out.push(`button: ${a[0]} is not shown`);
     } else if (cmd === 'state' || cmd === 'screen' || cmd === 'code') {
       out.push(`${cmd}: ${await tab.evaluate(`dulcora.${cmd}()`)}`);
+    } else if (cmd === 'shot') {
+      // The page's own frame, kept beside the runner's under the same name.
+      shots.set(a[0], readPng(await tab.screenshot({ x: 0, y: 0, width: 390, height: 844 })));
+      out.push(`shot: ${a[0]}`);
     } else {
       throw new Error(`the page test does not know "${cmd}"`);
     }
@@ -121,7 +125,10 @@ async function main() {
   const browser = await Browser.launch();
   try {
     // ---- a new player's day 1, by touch
-    const script = readFileSync(join(root, 'tests/sim/win_day1.sim'), 'utf8');
+    // With the desktop's runner at hand, the menu is also drawn by both once the day is won.
+    const menuShot = join(work, 'menu.png');
+    let script = readFileSync(join(root, 'tests/sim/win_day1.sim'), 'utf8');
+    if (nativeSim) script = script.replace(/^(wait 2\.1.*)$/m, `$1\nshot ${menuShot}`);
     const dataDir = join(work, 'runner-data');
     const expected = runRunner(['--data-dir', dataDir, '--seed', '1', '--window', `${WIDTH}x${HEIGHT}`], script)
       .split(dataDir).join('/data').trimEnd().split('\n');
@@ -140,7 +147,8 @@ async function main() {
       return paint('天') !== paint('\\u{10FFFD}') && paint('天') !== paint(' ');
     })()`), 'the browser has a glyph for 天');
     const seen = (await tab.evaluate('dulcora.log()'));
-    const transcript = seen.concat(await play(tab, script));
+    const pageShots = new Map();
+    const transcript = seen.concat(await play(tab, script, pageShots));
     const same = JSON.stringify(transcript) === JSON.stringify(expected);
     let firstDifference = '';
     if (!same) {
@@ -148,6 +156,12 @@ async function main() {
       firstDifference = `first difference at line ${i + 1}:\n  page:   ${transcript[i]}\n  runner: ${expected[i]}`;
     }
     check(same, 'day 1 won by touches reads exactly as the runner prints it', firstDifference);
+    if (nativeSim) {
+      const d = pageShots.has(menuShot) ? compareFrames(pageShots.get(menuShot), readPng(readFileSync(menuShot))) : {};
+      check(d.mean !== undefined && d.mean < MEAN_BOUND && d.far < FAR_PIXELS_BOUND,
+            `the menu after the win matches the desktop's (mean difference ${d.mean?.toFixed(2)} of 255, ` +
+            `${((d.far ?? 1) * 100).toFixed(2)}% of pixels far off)`, JSON.stringify(d));
+    }
     const stored = await tab.evaluate('dulcora.stored()');
     const saveFile = readFileSync(join(dataDir, 'dulcora_v2.txt'), 'latin1');
     check(stored['dulcora_v2.txt'] === saveFile, 'the browser keeps the save file the runner writes, line for line',
@@ -172,7 +186,8 @@ async function main() {
           reopened);
     check(!reopened.includes('"level":1,'), 'day 1 is not played again');
     check((await tab.evaluate('dulcora.stored()'))['device_id.txt'] === deviceId, 'the device identifier holds');
-    check(await tab.evaluate('dulcora.sound()') === 'off', 'no sound before the first tap');
+    check(JSON.stringify(await tab.evaluate('dulcora.sound()')) === '{"audio":"off","music":true,"effects":true}',
+          'no sound before the first tap; the saved switch is on', JSON.stringify(await tab.evaluate('dulcora.sound()')));
     // A finger on the round sound button: the frame presses it, the switch is saved at once.
     const switchAt = await tab.evaluate('dulcora.buttonCentre("sound")');
     check(Array.isArray(switchAt), 'the sound button is shown', JSON.stringify(switchAt));
@@ -184,8 +199,9 @@ async function main() {
       const lines = (await tab.evaluate('localStorage.getItem("dulcora:dulcora_v2.txt")')).split('\n');
       check(lines[2] === 'False' && lines[3] === 'False', 'a touch on the sound button switches it off and saves that',
             lines.slice(0, 4).join(' | '));
-      check(['running', 'suspended'].includes(await tab.evaluate('dulcora.sound()')),
-            'the first tap starts Web Audio with the game\'s own sound');
+      const sound = await tab.evaluate('dulcora.sound()');
+      check(['running', 'suspended'].includes(sound.audio) && !sound.music && !sound.effects,
+            'the first tap starts Web Audio with the game\'s own sound, which follows the switch', JSON.stringify(sound));
     }
     await tab.close();
 
@@ -228,6 +244,25 @@ async function main() {
     await tab.evaluate('dulcora.frames(1)');
     check(JSON.stringify(JSON.parse(await tab.evaluate('dulcora.state()')).selection) === '[1,0]',
           'a tap on another cake picks that one, once');
+    await tab.close();
+
+    // ---- taps and swipes neither zoom, scroll nor select
+    tab = await openGame(browser, `${base}?test=1&seed=1&level=${BUSY}`);
+    for (let i = 0; i < 2; ++i) {  // a double tap
+      await tab.touch('touchStart', 200, 500);
+      await tab.touch('touchEnd', 200, 500);
+    }
+    await tab.fingers('touchStart', [[200, 700]]);
+    for (const y of [600, 450, 300]) await tab.fingers('touchMove', [[200, y]]);
+    await tab.fingers('touchEnd', []);
+    await tab.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 150, y: 400, id: 0 }, { x: 250, y: 400, id: 1 }] });
+    await tab.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: 50, y: 400, id: 0 }, { x: 350, y: 400, id: 1 }] });
+    await tab.fingers('touchEnd', []);
+    await new Promise((r) => setTimeout(r, 400));
+    const view = await tab.evaluate(`({ scale: visualViewport.scale, x: scrollX, y: scrollY,
+      selected: String(getSelection()), touch: getComputedStyle(document.getElementById('game')).touchAction })`);
+    check(view.scale === 1 && view.x === 0 && view.y === 0 && view.selected === '' && view.touch === 'none',
+          'taps, a swipe and a pinch neither zoom, scroll nor select', JSON.stringify(view));
     await tab.close();
 
     // ---- a still screen is not drawn again; a change is
@@ -289,17 +324,28 @@ async function main() {
                       'the switch in real time', 10).catch(() => {});
       check(await flags() !== musicBefore, 'in real time a finger on the sound button switches it and saves that',
             `${musicBefore} -> ${await flags()}`);
+      // And back, so the next start has the switch off to follow.
+      await tab.touch('touchStart', soundAt[0], soundAt[1]);
+      await new Promise((r) => setTimeout(r, 300));
+      await tab.touch('touchEnd', soundAt[0], soundAt[1]);
+      await tab.until(`localStorage.getItem("dulcora:dulcora_v2.txt").split("\\n")[2] === ${JSON.stringify(musicBefore)}`,
+                      'the switch back in real time', 10).catch(() => {});
     }
     await tab.close();
 
     // ---- no server at all: the offline copy starts the game
-    await new Promise((r) => server.close(r));
-    server.closeAllConnections?.();
+    const closed = new Promise((r) => server.close(r));
+    server.closeAllConnections?.();  // the browser's kept-alive connections too
+    await closed;
     const gone = await fetch(base).then(() => false, () => true);
     check(gone, 'the server is gone');
     tab = await openGame(browser, `${base}?test=1&seed=1`);
     await tab.evaluate('dulcora.wait(0.2)');
     check(await tab.evaluate('dulcora.screen()') === 'game', 'with no network the page still starts the game');
+    const kept = await tab.evaluate('dulcora.sound()');
+    const savedOn = (await tab.evaluate('localStorage.getItem("dulcora:dulcora_v2.txt")')).split('\n')[2] === 'True';
+    check(!savedOn && !kept.music && !kept.effects, 'a new start follows the saved sound switch (off)',
+          `${JSON.stringify(kept)}, saved ${savedOn}`);
     await tab.close();
   } finally {
     await browser.close();
