@@ -124,7 +124,6 @@ SearchResult fewestMoves(const Board& start, const SearchLimits& limits) {
                     r.line = store.lineTo(static_cast<int32_t>(n));
                     r.line.push_back({from % kW, from / kW, to % kW, to / kW});
                     r.moves = static_cast<int>(r.line.size());
-                    r.boards = checked;
                     finish(r);
                     r.boards += checked;
                     return r;

@@ -107,8 +107,10 @@ for _ in $(seq 40); do
   won && break
   before="$(hints)"
   xdotool windowfocus --sync "$window" key --window "$window" h
-  more_hints() { [ "$(hints)" -gt "$before" ]; }
+  # After the win a key H is not taken any more: the win may land just before it.
+  more_hints() { [ "$(hints)" -gt "$before" ] || won; }
   wait_for "hint line" more_hints
+  [ "$(hints)" -gt "$before" ] || break
   line="$(grep '^hint: ' "$log" | tail -n 1)"
   if [[ "$line" =~ ^hint:\ move\ the\ cake\ on\ \(([0-9]),\ ([0-9])\)\ to\ \(([0-9]),\ ([0-9])\) ]]; then
     read -r fx fy < <(pixel "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}")
