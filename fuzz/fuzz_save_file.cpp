@@ -13,13 +13,26 @@
 
 namespace {
 
+// The scratch folder, removed when the fuzzer ends.
+struct Scratch {
+    std::filesystem::path path;
+    ~Scratch() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
 const std::filesystem::path& folder() {
-    static const std::filesystem::path dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dulcora-fuzz-save-XXXXXX").string();
+    static const Scratch dir{[] {
+        // A memory-backed folder where there is one: every save is flushed to disk.
+        std::error_code ec;
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "dulcora-fuzz-save-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
         return std::filesystem::path(pattern);
-    }();
-    return dir;
+    }()};
+    return dir.path;
 }
 
 struct Values {

@@ -26,6 +26,8 @@ if ASAN_OPTIONS="$common_asan" ctest -j "$(nproc)" >"$build/sanitize-first-pass.
   tail -n 3 "$build/sanitize-first-pass.log"
   exit 0
 fi
-grep -E '^\s+[0-9]+ - ' "$build/sanitize-first-pass.log" | sed 's/^/sanitize: again with the slow unwinder: /' || true
+again="$(grep -cE '^\s+[0-9]+ - ' "$build/sanitize-first-pass.log" || true)"
+echo "sanitize: $again tests again with the slow unwinder and the font library's suppression:"
+sed -n 's/^\s*[0-9]* - \([^ ]*\).*/  \1/p' "$build/sanitize-first-pass.log"
 ASAN_OPTIONS="$common_asan:fast_unwind_on_malloc=0" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
   ctest --output-on-failure -j "$(nproc)" --rerun-failed
