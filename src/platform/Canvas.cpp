@@ -130,9 +130,10 @@ void Canvas::clear(render::Rgba c) {
         SDL_RenderFlush(renderer_);
         const uint32_t packed = (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
         uint8_t* base = static_cast<uint8_t*>(surface_->pixels);
-        for (int y = 0; y < surface_->h; ++y) {
+        const Box b = clipping_ ? clip_ : Box{0, 0, surface_->w, surface_->h};
+        for (int y = b.y0; y < b.y1; ++y) {
             uint32_t* row = reinterpret_cast<uint32_t*>(base + std::ptrdiff_t(y) * surface_->pitch);
-            fillRow(row, surface_->w, packed);
+            fillRow(row + b.x0, b.x1 - b.x0, packed);
         }
         return;
     }
@@ -171,6 +172,23 @@ void Canvas::drawList(const render::DrawList& list, int targetWidth, int targetH
                 break;
         }
     }
+}
+
+void Canvas::setClip(const Box& box) {
+    SDL_RenderFlush(renderer_);
+    clip_ = {std::clamp(box.x0, 0, width_), std::clamp(box.y0, 0, height_), std::clamp(box.x1, 0, width_),
+             std::clamp(box.y1, 0, height_)};
+    clip_.x1 = std::max(clip_.x1, clip_.x0);
+    clip_.y1 = std::max(clip_.y1, clip_.y0);
+    clipping_ = true;
+    const SDL_Rect r{clip_.x0, clip_.y0, clip_.x1 - clip_.x0, clip_.y1 - clip_.y0};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void Canvas::clearClip() {
+    SDL_RenderFlush(renderer_);
+    clipping_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void Canvas::savePixels(std::vector<uint32_t>& out) {
@@ -255,6 +273,14 @@ void Canvas::drawMeshAsSpans(const render::Mesh& m, uint32_t begin, uint32_t end
                 runColour = ca;
                 spans_.begin(targetWidth, targetHeight);
             }
+            // Far enough from the clip box that not even its smoothed edge reaches in.
+            if (clipping_) {
+                constexpr float kReach = 3;
+                const float x0 = std::min({a.x, b.x, c.x}) - kReach, x1 = std::max({a.x, b.x, c.x}) + kReach;
+                const float y0 = std::min({a.y, b.y, c.y}) - kReach, y1 = std::max({a.y, b.y, c.y}) + kReach;
+                if (x1 < float(clip_.x0) || x0 > float(clip_.x1) || y1 < float(clip_.y0) || y0 > float(clip_.y1))
+                    continue;
+            }
             spans_.addTriangle({a.x, a.y}, {b.x, b.y}, {c.x, c.y});
         } else if (run != Run::Geometry) {
             flush(i);
@@ -294,7 +320,18 @@ void Canvas::fillSpansIntoSurface(render::Rgba c) {
     SDL_RenderFlush(renderer_);
     uint8_t* base = static_cast<uint8_t*>(surface_->pixels);
     const int pitch = surface_->pitch;
-    const std::vector<render::Span>& spans = spans_.spans();
+    const std::vector<render::Span>* all = &spans_.spans();
+    if (clipping_) {
+        clipped_.clear();
+        for (render::Span s : *all) {
+            if (s.y < clip_.y0 || s.y >= clip_.y1) continue;
+            s.x0 = std::max(s.x0, clip_.x0);
+            s.x1 = std::min(s.x1, clip_.x1);
+            if (s.x0 < s.x1) clipped_.push_back(s);
+        }
+        all = &clipped_;
+    }
+    const std::vector<render::Span>& spans = *all;
     if (c.a == 255) {
         const uint32_t packed = 0xff000000u | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
         for (const render::Span& s : spans) {

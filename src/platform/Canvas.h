@@ -59,6 +59,16 @@ public:
     // Copies of the frame's pixels, to start a later frame from.
     void savePixels(std::vector<uint32_t>& out);
     bool restorePixels(const std::vector<uint32_t>& in);
+
+    // Until cleared, clear() and draw() touch only the pixels of this box
+    // (x0 <= x < x1, y0 <= y < y1), and triangles that keep well away from it
+    // are not rasterised at all: a frame that changed in one place is drawn
+    // again there only, to the very pixels a full drawing gives there.
+    struct Box {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    void setClip(const Box& box);
+    void clearClip();
     // Finishes the frame: everything drawn is in the pixels below.
     void present();
 
@@ -120,6 +130,8 @@ private:
     SDL_Renderer* renderer_ = nullptr;  // draws the frame
     SDL_Surface* surface_ = nullptr;    // the frame
     bool intoSurface_ = false;          // spans may be written into surface_ directly
+    bool clipping_ = false;
+    Box clip_;
     std::unique_ptr<Fonts> fonts_;
     std::unique_ptr<Pictures> pictures_;
     std::unordered_map<std::string, CachedText> textCache_;
@@ -127,6 +139,7 @@ private:
     std::vector<float> xy_;  // vertex positions nudged for the software rasteriser
     bool nudged_ = false;    // xy_ holds this draw list's positions
     render::SpanBuilder spans_;
+    std::vector<render::Span> clipped_;  // spans_ inside the clip box
     std::vector<int> rects_;  // SDL_Rect fields, four to a run
     std::string error_;
 };

@@ -20,7 +20,16 @@ void FrameLoop::draw(eng::Scene& scene) {
     const bool changed = watch_.changed(scene);
     if (!changed && !mustDraw_ && !list_.movesWithClock) return;
     render::drawScene(scene, list_);
-    still_.draw(window_.canvas(), list_, background);
+    const Canvas::Box box = still_.draw(window_.canvas(), list_, background);
+    // A frame after another one shown goes to the display only where it changed.
+    if (mustDraw_ || shown_ == 0) {
+        redrawn_ = {0, 0, window_.canvas().width(), window_.canvas().height()};
+    } else if (redrawn_.x1 <= redrawn_.x0) {
+        redrawn_ = box;
+    } else if (box.x1 > box.x0) {
+        redrawn_ = {std::min(redrawn_.x0, box.x0), std::min(redrawn_.y0, box.y0), std::max(redrawn_.x1, box.x1),
+                    std::max(redrawn_.y1, box.y1)};
+    }
     mustDraw_ = false;
     drawn_ = true;
 }
@@ -78,7 +87,11 @@ void FrameLoop::run() {
                 owed = std::max(owed, kFrameTime);
             }
             if (drawn_) {
-                window_.present();
+                if (repaint)
+                    window_.present();
+                else
+                    window_.present(redrawn_);
+                redrawn_ = {};
                 ++shown_;
                 if (onShown && game_.scene()) onShown(*game_.scene());
                 repaint = false;

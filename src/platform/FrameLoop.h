@@ -45,6 +45,7 @@ private:
     render::DrawList list_;
     render::SceneWatch watch_;
     StillLayer still_;
+    Canvas::Box redrawn_;  // what changed since the frame last shown
     bool running_ = false;
     bool drawWanted_ = false;  // this step is the last of its batch
     bool mustDraw_ = true;     // the next frame is drawn whatever the watch says

@@ -1,17 +1,16 @@
 #include "platform/StillLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace platform {
 namespace {
 
-// Below this share of the frame, keeping pixels is not worth their copy.
-constexpr uint32_t kWorthKeeping = 8;  // one eighth of the triangles
-
-bool sameVertex(const render::Vertex& a, const render::Vertex& b) {
-    return std::memcmp(&a, &b, sizeof(render::Vertex)) == 0;
-}
+// Past this share of the canvas, drawing it all is cheaper than sorting out what reaches in.
+constexpr double kWholeFrame = 0.6;
+// Smoothed edges reach a little past a shape's corners.
+constexpr int kMargin = 3;
 
 bool sameText(const render::TextRun& a, const render::TextRun& b) {
     return a.text == b.text && a.x == b.x && a.y == b.y && a.size == b.size && a.colour == b.colour &&
@@ -24,15 +23,94 @@ bool samePicture(const render::PictureDraw& a, const render::PictureDraw& b) {
            a.fillAmount == b.fillAmount && a.fillReverse == b.fillReverse;
 }
 
+bool sameTriangle(const render::Vertex* a, const render::Vertex* b) {
+    return std::memcmp(a, b, 3 * sizeof(render::Vertex)) == 0;
+}
+
 }  // namespace
 
-void StillLayer::reset() {
-    kept_ = 0;
-    pixels_.clear();
-    keptTriangles_.clear();
-    keptExtras_.clear();
-    previous_.clear();
-}
+struct Bounds {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    bool empty() const { return x0 > x1; }
+    void add(float x, float y) {
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    void add(const Canvas::Box& b) {
+        if (b.x1 <= b.x0 || b.y1 <= b.y0) return;
+        add(float(b.x0), float(b.y0));
+        add(float(b.x1), float(b.y1));
+    }
+    void addTriangle(const render::Vertex* v) {
+        for (int k = 0; k < 3; ++k) add(v[k].x, v[k].y);
+    }
+};
+
+// A few boxes round what changed: things far apart (a cake on the board, a
+// customer at the counter) each get their own instead of one box over both.
+class Boxes {
+public:
+    void add(const Bounds& b) {
+        if (b.empty()) return;
+        for (Bounds& k : boxes_)
+            if (near(k, b)) {
+                merge(k, b);
+                settle();
+                return;
+            }
+        if (boxes_.size() < kMost) {
+            boxes_.push_back(b);
+            return;
+        }
+        // Too many: into the one that grows least.
+        std::size_t best = 0;
+        float growth = 1e30f;
+        for (std::size_t i = 0; i < boxes_.size(); ++i) {
+            Bounds u = boxes_[i];
+            merge(u, b);
+            const float g = area(u) - area(boxes_[i]);
+            if (g < growth) growth = g, best = i;
+        }
+        merge(boxes_[best], b);
+        settle();
+    }
+    void addTriangle(const render::Vertex* v) {
+        Bounds b;
+        b.addTriangle(v);
+        add(b);
+    }
+    void add(const Canvas::Box& box) {
+        Bounds b;
+        b.add(box);
+        add(b);
+    }
+    const std::vector<Bounds>& all() const { return boxes_; }
+
+private:
+    static constexpr std::size_t kMost = 6;
+    static constexpr float kGap = 24;  // boxes this close are drawn as one
+    static float area(const Bounds& b) { return (b.x1 - b.x0) * (b.y1 - b.y0); }
+    static bool near(const Bounds& a, const Bounds& b) {
+        return a.x0 - kGap <= b.x1 && b.x0 - kGap <= a.x1 && a.y0 - kGap <= b.y1 && b.y0 - kGap <= a.y1;
+    }
+    static void merge(Bounds& a, const Bounds& b) {
+        a.add(b.x0, b.y0);
+        a.add(b.x1, b.y1);
+    }
+    // A grown box may now reach another: they become one.
+    void settle() {
+        for (bool again = true; again;) {
+            again = false;
+            for (std::size_t i = 0; i < boxes_.size() && !again; ++i)
+                for (std::size_t j = i + 1; j < boxes_.size() && !again; ++j)
+                    if (near(boxes_[i], boxes_[j])) {
+                        merge(boxes_[i], boxes_[j]);
+                        boxes_.erase(boxes_.begin() + std::ptrdiff_t(j));
+                        again = true;
+                    }
+        }
+    }
+    std::vector<Bounds> boxes_;
+};
 
 void StillLayer::resolve(const render::DrawList& list, std::vector<render::Vertex>& out) {
     const render::Mesh& m = list.geometry();
@@ -40,109 +118,174 @@ void StillLayer::resolve(const render::DrawList& list, std::vector<render::Verte
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = m.vertices[m.indices[i]];
 }
 
-std::vector<StillLayer::Extra> StillLayer::extrasBefore(const render::DrawList& list, uint32_t index) {
+std::vector<StillLayer::Extra> StillLayer::extras(Canvas& canvas, const render::DrawList& list) {
     std::vector<Extra> out;
     for (const auto& c : list.commands()) {
-        if (c.kind == render::DrawList::Kind::Mesh || c.indexBegin >= index) continue;
-        Extra e{c.kind, c.indexBegin, {}, {}};
-        if (c.kind == render::DrawList::Kind::Text) e.text = list.texts()[c.item];
-        if (c.kind == render::DrawList::Kind::Picture) e.picture = list.pictures()[c.item];
+        if (c.kind == render::DrawList::Kind::Mesh) continue;
+        Extra e;
+        if (c.kind == render::DrawList::Kind::Text) {
+            e.text = true;
+            e.run = list.texts()[c.item];
+            // Where the canvas lays it out, with a pixel's rounding either way.
+            const render::Point size = canvas.measureText(e.run.text, e.run.size);
+            float x = e.run.x, y = e.run.y;
+            if (e.run.align == render::TextAlign::Center) x -= size.x / 2;
+            if (e.run.align == render::TextAlign::Right) x -= size.x;
+            if (e.run.baseline == render::TextBaseline::Middle) y -= size.y / 2;
+            if (e.run.baseline == render::TextBaseline::Bottom) y -= size.y;
+            e.box = {int(std::floor(x)) - 2, int(std::floor(y)) - 2, int(std::ceil(x + size.x)) + 2,
+                     int(std::ceil(y + size.y)) + 2};
+        } else {
+            e.picture = list.pictures()[c.item];
+            // Turned about its centre, it stays inside the circle through its corners.
+            const render::Rect& d = e.picture.dest;
+            const float r = std::sqrt(d.w * d.w + d.h * d.h) / 2, cx = d.x + d.w / 2, cy = d.y + d.h / 2;
+            e.box = {int(std::floor(cx - r)) - 2, int(std::floor(cy - r)) - 2, int(std::ceil(cx + r)) + 2,
+                     int(std::ceil(cy + r)) + 2};
+        }
         out.push_back(std::move(e));
     }
     return out;
 }
 
-bool StillLayer::sameExtras(const std::vector<Extra>& a, const std::vector<Extra>& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].kind != b[i].kind || a[i].at != b[i].at) return false;
-        if (a[i].kind == render::DrawList::Kind::Text && !sameText(a[i].text, b[i].text)) return false;
-        if (a[i].kind == render::DrawList::Kind::Picture && !samePicture(a[i].picture, b[i].picture)) return false;
+namespace {
+
+uint64_t triangleKey(const render::Vertex* v) {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    const auto* w = reinterpret_cast<const unsigned char*>(v);
+    for (std::size_t i = 0; i + 8 <= 3 * sizeof(render::Vertex); i += 8) {
+        uint64_t x;
+        std::memcpy(&x, w + i, 8);
+        h = (h ^ x) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
     }
-    return true;
+    return h;
 }
 
-uint32_t StillLayer::commonLead(const std::vector<render::Vertex>& a, const std::vector<render::Vertex>& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    std::size_t i = 0;
-    // Whole blocks first: most of a frame matches.
-    constexpr std::size_t kBlock = 192;
-    while (i + kBlock <= n && std::memcmp(&a[i], &b[i], kBlock * sizeof(render::Vertex)) == 0) i += kBlock;
-    while (i < n && sameVertex(a[i], b[i])) ++i;
-    return static_cast<uint32_t>(i / 3);
-}
+}  // namespace
 
-uint32_t StillLayer::runStartAtOrBefore(const render::DrawList& list, uint32_t t) {
-    // The canvas fills runs of one-colour triangles together and triangles with
-    // blended colours apart; a frame split where a run starts fills alike.
-    const render::Mesh& m = list.geometry();
-    auto colourOf = [&](uint32_t tri, bool& uniform) {
-        const render::Vertex& a = m.vertices[m.indices[3 * tri]];
-        const render::Vertex& b = m.vertices[m.indices[3 * tri + 1]];
-        const render::Vertex& c = m.vertices[m.indices[3 * tri + 2]];
-        const render::Rgba ca{a.r, a.g, a.b, a.a};
-        uniform = ca == render::Rgba{b.r, b.g, b.b, b.a} && ca == render::Rgba{c.r, c.g, c.b, c.a};
-        return ca;
+void StillLayer::alignMiddle(std::size_t i, std::size_t iEnd, std::size_t j, std::size_t jEnd, Boxes& changed) {
+    constexpr std::size_t kAgree = 8;       // triangles alike in a row before the frames count as met again
+    constexpr std::size_t kLookAhead = 512;  // how far on a meeting is looked for
+    const render::Vertex* cur = current_.data();
+    const render::Vertex* prev = previous_.data();
+    positions_.clear();
+    for (std::size_t t = j; t < jEnd; ++t) positions_[triangleKey(&prev[3 * t])].push_back(static_cast<uint32_t>(t));
+    auto agree = [&](std::size_t a, std::size_t b) {
+        for (std::size_t k = 0; k < kAgree; ++k) {
+            if (a + k >= iEnd || b + k >= jEnd) return a + k >= iEnd && b + k >= jEnd;
+            if (!sameTriangle(&cur[3 * (a + k)], &prev[3 * (b + k)])) return false;
+        }
+        return true;
     };
-    // Where a command starts, every fill has been flushed.
-    std::vector<uint32_t> starts;
-    for (const auto& c : list.commands()) starts.push_back(c.indexBegin / 3);
-    for (uint32_t k = t; k > 0; --k) {
-        if (std::find(starts.begin(), starts.end(), k) != starts.end()) return k;
-        bool uk = false, up = false;
-        const render::Rgba ck = colourOf(k, uk);
-        if (uk && ck.a == 0) continue;  // skipped by the canvas: no run starts here
-        // The triangle before that the canvas does not skip.
-        uint32_t p = k;
-        render::Rgba cp;
-        do {
-            --p;
-            cp = colourOf(p, up);
-        } while (p > 0 && up && cp.a == 0);
-        if (up && cp.a == 0) return k;  // only skipped triangles before
-        if (uk != up || (uk && !(ck == cp))) return k;
+    while (i < iEnd && j < jEnd) {
+        if (sameTriangle(&cur[3 * i], &prev[3 * j])) {
+            ++i, ++j;
+            continue;
+        }
+        bool met = false;
+        for (std::size_t di = 0; di < kLookAhead && i + di < iEnd && !met; ++di) {
+            auto it = positions_.find(triangleKey(&cur[3 * (i + di)]));
+            if (it == positions_.end()) continue;
+            for (uint32_t p : it->second) {
+                if (p < j || p - j >= kLookAhead || !agree(i + di, p)) continue;
+                for (std::size_t t = i; t < i + di; ++t) changed.addTriangle(&cur[3 * t]);
+                for (std::size_t t = j; t < p; ++t) changed.addTriangle(&prev[3 * t]);
+                i += di;
+                j = p;
+                met = true;
+                break;
+            }
+        }
+        if (!met) break;
+        // A meeting with nothing skipped on either side cannot happen here: the triangles differ.
     }
-    return 0;
+    for (; i < iEnd; ++i) changed.addTriangle(&cur[3 * i]);
+    for (; j < jEnd; ++j) changed.addTriangle(&prev[3 * j]);
 }
 
-void StillLayer::draw(Canvas& canvas, const render::DrawList& list, render::Rgba background) {
+Canvas::Box StillLayer::draw(Canvas& canvas, const render::DrawList& list, render::Rgba background) {
     resolve(list, current_);
-    const uint32_t total = static_cast<uint32_t>(current_.size() / 3);
-    // What is kept still matches the start of this frame?
-    bool keptFits = kept_ > 0 && canvas.width() == width_ && canvas.height() == height_ &&
-                    background == keptBackground_ && kept_ <= total &&
-                    std::memcmp(current_.data(), keptTriangles_.data(), std::size_t(kept_) * 3 * sizeof(render::Vertex)) == 0 &&
-                    sameExtras(extrasBefore(list, kept_ * 3), keptExtras_) &&
-                    // and the canvas would start a new fill there in this frame too
-                    runStartAtOrBefore(list, kept_) == kept_;
-    if (!keptFits) kept_ = 0;
-    // The start this frame shares with the last one is likely to stay: keep it.
-    uint32_t keep = kept_;
-    const uint32_t lead = commonLead(current_, previous_);
-    if (lead > kept_ && (lead - kept_) * kWorthKeeping >= total) keep = std::max(kept_, runStartAtOrBefore(list, lead));
-    if (keep > 0 && keep * kWorthKeeping < total) keep = 0;
+    std::vector<Extra> now = extras(canvas, list);
+    const Canvas::Box whole{0, 0, canvas.width(), canvas.height()};
+    const bool comparable =
+        known_ && canvas.width() == width_ && canvas.height() == height_ && background == background_;
 
-    uint32_t from = 0;
-    if (kept_ > 0 && canvas.restorePixels(pixels_)) {
-        from = kept_;
+    Boxes changed;
+    if (comparable) {
+        const std::size_t n = current_.size() / 3, m = previous_.size() / 3;
+        if (n == m) {
+            // The same number of triangles: most are the very same, one by one.
+            for (std::size_t t = 0; t < n; ++t)
+                if (!sameTriangle(&current_[3 * t], &previous_[3 * t])) {
+                    changed.addTriangle(&current_[3 * t]);
+                    changed.addTriangle(&previous_[3 * t]);
+                }
+        } else {
+            // Something came or went: the two frames are walked side by side in
+            // drawing order, and where they part, on to where they meet again.
+            std::size_t lead = 0, tail = 0;
+            while (lead < n && lead < m && sameTriangle(&current_[3 * lead], &previous_[3 * lead])) ++lead;
+            while (tail < n - lead && tail < m - lead &&
+                   sameTriangle(&current_[3 * (n - 1 - tail)], &previous_[3 * (m - 1 - tail)]))
+                ++tail;
+            alignMiddle(lead, n - tail, lead, m - tail, changed);
+        }
+        // Text and pictures that are not just as they were: where they were and are.
+        for (std::size_t i = 0; i < std::max(now.size(), extras_.size()); ++i) {
+            const Extra* a = i < now.size() ? &now[i] : nullptr;
+            const Extra* b = i < extras_.size() ? &extras_[i] : nullptr;
+            const bool same = a && b && a->text == b->text &&
+                              (a->text ? sameText(a->run, b->run) : samePicture(a->picture, b->picture));
+            if (same) continue;
+            if (a) changed.add(a->box);
+            if (b) changed.add(b->box);
+        }
+    }
+
+    // The boxes to draw again, on whole pixels, with room for smoothed edges.
+    std::vector<Canvas::Box> boxes;
+    double drawn = 0;
+    const double area = double(whole.x1) * whole.y1;
+    if (comparable) {
+        for (const Bounds& b : changed.all()) {
+            const Canvas::Box box{std::max(0, int(std::floor(b.x0)) - kMargin),
+                                  std::max(0, int(std::floor(b.y0)) - kMargin),
+                                  std::min(whole.x1, int(std::ceil(b.x1)) + kMargin + 1),
+                                  std::min(whole.y1, int(std::ceil(b.y1)) + kMargin + 1)};
+            if (box.x1 <= box.x0 || box.y1 <= box.y0) continue;
+            boxes.push_back(box);
+            drawn += double(box.x1 - box.x0) * double(box.y1 - box.y0);
+        }
     } else {
-        kept_ = 0;
+        drawn = area;
+    }
+    share_ = area > 0 ? std::min(1.0, drawn / area) : 1;
+    if (share_ > kWholeFrame) share_ = 1;
+
+    Canvas::Box box = whole;
+    if (share_ >= 1) {
         canvas.clear(background);
+        canvas.draw(list);
+    } else {
+        // Each box afresh from the background: where two overlap, both give the same pixels.
+        box = {};
+        for (const Canvas::Box& b : boxes) {
+            canvas.setClip(b);
+            canvas.clear(background);
+            canvas.draw(list);
+            canvas.clearClip();
+            if (box.x1 <= box.x0) box = b;
+            box = {std::min(box.x0, b.x0), std::min(box.y0, b.y0), std::max(box.x1, b.x1), std::max(box.y1, b.y1)};
+        }
     }
-    reused_ = from;
-    if (keep > from) {
-        canvas.draw(list, from * 3, keep * 3);
-        canvas.savePixels(pixels_);
-        kept_ = keep;
-        keptTriangles_.assign(current_.begin(), current_.begin() + std::ptrdiff_t(keep) * 3);
-        keptExtras_ = extrasBefore(list, keep * 3);
-        width_ = canvas.width();
-        height_ = canvas.height();
-        keptBackground_ = background;
-        from = keep;
-    }
-    canvas.draw(list, from * 3, UINT32_MAX);
+    known_ = true;
+    width_ = canvas.width();
+    height_ = canvas.height();
+    background_ = background;
     std::swap(previous_, current_);
+    extras_ = std::move(now);
+    return box;
 }
 
 }  // namespace platform

@@ -1,11 +1,11 @@
 #pragma once
-// Draws frame after frame into a canvas, drawing again only what changed at
-// the back. The scene is drawn back to front, so the room, the counter and the
-// board come first; while that first part of the draw list stays the same from
-// frame to frame, its pixels are kept and each frame starts from them, and
-// only the rest (what moves, and what lies in front of it) is rasterised.
-// The result is the very pixels a full drawing gives.
+// Draws frame after frame into a canvas, drawing again only where the picture
+// changed. The canvas keeps the last frame; the triangles, text and pictures
+// that differ from it mark a few boxes (where they were and where they are),
+// and only those are cleared and drawn again, with just the parts of the
+// frame that reach into them. The result is the very pixels a full drawing gives.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Canvas.h"
@@ -13,40 +13,38 @@
 
 namespace platform {
 
+class Boxes;
+
 class StillLayer {
 public:
-    // `list` into `canvas`, on `background`.
-    void draw(Canvas& canvas, const render::DrawList& list, render::Rgba background);
-    // Forgets the kept pixels (the canvas was replaced, or drawn on elsewhere).
-    void reset();
+    // `list` into `canvas`, on `background`; the box round all that was drawn
+    // again (empty when nothing changed, the whole canvas after a full drawing).
+    Canvas::Box draw(Canvas& canvas, const render::DrawList& list, render::Rgba background);
+    // Forgets the last frame (the canvas was replaced, or drawn on elsewhere).
+    void reset() { known_ = false; }
 
-    // Triangles of the last frame that were not drawn again, and of all.
-    uint32_t reusedTriangles() const { return reused_; }
-    uint32_t triangles() const { return static_cast<uint32_t>(current_.size() / 3); }
+    // The share of the canvas drawn again last time, 0 to 1.
+    double redrawnShare() const { return share_; }
 
 private:
-    struct Extra {  // a text run or picture that lies between the kept triangles
-        render::DrawList::Kind kind;
-        uint32_t at;
-        render::TextRun text;
+    struct Extra {  // a text run or picture, where it lands
+        Canvas::Box box;
+        bool text = false;
+        render::TextRun run;
         render::PictureDraw picture;
     };
     static void resolve(const render::DrawList& list, std::vector<render::Vertex>& out);
-    static std::vector<Extra> extrasBefore(const render::DrawList& list, uint32_t index);
-    static bool sameExtras(const std::vector<Extra>& a, const std::vector<Extra>& b);
-    // Triangle counts: how many lead `a` and `b` alike.
-    static uint32_t commonLead(const std::vector<render::Vertex>& a, const std::vector<render::Vertex>& b);
-    // The last triangle at or before `t` where the canvas starts a new fill.
-    static uint32_t runStartAtOrBefore(const render::DrawList& list, uint32_t t);
+    static std::vector<Extra> extras(Canvas& canvas, const render::DrawList& list);
+    // Marks what differs between current_[i, iEnd) and previous_[j, jEnd).
+    void alignMiddle(std::size_t i, std::size_t iEnd, std::size_t j, std::size_t jEnd, Boxes& changed);
 
     std::vector<render::Vertex> current_, previous_;  // three corners a triangle
-    std::vector<uint32_t> pixels_;                    // the canvas after the kept triangles
-    std::vector<render::Vertex> keptTriangles_;
-    std::vector<Extra> keptExtras_;
-    uint32_t kept_ = 0;  // triangles in pixels_
+    std::vector<Extra> extras_;
+    std::unordered_map<uint64_t, std::vector<uint32_t>> positions_;  // of the last frame's triangles
+    bool known_ = false;
     int width_ = 0, height_ = 0;
-    render::Rgba keptBackground_;
-    uint32_t reused_ = 0;
+    render::Rgba background_;
+    double share_ = 1;
 };
 
 }  // namespace platform

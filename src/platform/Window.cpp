@@ -196,6 +196,21 @@ WindowEvents Window::pollEvents(eng::Input& input, int waitMs) {
     return out;
 }
 
+bool Window::present(const Canvas::Box& box) {
+    if (!canvas_) return false;
+    SDL_Surface* frame = canvas_->surface();
+    SDL_Surface* screen = SDL_GetWindowSurface(window_);
+    // Letterboxed (or not yet laid out), the frame goes whole.
+    if (!frame || !screen || frame->w != screen->w || frame->h != screen->h) return present();
+    if (box.x1 <= box.x0 || box.y1 <= box.y0) return true;
+    canvas_->present();
+    SDL_Rect r{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+    SDL_Rect dst = r;
+    SDL_BlitSurface(frame, &r, screen, &dst);
+    return SDL_UpdateWindowSurfaceRects(window_, &r, 1) == 0;
+}
+
 bool Window::present() {
     if (!canvas_) return false;
     canvas_->present();

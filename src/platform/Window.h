@@ -55,6 +55,9 @@ public:
     // window's own framebuffer (on X11 shared memory with the display): one
     // copy, no GPU texture, no change of pixel layout.
     bool present();
+    // The same for a frame that changed only inside `box` (canvas pixels)
+    // since the last one shown: only that part goes to the display.
+    bool present(const Canvas::Box& box);
 
     // Hears each event just before it goes into the game's input (a recorder).
     std::function<void(const InputEvent&)> onInput;

@@ -1,7 +1,7 @@
-// The desktop keeps the pixels of the part of a frame that did not change and
-// rasterises only the rest. Every frame it shows must be the very frame a full
-// drawing gives: checked pixel for pixel through real play on the busiest
-// level, with picks, moves, merges, deliveries and a resize of the canvas.
+// The desktop keeps the last frame and draws again only the box where the
+// picture changed. Every frame it shows must be the very frame a full drawing
+// gives: checked pixel for pixel through real play on the busiest level, with
+// picks, moves, merges, deliveries, text and a resize of the canvas.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,8 +23,8 @@ struct Pair {
     platform::StillLayer still;
     render::DrawList list;
     std::vector<uint32_t> a, b;
-    int frames = 0, differing = 0, reusing = 0;
-    uint64_t reusedShare = 0;  // in thousandths, summed
+    int frames = 0, differing = 0, partial = 0;
+    double keptShare = 0;  // summed over the partly drawn frames
     std::string firstDifference;
 
     bool make(int w, int h) {
@@ -44,9 +44,9 @@ struct Pair {
         full->savePixels(a);
         kept->savePixels(b);
         ++frames;
-        if (still.reusedTriangles() > 0) {
-            ++reusing;
-            reusedShare += 1000ull * still.reusedTriangles() / std::max(1u, still.triangles());
+        if (still.redrawnShare() < 1) {
+            ++partial;
+            keptShare += 1 - still.redrawnShare();
         }
         if (a != b && !differing++) {
             std::size_t i = 0;
@@ -86,9 +86,8 @@ TEST(StillLayer, EveryFrameOfPlayIsTheFrameAFullDrawingGives) {
     sim.wait(1);
     sim.game().onDraw = nullptr;
     EXPECT_EQ(p.differing, 0) << "first at " << p.firstDifference;
-    EXPECT_GT(p.reusing, p.frames / 2) << "most frames start from kept pixels";
-    // At least the room and the counter, which lie behind everything that moves.
-    EXPECT_GT(p.reusedShare / std::max(1, p.reusing), 100u) << "and keep a good part of the frame";
+    EXPECT_GT(p.partial, p.frames / 2) << "most frames are drawn again only in part";
+    EXPECT_GT(p.keptShare / std::max(1, p.partial), 0.5) << "and keep most of the frame";
 }
 
 TEST(StillLayer, AChangeAtTheBackIsDrawnAgainInFull) {
@@ -101,12 +100,12 @@ TEST(StillLayer, AChangeAtTheBackIsDrawnAgainInFull) {
     ASSERT_TRUE(p.make(360, 640));
     sim.wait(1);
     for (int i = 0; i < 3; ++i) p.frame(*sim.game().scene());
-    ASSERT_GT(p.still.reusedTriangles(), 0u) << "a still frame is kept";
+    EXPECT_EQ(p.still.redrawnShare(), 0.0) << "a frame that did not change is not drawn again";
     // Everything changes colour, the back of the room too: nothing may be kept.
     for (eng::GameObject* g : sim.game().scene()->allObjects())
         if (g->activeInHierarchy() && g->visual.shape != eng::Shape::None) g->visual.color.g *= 0.5f;
     p.frame(*sim.game().scene());
-    EXPECT_EQ(p.still.reusedTriangles(), 0u);
+    EXPECT_EQ(p.still.redrawnShare(), 1.0);
     EXPECT_EQ(p.differing, 0) << p.firstDifference;
 }
 
