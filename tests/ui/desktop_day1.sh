@@ -14,64 +14,9 @@ set -euo pipefail
 readonly WIDTH=540 HEIGHT=960
 readonly DEADLINE=20  # seconds for each wait below
 
-fail() {
-  echo "desktop_day1: $*" >&2
-  exit 1
-}
-
-if [ "${1:-}" != "--inside" ]; then
-  [ $# -eq 2 ] || fail "usage: $0 GAME SIM"
-  for tool in xvfb-run xdotool import identify; do
-    command -v "$tool" >/dev/null || fail "$tool is needed (scripts/setup.sh installs it)"
-  done
-  work="$(mktemp -d)"
-  trap 'rm -rf "$work"' EXIT
-  # The X server lives only as long as the inner run; the outer timeout ends a hung one.
-  status=0
-  timeout --kill-after=5 90 xvfb-run -a -f "$work/Xauthority" -s "-screen 0 1024x1280x24" \
-    "$0" --inside "$1" "$2" "$work" || status=$?
-  exit "$status"
-fi
-
-game="$2"
-sim="$3"
-work="$4"
-game_pid=""
-
-stop_game() {
-  [ -n "$game_pid" ] || return 0
-  kill "$game_pid" 2>/dev/null || true
-  for _ in $(seq 30); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -9 "$game_pid" 2>/dev/null || true
-  wait "$game_pid" 2>/dev/null || true
-  game_pid=""
-}
-trap stop_game EXIT
-
-show_log() {
-  echo "--- game output (last lines) ---" >&2
-  tail -n 30 "$work/game.log" >&2 || true
-  [ -f "$data/dulcora.log" ] && tail -n 30 "$data/dulcora.log" >&2 || true
-}
-
-# Polls a condition every tenth of a second until the deadline; the game must stay up meanwhile.
-wait_for() {
-  local what="$1"
-  shift
-  for _ in $(seq $((DEADLINE * 10))); do
-    if "$@"; then return 0; fi
-    if [ -n "$game_pid" ] && ! kill -0 "$game_pid" 2>/dev/null; then
-      show_log
-      fail "the game ended while waiting for $what"
-    fi
-    sleep 0.1
-  done
-  show_log
-  fail "no $what within $DEADLINE s"
-}
+UI_NAME=desktop_day1 UI_TOOLS="xdotool import identify" UI_TIMEOUT=90
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+ui_start "$@"
 
 # Where the cells are drawn in a window of this size, on day 1 of a new player.
 where="$(printf 'wait 1\nscreen\nwhere 1 1\nwhere 1 3\n' |
@@ -81,11 +26,9 @@ grep -qx 'screen: game' <<<"$where" || fail "the runner did not reach the level 
 read -r cake_x cake_y < <(sed -n 's/^where: //p' <<<"$where" | sed -n 1p)
 read -r cell_x cell_y < <(sed -n 's/^where: //p' <<<"$where" | sed -n 2p)
 
-data="$work/data"
 SDL_AUDIODRIVER=dummy "$game" --data-dir "$data" --window "${WIDTH}x${HEIGHT}" --seed 1 >"$work/game.log" 2>&1 &
 game_pid=$!
 
-find_window() { window="$(xdotool search --onlyvisible --name '^Dulcora$' 2>/dev/null | head -n1)" && [ -n "$window" ]; }
 window=""
 wait_for "game window" find_window
 geometry="$(xdotool getwindowgeometry "$window")"
@@ -101,7 +44,6 @@ xdotool mousemove --window "$window" "$cake_x" "$cake_y" click 1
 sleep 0.3
 xdotool mousemove --window "$window" "$cell_x" "$cell_y" click 1
 
-save="$data/dulcora_v2.txt"
 won() { [ -f "$save" ] && [ "$(sed -n 6p "$save")" = "1" ]; }
 wait_for "win in the save file (line 6)" won
 [ "$(sed -n 8p "$save")" = "1" ] || fail "save file line 8 reads \"$(sed -n 8p "$save")\", not 1"

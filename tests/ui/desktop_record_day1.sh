@@ -12,65 +12,9 @@ set -euo pipefail
 readonly WIDTH=540 HEIGHT=960
 readonly DEADLINE=20
 
-fail() {
-  echo "desktop_record_day1: $*" >&2
-  exit 1
-}
-
-if [ "${1:-}" != "--inside" ]; then
-  [ $# -eq 2 ] || fail "usage: $0 GAME SIM"
-  for tool in xvfb-run xdotool; do
-    command -v "$tool" >/dev/null || fail "$tool is needed (scripts/setup.sh installs it)"
-  done
-  work="$(mktemp -d)"
-  trap 'rm -rf "$work"' EXIT
-  status=0
-  timeout --kill-after=5 100 xvfb-run -a -f "$work/Xauthority" -s "-screen 0 1024x1280x24" \
-    "$0" --inside "$1" "$2" "$work" || status=$?
-  exit "$status"
-fi
-
-game="$2"
-sim="$3"
-work="$4"
-game_pid=""
-data="$work/data"
-log="$data/dulcora.log"
-save="$data/dulcora_v2.txt"
-
-stop_game() {
-  [ -n "$game_pid" ] || return 0
-  kill "$game_pid" 2>/dev/null || true
-  for _ in $(seq 30); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -9 "$game_pid" 2>/dev/null || true
-  wait "$game_pid" 2>/dev/null || true
-  game_pid=""
-}
-trap stop_game EXIT
-
-show_log() {
-  echo "--- game log (last lines) ---" >&2
-  [ -f "$log" ] && tail -n 30 "$log" >&2 || true
-  tail -n 10 "$work/game.log" >&2 || true
-}
-
-wait_for() {
-  local what="$1"
-  shift
-  for _ in $(seq $((DEADLINE * 10))); do
-    if "$@"; then return 0; fi
-    if [ -n "$game_pid" ] && ! kill -0 "$game_pid" 2>/dev/null; then
-      show_log
-      fail "the game ended while waiting for $what"
-    fi
-    sleep 0.1
-  done
-  show_log
-  fail "no $what within $DEADLINE s"
-}
+UI_NAME=desktop_record_day1 UI_TOOLS="xdotool" UI_TIMEOUT=100
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+ui_start "$@"
 
 # Where the two cells of day 1's move are drawn in a window of this size.
 mapfile -t where < <(printf 'wait 0.2\nwhere 1 1\nwhere 2 4\n' |
@@ -80,7 +24,6 @@ mapfile -t where < <(printf 'wait 0.2\nwhere 1 1\nwhere 2 4\n' |
 record="$work/day1.sim"
 SDL_AUDIODRIVER=dummy "$game" --data-dir "$data" --window "${WIDTH}x${HEIGHT}" --record "$record" >"$work/game.log" 2>&1 &
 game_pid=$!
-find_window() { window="$(xdotool search --onlyvisible --name '^Dulcora$' 2>/dev/null | head -n1)" && [ -n "$window" ]; }
 window=""
 wait_for "game window" find_window
 level_ready() { [ -f "$log" ] && grep -q '^order\.\.\.' "$log"; }
