@@ -12,17 +12,6 @@ constexpr double kWholeFrame = 0.6;
 // Smoothed edges reach a little past a shape's corners.
 constexpr int kMargin = 3;
 
-bool sameText(const render::TextRun& a, const render::TextRun& b) {
-    return a.text == b.text && a.x == b.x && a.y == b.y && a.size == b.size && a.colour == b.colour &&
-           a.align == b.align && a.baseline == b.baseline;
-}
-
-bool samePicture(const render::PictureDraw& a, const render::PictureDraw& b) {
-    return a.name == b.name && a.dest.x == b.dest.x && a.dest.y == b.dest.y && a.dest.w == b.dest.w &&
-           a.dest.h == b.dest.h && a.rotation == b.rotation && a.tint == b.tint && a.fill == b.fill &&
-           a.fillAmount == b.fillAmount && a.fillReverse == b.fillReverse;
-}
-
 bool sameTriangle(const render::Vertex* a, const render::Vertex* b) {
     return std::memcmp(a, b, 3 * sizeof(render::Vertex)) == 0;
 }
@@ -236,7 +225,7 @@ Canvas::Box StillLayer::draw(Canvas& canvas, const render::DrawList& list, rende
             const Extra* a = i < now.size() ? &now[i] : nullptr;
             const Extra* b = i < extras_.size() ? &extras_[i] : nullptr;
             const bool same = a && b && a->text == b->text &&
-                              (a->text ? sameText(a->run, b->run) : samePicture(a->picture, b->picture));
+                              (a->text ? a->run == b->run : a->picture == b->picture);
             if (same) continue;
             if (a) changed.add(a->box);
             if (b) changed.add(b->box);

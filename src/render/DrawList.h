@@ -21,6 +21,7 @@ struct Point {
 
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 // Laid out so a back end can hand the arrays to the GPU (or to SDL) as they are.
@@ -66,6 +67,7 @@ struct TextRun {
     Rgba colour;
     TextAlign align = TextAlign::Left;
     TextBaseline baseline = TextBaseline::Top;
+    friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 
 // How much of a picture shows: all of it, a part from one side (a bar), or a
@@ -86,6 +88,7 @@ struct PictureDraw {
     FillMethod fill = FillMethod::None;
     float fillAmount = 1;
     bool fillReverse = false;
+    friend bool operator==(const PictureDraw&, const PictureDraw&) = default;
 };
 
 class DrawList {

@@ -27,17 +27,6 @@ int32_t floatBits(float f) {
     return i;
 }
 
-bool sameRun(const render::TextRun& a, const render::TextRun& b) {
-    return a.text == b.text && a.x == b.x && a.y == b.y && a.size == b.size && a.colour == b.colour &&
-           a.align == b.align && a.baseline == b.baseline;
-}
-
-bool samePicture(const render::PictureDraw& a, const render::PictureDraw& b) {
-    return a.name == b.name && a.dest.x == b.dest.x && a.dest.y == b.dest.y && a.dest.w == b.dest.w &&
-           a.dest.h == b.dest.h && a.rotation == b.rotation && a.tint == b.tint && a.fill == b.fill &&
-           a.fillAmount == b.fillAmount && a.fillReverse == b.fillReverse;
-}
-
 // Whether two frames would look the same: the same triangles, texts and pictures in the same order.
 bool sameFrame(const render::DrawList& a, const render::DrawList& b) {
     const auto& ga = a.geometry();
@@ -58,9 +47,9 @@ bool sameFrame(const render::DrawList& a, const render::DrawList& b) {
         std::memcmp(ga.indices.data(), gb.indices.data(), ga.indices.size() * sizeof(uint32_t)) != 0)
         return false;
     for (std::size_t i = 0; i < a.texts().size(); ++i)
-        if (!sameRun(a.texts()[i], b.texts()[i])) return false;
+        if (a.texts()[i] != b.texts()[i]) return false;
     for (std::size_t i = 0; i < a.pictures().size(); ++i)
-        if (!samePicture(a.pictures()[i], b.pictures()[i])) return false;
+        if (a.pictures()[i] != b.pictures()[i]) return false;
     return true;
 }
 
