@@ -19,31 +19,9 @@
 #include "level/LevelTable.h"
 #include "platform/Canvas.h"
 #include "render/SceneDraw.h"
+#include "BusiestLevel.h"
 
 namespace {
-
-// The built-in level with the most on the board: plates and the wedges on them.
-const std::string& busiestLevel() {
-    static const std::string code = [] {
-        std::string best;
-        int bestLoad = -1;
-        for (const std::string& c : dulcora::builtInLevelCodes()) {
-            const auto read = dulcora::readLevelCode(c, 4, 6);
-            if (!read.ok()) continue;
-            int load = 0;
-            for (const auto& cake : read.cakes) {
-                load += 4;  // shadow, rim, dish and well
-                for (float d : cake.degrees) load += static_cast<int>(d) / 60;
-            }
-            if (load > bestLoad) {
-                bestLoad = load;
-                best = c;
-            }
-        }
-        return best;
-    }();
-    return code;
-}
 
 struct Frame {
     std::unique_ptr<dulcora::SimDriver> sim;

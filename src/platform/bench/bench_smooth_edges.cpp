@@ -15,6 +15,7 @@
 #include "level/LevelCode.h"
 #include "level/LevelTable.h"
 #include "render/SceneDraw.h"
+#include "BusiestLevel.h"
 #include "render/SpanFill.h"
 #endif
 
@@ -40,23 +41,8 @@ BENCHMARK(BM_ClearAndPresent)->Unit(benchmark::kMillisecond)->ComputeStatistics(
 
 // The built-in level with the most slices on its plates, a second into play.
 render::DrawList busiestFrame() {
-    std::string best;
-    int bestLoad = -1;
-    for (const std::string& c : dulcora::builtInLevelCodes()) {
-        const auto read = dulcora::readLevelCode(c, 4, 6);
-        if (!read.ok()) continue;
-        int load = 0;
-        for (const auto& cake : read.cakes) {
-            load += 4;
-            for (float d : cake.degrees) load += static_cast<int>(d) / 60;
-        }
-        if (load > bestLoad) {
-            bestLoad = load;
-            best = c;
-        }
-    }
     dulcora::SimOptions o;
-    o.level = best;
+    o.level = busiestLevel();
     dulcora::SimDriver sim(o);
     sim.wait(1.5);
     render::DrawList list;
