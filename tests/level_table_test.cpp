@@ -2,6 +2,7 @@
 // built-in code keeps, and a search that wins every level on a small model of the
 // merge rules (src/solver), whatever order the customers come in.
 #include "level/LevelCode.h"
+#include "level/LevelCheck.h"
 #include "level/LevelTable.h"
 #include "solver/Board.h"
 #include "solver/Search.h"
@@ -33,28 +34,10 @@ using solver::ordersOf;
 using solver::searchWin;
 using solver::SearchResult;
 
-struct SummaryRow {
-    int cakes;
-    int emptyPlates;
-    std::array<int, kTypes> orders;  // whole cakes per pie type
-};
-
-// Level n is entry n - 1.
-const SummaryRow kSummary[] = {
-    {2, 0, {1, 0, 0, 0, 0, 0}},   {3, 0, {1, 0, 0, 0, 0, 0}},   {4, 0, {2, 0, 0, 0, 0, 0}},
-    {5, 0, {1, 1, 0, 0, 0, 0}},   {5, 0, {1, 1, 0, 0, 0, 0}},   {8, 0, {1, 2, 0, 0, 0, 0}},
-    {6, 0, {2, 1, 0, 0, 0, 0}},   {7, 0, {1, 1, 1, 0, 0, 0}},   {8, 0, {1, 1, 1, 0, 0, 0}},
-    {10, 0, {1, 1, 2, 0, 0, 0}},  {8, 0, {1, 1, 1, 0, 0, 0}},   {10, 0, {1, 1, 1, 0, 0, 0}},
-    {8, 0, {1, 1, 1, 1, 0, 0}},   {4, 0, {1, 1, 0, 1, 0, 0}},   {5, 0, {1, 1, 0, 1, 0, 0}},
-    {8, 0, {0, 1, 1, 1, 0, 0}},   {8, 0, {1, 1, 2, 0, 0, 0}},   {5, 0, {1, 0, 0, 1, 1, 0}},
-    {12, 0, {2, 1, 1, 0, 1, 0}},  {9, 0, {0, 0, 1, 2, 1, 0}},   {4, 0, {1, 0, 0, 0, 2, 0}},
-    {5, 0, {0, 0, 0, 1, 3, 0}},   {8, 0, {1, 1, 0, 1, 0, 1}},   {12, 0, {1, 1, 1, 0, 1, 1}},
-    {16, 0, {1, 1, 1, 1, 1, 1}},  {16, 0, {0, 0, 1, 1, 3, 1}},  {12, 0, {2, 0, 1, 0, 1, 1}},
-    {12, 0, {2, 0, 1, 0, 2, 0}},  {12, 0, {1, 0, 0, 1, 1, 1}},  {8, 0, {1, 0, 0, 1, 0, 1}},
-    {6, 4, {0, 0, 0, 0, 0, 1}},   {10, 6, {0, 0, 0, 1, 0, 0}},  {12, 8, {1, 1, 0, 0, 0, 0}},
-    {10, 4, {0, 1, 1, 1, 0, 0}},  {16, 6, {0, 1, 2, 1, 0, 0}},
-};
-constexpr int kLevels = static_cast<int>(std::size(kSummary));
+// The campaign's summary, level n at entry n - 1: cakes, empty plates, whole cakes per type.
+using SummaryRow = dulcora::LevelSummary;
+const std::vector<dulcora::LevelSummary>& kSummary = dulcora::builtInLevelSummary();
+const int kLevels = static_cast<int>(kSummary.size());
 
 const char* const kOpeners[] = {
     "0,0_0_1_4_240_0_0_0_0_0,0_120_1_1_120_0_0_0_0_0",
