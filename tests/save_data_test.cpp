@@ -1,4 +1,5 @@
 #include "progress/saveData.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +25,6 @@ namespace {
 
 const std::string kWarning = "*** WARNING: DO NOT MODIFY THIS FILE, OR YOU MAY BREAK THE GAME ***";
 const std::string kZeros(200, '0');
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const fs::path& p, const std::string& content) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << content;
-}
 
 // Joins lines, each ended by `end`.
 std::string joined(const std::vector<std::string>& lines, const std::string& end = "\n") {

@@ -18,6 +18,7 @@
 #include "host/SimDriver.h"
 #include "level/GameManager.h"
 #include "progress/saveData.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 using dulcora::saveData;
@@ -25,16 +26,6 @@ using dulcora::saveData;
 namespace {
 
 const std::string kWarning = "*** WARNING: DO NOT MODIFY THIS FILE, OR YOU MAY BREAK THE GAME ***";
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const fs::path& p, const std::string& content) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << content;
-}
 
 std::string saveText(const std::string& music, const std::string& win, const std::string& score) {
     return kWarning + "\nplayer\n" + music + "\nTrue\n1\n" + win + "\n2\n" + score + "\n3\n4\n5\ntail\n";
