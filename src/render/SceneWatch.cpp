@@ -8,7 +8,6 @@
 #include "engine/Camera.h"
 #include "engine/Components.h"
 #include "engine/Game.h"
-#include "overlays/CursorCanvas.h"
 
 namespace render {
 namespace {
@@ -110,7 +109,7 @@ uint64_t sceneDigest(const eng::Scene& scene) {
         if (o->components().empty()) continue;
         if (const auto* a = o->getComponent<eng::Animator>()) d.add(a->state()), d.add(a->history().size());
         if (const auto* p = o->getComponent<eng::ParticleEffect>()) d.add(p->playing());
-        if (const auto* r = o->getComponent<dulcora::LayoutRect>()) d.add(r->pivot);
+        if (const auto* r = o->getComponent<eng::LayoutRect>()) d.add(r->pivot);
     }
     return d.value();
 }
