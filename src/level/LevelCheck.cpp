@@ -1,51 +1,33 @@
 #include "level/LevelCheck.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <utility>
 
 #include "level/LevelCode.h"
+#include "level/LevelCodeText.h"
 #include "level/LevelSettings.h"
 #include "level/LevelTable.h"
 
 namespace dulcora {
 namespace {
 
+using levelcode::fieldName;
+using levelcode::split;
+
 constexpr int kFields = 10;
 constexpr std::size_t kShown = 60;
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find(separator, start)) != std::string_view::npos; start = at + 1)
-        parts.push_back(text.substr(start, at - start));
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
-std::string fieldName(int f) {
-    switch (f) {
-        case 0: return "reserved";
-        case 1: return "rotation";
-        case 2: return "x";
-        case 3: return "y";
-        default: return "degrees of pie type " + std::to_string(f - 4);
-    }
-}
 
 std::string shown(std::string_view s) {
     return s.size() <= kShown ? std::string(s) : std::string(s.substr(0, kShown)) + "...";
 }
 
+// A field's number as the reader takes it: anything the reader refuses is no whole number here either.
 bool whole(std::string_view text, long long& value) {
-    std::string_view digits = text;
-    if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
-    if (digits.empty() || digits[0] == '+') return false;
-    if (digits[0] == '-' && (digits.size() == 1 || digits[1] < '0' || digits[1] > '9')) return false;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return ec == std::errc() && end == digits.data() + digits.size() && value >= -2147483648LL &&
-           value <= 2147483647LL;
+    int v = 0;
+    if (levelcode::parseWhole(text, v) != levelcode::WholeNumber::ok) return false;
+    value = v;
+    return true;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/FloatText.h"
 #include "level/Excerpt.h"
+#include "level/LevelCodeText.h"
 
 #include <charconv>
 #include <map>
@@ -9,16 +10,9 @@
 #include <utility>
 
 namespace dulcora {
-namespace {
 
-constexpr int kFieldCount = 10;
-constexpr int kFullPlate = 360;
-constexpr int kSlice = 60;
-// Bad input is quoted in short, escaped excerpts: a pasted code cannot flood the log.
-constexpr std::size_t kShownTokenLength = 40;
-constexpr std::size_t kShownFieldLength = 24;
+namespace levelcode {
 
-// Splits at every separator; empty pieces are kept, so "a,,b" has three.
 std::vector<std::string_view> split(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
@@ -43,15 +37,6 @@ std::string fieldName(int field) {
     }
 }
 
-std::string tokenError(std::size_t index, std::string_view token, const std::string& field,
-                       const std::string& reason) {
-    return "level code token " + std::to_string(index) + " " + quotedExcerpt(token, kShownTokenLength) + " field " +
-           field + ": " + reason;
-}
-
-enum class WholeNumber { ok, notANumber, outOfRange };
-
-// A decimal whole number with an optional leading sign and nothing else around it.
 WholeNumber parseWhole(std::string_view text, int& value) {
     std::size_t digitsFrom = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
     if (digitsFrom == text.size()) return WholeNumber::notANumber;
@@ -64,6 +49,29 @@ WholeNumber parseWhole(std::string_view text, int& value) {
     if (ec == std::errc::result_out_of_range) return WholeNumber::outOfRange;
     if (ec != std::errc() || end != digits.data() + digits.size()) return WholeNumber::notANumber;
     return WholeNumber::ok;
+}
+
+}  // namespace levelcode
+
+namespace {
+
+using levelcode::fieldName;
+using levelcode::parseWhole;
+using levelcode::split;
+using levelcode::WholeNumber;
+
+
+constexpr int kFieldCount = 10;
+constexpr int kFullPlate = 360;
+constexpr int kSlice = 60;
+// Bad input is quoted in short, escaped excerpts: a pasted code cannot flood the log.
+constexpr std::size_t kShownTokenLength = 40;
+constexpr std::size_t kShownFieldLength = 24;
+
+std::string tokenError(std::size_t index, std::string_view token, const std::string& field,
+                       const std::string& reason) {
+    return "level code token " + std::to_string(index) + " " + quotedExcerpt(token, kShownTokenLength) + " field " +
+           field + ": " + reason;
 }
 
 std::string rangeText(const char* what, int count) {

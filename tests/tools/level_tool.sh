@@ -54,6 +54,9 @@ has 'token 4 "": empty token (a "," at the end of the code)'
 has 'pie type 0 totals 120 degrees, not a multiple of 360'
 run 1 validate '0,0_0_0_0_240_240_0_0_0_0'
 has 'field degrees of pie types 0 to 5: the plate holds 480 degrees, more than 360'
+# A number the game refuses (two signs) is no number to the check either.
+run 1 validate '0,0_0_+-0_0_360_0_0_0_0_0'
+has 'token 1 "0_0_+-0_0_360_0_0_0_0_0" field x: "+-0" is not a whole number'
 # A bigger board takes what a 4 x 6 one refuses.
 run 1 validate '0,0_0_5_7_360_0_0_0_0_0'
 run 0 validate '0,0_0_5_7_360_0_0_0_0_0' --size 6x8
