@@ -111,9 +111,9 @@ bool SimDriver::button(const std::string& name) {
     return true;
 }
 
-bool SimDriver::pressButton(const std::string& name) {
+std::optional<eng::Vec2> SimDriver::buttonCentre(const std::string& name) const {
     eng::Scene* s = game_.scene();
-    if (!s) return false;
+    if (!s) return std::nullopt;
     // "next" is the menu's nextButton; "restart" the level screen's restart button.
     for (eng::GameObject* o : s->allObjects()) {
         if (o->name != name && o->name != name + "Button") continue;
@@ -122,13 +122,19 @@ bool SimDriver::pressButton(const std::string& name) {
         const std::optional<eng::ButtonArea> area = eng::buttonArea(*s, *o);
         // A button hidden under another one cannot be pressed by a player either.
         if (!area || eng::buttonAt(*s, area->centre) != b) continue;
-        if (record_) record_->button(game_, name);
-        // Pressed where a player would press it: the next frame's own hit test
-        // presses it, and the release follows in the frame after.
-        game_.input().tap(area->centre);
-        return true;
+        return area->centre;
     }
-    return false;
+    return std::nullopt;
+}
+
+bool SimDriver::pressButton(const std::string& name) {
+    const std::optional<eng::Vec2> centre = buttonCentre(name);
+    if (!centre) return false;
+    if (record_) record_->button(game_, name);
+    // Pressed where a player would press it: the next frame's own hit test
+    // presses it, and the release follows in the frame after.
+    game_.input().tap(*centre);
+    return true;
 }
 
 std::string SimDriver::code() const {

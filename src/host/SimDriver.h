@@ -65,6 +65,9 @@ public:
     bool button(const std::string& name);
     // The same, without stepping a frame (for replays that step on their own).
     bool pressButton(const std::string& name);
+    // Where a player would press that button: its centre on the screen, when it
+    // is shown, usable and not covered by another.
+    std::optional<eng::Vec2> buttonCentre(const std::string& name) const;
     // Every pointer, key and button event from here on goes into `r` too (null: none).
     void setRecorder(Recorder* r) { record_ = r; }
 

@@ -232,17 +232,7 @@ bool WebGame::button(const std::string& name) {
     return pressed;
 }
 
-std::optional<eng::Vec2> WebGame::buttonCentre(const std::string& name) const {
-    const eng::Scene* s = sim_->game().scene();
-    if (!s) return std::nullopt;
-    for (eng::GameObject* o : s->allObjects()) {
-        if (o->name != name && o->name != name + "Button") continue;
-        const auto* b = o->getComponent<eng::Button>();
-        if (!b || !eng::usable(*b)) continue;
-        if (const auto area = eng::buttonArea(*s, *o)) return area->centre;
-    }
-    return std::nullopt;
-}
+std::optional<eng::Vec2> WebGame::buttonCentre(const std::string& name) const { return sim_->buttonCentre(name); }
 
 std::string WebGame::state() const { return sim_->state().dump(); }
 std::string WebGame::code() const { return sim_->code(); }
