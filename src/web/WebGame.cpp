@@ -75,6 +75,10 @@ WebGame::WebGame(const StartOptions& o) : testMode_(o.testMode) {
     followSoundSettings();
     sim_->game().onDraw = [this](eng::Scene& scene) {
         if (!drawWanted_) return;
+        // As on the desktop: a still scene is not walked again. The watch looks every
+        // time, so its digest is the one of the frame shown last (`last_`).
+        const bool changed = watch_.changed(scene);
+        if (!changed && !sizeChanged_ && shown_ > 0 && !last_.movesWithClock) return;
         render::drawScene(scene, next_);
         drawn_ = true;
     };
@@ -137,7 +141,10 @@ void WebGame::wait(double seconds) {
 }
 
 void WebGame::present(bool force) {
-    if (force) sizeChanged_ = true;
+    if (force) {
+        sizeChanged_ = true;
+        watch_.reset();
+    }
     if (eng::Scene* s = sim_->game().scene()) render::drawScene(*s, next_);
     submit();
 }

@@ -11,6 +11,7 @@
 
 #include "host/SimDriver.h"
 #include "render/DrawList.h"
+#include "render/SceneWatch.h"
 #include "render/SceneDraw.h"
 #include "WebSound.h"
 
@@ -74,6 +75,7 @@ private:
     WebSound sound_;
     std::unique_ptr<dulcora::SimDriver> sim_;
     render::DrawList next_, last_;
+    render::SceneWatch watch_;
     bool drawWanted_ = false;
     bool drawn_ = false;       // the last step drew into next_
     bool sizeChanged_ = true;  // the page's canvas was resized since the last frame shown
