@@ -93,7 +93,6 @@ std::unique_ptr<Canvas> Canvas::offscreen(int width, int height, const CanvasOpt
     if (err.empty()) {
         c->width_ = width;
         c->height_ = height;
-        c->software_ = true;
         if (softwareFrame(c->surface_, c->renderer_, width, height, err)) c->intoSurface_ = true;
     }
     if (err.empty()) c->setUp(options, err);
@@ -144,31 +143,21 @@ void Canvas::clear(render::Rgba c) {
 
 void Canvas::draw(const render::DrawList& list) { drawList(list, width_, height_); }
 
-void Canvas::draw(const render::DrawList& list, uint32_t from, uint32_t to) {
-    drawList(list, width_, height_, from, to);
-}
-
-void Canvas::drawList(const render::DrawList& list, int targetWidth, int targetHeight, uint32_t from, uint32_t to) {
+void Canvas::drawList(const render::DrawList& list, int targetWidth, int targetHeight) {
     const render::Mesh& g = list.geometry();
     nudged_ = false;
     const auto& cmds = list.commands();
     for (std::size_t i = 0; i < cmds.size(); ++i) {
-        const uint32_t at = cmds[i].indexBegin;
         switch (cmds[i].kind) {
-            case render::DrawList::Kind::Mesh: {
-                const uint32_t begin = std::max(at, from), end = std::min(list.indexEnd(i), to);
-                if (begin >= end) break;
-                if (software_)
-                    drawMeshAsSpans(g, begin, end, targetWidth, targetHeight);
-                else
-                    drawMesh(g, begin, end);
+            case render::DrawList::Kind::Mesh:
+                if (cmds[i].indexBegin < list.indexEnd(i))
+                    drawMeshAsSpans(g, cmds[i].indexBegin, list.indexEnd(i), targetWidth, targetHeight);
                 break;
-            }
             case render::DrawList::Kind::Text:
-                if (at >= from && at < to) drawText(list.texts()[cmds[i].item]);
+                drawText(list.texts()[cmds[i].item]);
                 break;
             case render::DrawList::Kind::Picture:
-                if (at >= from && at < to) drawPicture(list.pictures()[cmds[i].item]);
+                drawPicture(list.pictures()[cmds[i].item]);
                 break;
         }
     }
@@ -200,35 +189,21 @@ void Canvas::savePixels(std::vector<uint32_t>& out) {
                     std::size_t(width_) * 4);
 }
 
-bool Canvas::restorePixels(const std::vector<uint32_t>& in) {
-    if (in.size() != static_cast<std::size_t>(width_) * height_) return false;
-    SDL_RenderFlush(renderer_);
-    auto* base = static_cast<uint8_t*>(surface_->pixels);
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(base + std::ptrdiff_t(y) * surface_->pitch, in.data() + std::size_t(y) * width_,
-                    std::size_t(width_) * 4);
-    return true;
-}
-
 void Canvas::drawMesh(const render::Mesh& m, uint32_t begin, uint32_t end) {
     end = std::min<uint32_t>(end, static_cast<uint32_t>(m.indices.size())) / 3 * 3;
     if (begin >= end || m.vertices.empty()) return;
-    const float* xy = &m.vertices[0].x;
-    int xyStride = sizeof(render::Vertex);
-    if (software_) {
-        // The software rasteriser drops the fraction of each vertex and
-        // samples pixel centres; half a pixel more makes that a rounding.
-        if (!nudged_) {
-            xy_.resize(m.vertices.size() * 2);
-            for (std::size_t i = 0; i < m.vertices.size(); ++i) {
-                xy_[2 * i] = m.vertices[i].x + 0.5f;
-                xy_[2 * i + 1] = m.vertices[i].y + 0.5f;
-            }
-            nudged_ = true;
+    // The software rasteriser drops the fraction of each vertex and samples
+    // pixel centres; half a pixel more makes that a rounding.
+    if (!nudged_) {
+        xy_.resize(m.vertices.size() * 2);
+        for (std::size_t i = 0; i < m.vertices.size(); ++i) {
+            xy_[2 * i] = m.vertices[i].x + 0.5f;
+            xy_[2 * i + 1] = m.vertices[i].y + 0.5f;
         }
-        xy = xy_.data();
-        xyStride = 2 * sizeof(float);
+        nudged_ = true;
     }
+    const float* xy = xy_.data();
+    const int xyStride = 2 * sizeof(float);
     const SDL_Color* colours = reinterpret_cast<const SDL_Color*>(&m.vertices[0].r);
     const int count = static_cast<int>(m.vertices.size());
     // Opaque runs go unblended: the software renderer blends a triangle
@@ -531,8 +506,6 @@ void Canvas::present() {
     trimTextCache();
 }
 
-const void* Canvas::pixels() const { return surface_ ? surface_->pixels : nullptr; }
-int Canvas::pitch() const { return surface_ ? surface_->pitch : 0; }
 
 render::Image Canvas::readPixels() {
     render::Image img(width_, height_);

@@ -46,19 +46,11 @@ public:
     // The drawing size in pixels, the space draw lists are in.
     int width() const { return width_; }
     int height() const { return height_; }
-    bool isSoftware() const { return software_; }
 
     void clear(render::Rgba colour);
     void draw(const render::DrawList& list);
-    // Only the part of `list` from geometry index `from` up to `to`: its
-    // triangles in that range, and the text and pictures that come after the
-    // triangles before `from` and before those from `to` on (the last part, up
-    // to the end, takes what comes after every triangle). Drawn part by part
-    // at colour changes, a list gives the very pixels it gives drawn at once.
-    void draw(const render::DrawList& list, uint32_t from, uint32_t to);
-    // Copies of the frame's pixels, to start a later frame from.
+    // A copy of the frame's pixels, 32-bit ARGB, row after row.
     void savePixels(std::vector<uint32_t>& out);
-    bool restorePixels(const std::vector<uint32_t>& in);
 
     // Until cleared, clear() and draw() touch only the pixels of this box
     // (x0 <= x < x1, y0 <= y < y1), and triangles that keep well away from it
@@ -72,10 +64,6 @@ public:
     // Finishes the frame: everything drawn is in the pixels below.
     void present();
 
-    // The finished frame's pixels, 32-bit ARGB (SDL_PIXELFORMAT_ARGB8888)
-    // rows `pitch()` bytes apart, for showing without a copy or conversion.
-    const void* pixels() const;
-    int pitch() const;
     SDL_Surface* surface() const { return surface_; }
 
     // The frame drawn so far, as RGBA.
@@ -107,8 +95,7 @@ public:
 private:
     Canvas() = default;
     bool setUp(const CanvasOptions& options, std::string& error);
-    void drawList(const render::DrawList& list, int targetWidth, int targetHeight, uint32_t from = 0,
-                  uint32_t to = UINT32_MAX);
+    void drawList(const render::DrawList& list, int targetWidth, int targetHeight);
     void drawMesh(const render::Mesh& mesh, uint32_t begin, uint32_t end);
     void drawMeshAsSpans(const render::Mesh& mesh, uint32_t begin, uint32_t end, int targetWidth, int targetHeight);
     void fillSpans(render::Rgba colour);
@@ -126,7 +113,6 @@ private:
     void trimTextCache();
 
     int width_ = 0, height_ = 0;
-    bool software_ = false;
     SDL_Renderer* renderer_ = nullptr;  // draws the frame
     SDL_Surface* surface_ = nullptr;    // the frame
     bool intoSurface_ = false;          // spans may be written into surface_ directly
