@@ -172,11 +172,12 @@ SearchResult searchWin(const Board& start, std::size_t boardLimit, int weight, b
         int parent;
         Move move;
     };
+    // Boards wait packed; one working board (which also carries the orders) is unpacked in turn.
     struct Node {
         int priority;
         int moves;
         int step;  // -1 for the start
-        Board board;
+        PackedBoard board;
     };
     auto later = [](const Node& a, const Node& b) { return a.priority > b.priority; };
     std::priority_queue<Node, std::vector<Node>, decltype(later)> open(later);
@@ -185,7 +186,8 @@ SearchResult searchWin(const Board& start, std::size_t boardLimit, int weight, b
     };
     std::unordered_set<PackedBoard, PackedHash> seen{start.pack()};
     std::vector<Step> steps;
-    open.push({start.pieces(), 0, -1, start});
+    open.push({start.pieces(), 0, -1, start.pack()});
+    Board board = start;
     SearchResult result;
     std::array<int, kCells> targets{};
     bool limited = false;
@@ -194,9 +196,10 @@ SearchResult searchWin(const Board& start, std::size_t boardLimit, int weight, b
             limited = true;
             break;
         }
-        Node node = open.top();
+        const Node node = open.top();
         open.pop();
-        if (node.board.won()) {
+        board.unpack(node.board);
+        if (board.won()) {
             result.won = true;
             result.moves = node.moves;
             for (int s = node.step; s >= 0; s = steps[static_cast<std::size_t>(s)].parent)
@@ -205,17 +208,18 @@ SearchResult searchWin(const Board& start, std::size_t boardLimit, int weight, b
             break;
         }
         for (int from = 0; from < kCells; ++from) {
-            if (!node.board.cell(from).here()) continue;
-            const int count = node.board.targets(from, targets);
+            if (!board.cell(from).here()) continue;
+            const int count = board.targets(from, targets);
             for (int k = 0; k < count; ++k) {
                 const int to = targets[static_cast<std::size_t>(k)];
-                if (settingOffOnly && !node.board.setsOff(from, to)) continue;
-                Board next = node.board;
+                if (settingOffOnly && !board.setsOff(from, to)) continue;
+                Board next = board;
                 next.move(from, to);
-                if (!seen.insert(next.pack()).second) continue;
+                PackedBoard packed = next.pack();
+                if (!seen.insert(packed).second) continue;
                 steps.push_back({node.step, {from % kW, from / kW, to % kW, to / kW}});
                 open.push({next.pieces() * weight + node.moves + 1, node.moves + 1,
-                           static_cast<int>(steps.size()) - 1, next});
+                           static_cast<int>(steps.size()) - 1, std::move(packed)});
             }
         }
     }
