@@ -30,7 +30,7 @@ ServiceSettingsFile readFile(const std::filesystem::path& dataFolder, eng::Log& 
         case SmallFileRead::missing: return {};
         case SmallFileRead::notRegular:
             log.write(std::string("services: services.cfg is ") +
-                      (read.reason == "it is a folder" ? "a folder" : "not a regular file") +
+                      (read.folder ? "a folder" : "not a regular file") +
                       ", not a settings file; its settings are ignored");
             return {};
         case SmallFileRead::tooLarge:

@@ -70,7 +70,8 @@ SmallFileRead readSmallFile(const std::string& path, std::size_t maxBytes) {
     }
     if (!S_ISREG(st.st_mode)) {
         r.status = SmallFileRead::notRegular;
-        r.reason = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+        r.folder = S_ISDIR(st.st_mode);
+        r.reason = r.folder ? "it is a folder" : "it is not a regular file";
         ::close(fd);
         return r;
     }

@@ -10,6 +10,7 @@ namespace dulcora {
 struct SmallFileRead {
     enum Status { ok, missing, notRegular, tooLarge, failed };
     Status status = failed;
+    bool folder = false;  // with notRegular: a folder stands at the path
     std::string content;
     std::string reason;  // for the log when status is not ok
 };
