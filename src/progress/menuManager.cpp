@@ -20,10 +20,6 @@ void show(eng::GameObject* o, bool on) {
     if (o) o->setActive(on);
 }
 
-// A level number one past a counter, without running off the top of the range
-// when a hand-edited file holds the largest value.
-int nextNumber(int counter) { return counter < INT_MAX ? counter + 1 : INT_MAX; }
-
 }  // namespace
 
 int menuManager::percentOf(float amount) {
@@ -186,7 +182,7 @@ eng::Routine menuManager::openLevel(float waitTime) {
         // The campaign is done: any level but the first three, drawn afresh each time.
         log().write("random");
         const int position = random().range(3, totalLevelNum);
-        session->services.levelStarted(nextNumber(progress().winNum));
+        session->services.levelStarted(progress().dayNumber());
         progress().targetLevel = position;
         progress().random = true;
     } else {
