@@ -27,7 +27,7 @@ CampaignHost::CampaignHost(eng::Game& game, Session& session, const std::string&
         recorder_ = std::make_unique<EventRecorder>(folder_, session.log, std::move(onEvent));
         recorder_->installAll(session.services);
         session.startServices = [&game, &session, folder = folder_] {
-            if (session.deviceId.empty()) session.deviceId = deviceIdentifier(folder, session.log, session.deviceId);
+            session.deviceId = deviceIdentifier(folder, session.log, session.deviceId);
             session.services.startUp(loadServiceSettings(folder, session.log), session.deviceId, [&game] {
                 if (eng::Scene* s = game.scene()) s->createObject("Attribution");
             });
