@@ -54,7 +54,7 @@ void GameManager::relocateCake(int xClick, int yClick, int xClick_2, int yClick_
     log().write("no way");
     platform().playSound("refused");
     scene().tweens().killTarget(obj);
-    if (Cake* c = obj->getComponent<Cake>()) c->settleScale();
+    cake->settleScale();
     scene().tweens().shakeScale(obj, 1.0f, {0.1f, 0, 0.1f}, 10, 10, true);
     releaseSelected(xClick, yClick);
     if (warning) warning->playWarning(gridObject(xClick_2, yClick_2)->position());

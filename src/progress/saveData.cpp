@@ -1,18 +1,10 @@
 #include "progress/saveData.h"
 
 #include <algorithm>
-
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdint>
-#include <cstring>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 
 #include "engine/Log.h"
 #include "level/Excerpt.h"
