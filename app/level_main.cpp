@@ -30,6 +30,7 @@
 #include "engine/Platform.h"
 #include "engine/Random.h"
 #include "host/LineReplay.h"
+#include "host/Script.h"
 #include "host/SimDriver.h"
 #include "level/GameManager.h"
 #include "level/LevelCheck.h"
@@ -252,13 +253,13 @@ SimOptions levelOptions(const std::string& code, uint64_t seed) {
 // Plays the printed commands in a fresh game: the script must win by itself.
 std::string scriptWins(const std::string& code, uint64_t seed, const std::vector<std::string>& script) {
     SimDriver sim(levelOptions(code, seed));
-    for (const std::string& line : script) {
-        std::istringstream in(line);
-        std::string cmd;
-        in >> cmd;
-        int a = 0, b = 0;
-        if (cmd == "tap" && in >> a >> b) sim.tap(a, b);
-        else if (cmd == "frames" && in >> a) sim.frames(a);
+    // Through the runner's own script reader, so the check plays what dulcora-sim would.
+    std::ostringstream shown;
+    dulcora::ScriptRunner runner(sim, shown);
+    try {
+        for (const std::string& line : script) runner.run(dulcora::scriptWords(line));
+    } catch (const dulcora::ScriptError& e) {
+        return "the printed script does not run: " + e.message;
     }
     const dulcora::GameManager* gm = sim.manager();
     if (!gm) return "the script left the level screen for \"" + sim.screen() + "\"";
