@@ -6,20 +6,20 @@
 
 namespace dulcora {
 
+eng::GameObject* addHandPicture(eng::Scene& s, eng::GameObject* root, const char* name, int frame) {
+    eng::GameObject* h =
+        shapeObject(s, name, root, eng::Shape::Picture, palette::white, {1.45f, 1.7f}, {0.58f, -0.69f, 0});
+    h->visual.picture = "hand";
+    h->visual.style = frame;
+    return h;
+}
+
 eng::GameObject* makeHintHand(eng::Scene& s) {
     eng::GameObject* root = s.createObject("hint");
     root->localPosition = {0, 0, 0.4f};
-    // Same pictures and fingertip offset as the tutorial days' hand.
-    auto hand = [&](const char* n, int frame) {
-        eng::GameObject* h =
-            shapeObject(s, n, root, eng::Shape::Picture, palette::white, {1.45f, 1.7f}, {0.58f, -0.69f, 0});
-        h->visual.picture = "hand";
-        h->visual.style = frame;
-        return h;
-    };
     auto* t = root->addComponent<hint>();
-    t->hand_0 = hand("hand_0", 0);
-    t->hand_1 = hand("hand_1", 1);
+    t->hand_0 = addHandPicture(s, root, "hand_0", 0);
+    t->hand_1 = addHandPicture(s, root, "hand_1", 1);
     return root;
 }
 

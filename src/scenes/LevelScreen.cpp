@@ -221,17 +221,9 @@ tutorial* makeHint(Scene& s, const std::string& name, Vec3 pick, Vec3 target) {
     root->localPosition = {pick.x, pick.y, 0.4f};
     root->layer = GameManager::kPointerLayer;
     root->collider = eng::Collider{{0.62f, -0.62f, 0}, {0.5f, 0.5f, 0.1f}, true};
-    // The fingertip of the picture rests just off the middle of the cake; the
-    // second picture presses it down a little.
-    auto hand = [&](const char* n, int frame) {
-        GameObject* h = shapeObject(s, n, root, Shape::Picture, palette::white, {1.45f, 1.7f}, {0.58f, -0.69f, 0});
-        h->visual.picture = "hand";
-        h->visual.style = frame;
-        return h;
-    };
     auto* t = root->addComponent<tutorial>();
-    t->hand_0 = hand("hand_0", 0);
-    t->hand_1 = hand("hand_1", 1);
+    t->hand_0 = addHandPicture(s, root, "hand_0", 0);
+    t->hand_1 = addHandPicture(s, root, "hand_1", 1);
     t->hand_1->setActive(false);  // the pictures take turns
     GameObject* p1 = s.createObject(name + "_p_1");
     p1->localPosition = {target.x, target.y, 0.4f};
