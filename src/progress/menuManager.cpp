@@ -22,6 +22,19 @@ void show(eng::GameObject* o, bool on) {
 
 }  // namespace
 
+menuManager::BarPlace menuManager::placeOf(long long wins, const std::vector<int>& segments) {
+    BarPlace p;
+    p.into = wins;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        p.total += segments[i];
+        if (p.total < wins) {
+            p.segment = static_cast<int>(i) + 1;
+            p.into = wins - p.total;
+        }
+    }
+    return p;
+}
+
 int menuManager::percentOf(float amount) {
     const float x = amount * 100.0f;
     if (!std::isfinite(x)) return 0;
@@ -73,16 +86,10 @@ void menuManager::showProgress() {
     if (nextButton) show(nextButton->gameObject(), false);
 
     // The segment holding the current win, and how many wins into it we are.
-    int segment = 0;
-    long long remainder = realScore;
-    long long sum = 0;
-    for (size_t i = 0; i < boundryList.size(); ++i) {
-        sum += boundryList[i];
-        if (sum < realScore) {
-            segment = static_cast<int>(i) + 1;
-            remainder = realScore - sum;
-        }
-    }
+    const BarPlace place = placeOf(realScore, boundryList);
+    int segment = place.segment;
+    const long long remainder = place.into;
+    const long long sum = place.total;
 
     const bool beyond = segment >= static_cast<int>(boundryList.size());
     const int size = beyond ? 0 : boundryList[static_cast<size_t>(segment)];

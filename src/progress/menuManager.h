@@ -41,6 +41,17 @@ public:
     // "37%" for 0.37: the nearest whole percentage, halves to the even one.
     static int percentOf(float amount);
 
+    // Where a count of wins stands on a bar of segments: the segment it falls
+    // in and how many wins into it (a win on the end of a segment stays in that
+    // segment), and the wins all segments hold. `segment` is segments.size()
+    // when the wins lie beyond them all.
+    struct BarPlace {
+        int segment = 0;
+        long long into = 0;
+        long long total = 0;
+    };
+    static BarPlace placeOf(long long wins, const std::vector<int>& segments);
+
 private:
     saveData& progress() const;
     // Set once a level is on its way, so a second press cannot open a second one.

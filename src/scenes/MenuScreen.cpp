@@ -59,16 +59,10 @@ MenuCaptions menuCaptions(int wins, int day, bool random, const std::vector<int>
         c.line = done;
         return c;
     }
-    // The picture the last win went to: as the bar finds it, a win on the
-    // end of a stretch stays in that stretch.
-    int index = 0, into = wins, sum = 0;
-    for (int i = 0; i < pictures; ++i) {
-        sum += segments[static_cast<size_t>(i)];
-        if (sum < wins) {
-            index = i + 1;
-            into = wins - sum;
-        }
-    }
+    // The picture the last win went to, as the bar finds it.
+    const menuManager::BarPlace place = menuManager::placeOf(wins, segments);
+    int index = place.segment;
+    int into = static_cast<int>(place.into);
     if (index >= pictures) {
         // More wins than the stretches hold: the last picture stays finished.
         index = pictures - 1;
