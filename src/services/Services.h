@@ -154,7 +154,8 @@ public:
     static std::string stageText(int level);
 
 private:
-    // A client whose setting was missing at start-up stays silent for good.
+    // A client whose setting was missing gets none of the start-up calls (level
+    // events still reach it, recorded as sent to a client never started).
     AttributionClient* attributionClient() const { return attributionOff_ ? nullptr : attribution_.get(); }
     AdsClient* adsClient() const { return adsOff_ ? nullptr : ads_.get(); }
     GameAnalyticsClient* gameAnalyticsClient() const { return gameAnalyticsOff_ ? nullptr : gameAnalytics_.get(); }
