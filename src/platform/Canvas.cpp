@@ -410,21 +410,26 @@ render::Point Canvas::measureText(const std::string& s, float size) {
     return t ? render::Point{float(t->width), float(t->height)} : render::Point{0, 0};
 }
 
+render::Point Canvas::textOrigin(const render::TextRun& run, render::Point size) {
+    float x = run.x, y = run.y;
+    if (run.align == render::TextAlign::Center) x -= size.x / 2;
+    if (run.align == render::TextAlign::Right) x -= size.x;
+    if (run.baseline == render::TextBaseline::Middle) y -= size.y / 2;
+    if (run.baseline == render::TextBaseline::Bottom) y -= size.y;
+    return {x, y};
+}
+
 void Canvas::drawText(const render::TextRun& run) {
     if (run.text.empty() || run.colour.a == 0 || !std::isfinite(run.size) || !std::isfinite(run.x) ||
         !std::isfinite(run.y))
         return;
     const CachedText* t = text(run.text, static_cast<int>(std::lround(run.size)));
     if (!t) return;
-    float x = run.x, y = run.y;
-    if (run.align == render::TextAlign::Center) x -= t->width / 2.0f;
-    if (run.align == render::TextAlign::Right) x -= float(t->width);
-    if (run.baseline == render::TextBaseline::Middle) y -= t->height / 2.0f;
-    if (run.baseline == render::TextBaseline::Bottom) y -= float(t->height);
+    const render::Point at = textOrigin(run, {float(t->width), float(t->height)});
     SDL_SetTextureColorMod(t->texture, run.colour.r, run.colour.g, run.colour.b);
     SDL_SetTextureAlphaMod(t->texture, run.colour.a);
     // Whole pixels keep glyphs crisp.
-    const SDL_FRect dst{std::round(x), std::round(y), float(t->width), float(t->height)};
+    const SDL_FRect dst{std::round(at.x), std::round(at.y), float(t->width), float(t->height)};
     SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
 }
 

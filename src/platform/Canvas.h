@@ -77,6 +77,9 @@ public:
 
     // Size in pixels of a text run as draw() would lay it out.
     render::Point measureText(const std::string& text, float size);
+    // The top left corner at which text of this size is laid out for `run`,
+    // before rounding to whole pixels: its alignment and baseline applied.
+    static render::Point textOrigin(const render::TextRun& run, render::Point size);
 
     // Paints a picture once from a draw list (it may use text and pictures
     // already registered) and registers it under `name`.

@@ -117,11 +117,7 @@ std::vector<StillLayer::Extra> StillLayer::extras(Canvas& canvas, const render::
             e.run = list.texts()[c.item];
             // Where the canvas lays it out, with a pixel's rounding either way.
             const render::Point size = canvas.measureText(e.run.text, e.run.size);
-            float x = e.run.x, y = e.run.y;
-            if (e.run.align == render::TextAlign::Center) x -= size.x / 2;
-            if (e.run.align == render::TextAlign::Right) x -= size.x;
-            if (e.run.baseline == render::TextBaseline::Middle) y -= size.y / 2;
-            if (e.run.baseline == render::TextBaseline::Bottom) y -= size.y;
+            const auto [x, y] = Canvas::textOrigin(e.run, size);
             e.box = {int(std::floor(x)) - 2, int(std::floor(y)) - 2, int(std::ceil(x + size.x)) + 2,
                      int(std::ceil(y + size.y)) + 2};
         } else {
