@@ -30,6 +30,7 @@
 #include "engine/Platform.h"
 #include "engine/Random.h"
 #include "host/LineReplay.h"
+#include "host/Recorder.h"
 #include "host/Script.h"
 #include "host/SimDriver.h"
 #include "level/GameManager.h"
@@ -58,13 +59,6 @@ render::GamePictures* gamePictures = nullptr;
 int usage(const std::string& message) {
     std::cerr << kTool << ": " << message << "\n";
     return kUsage;
-}
-
-// A code in single quotes for a shell command line.
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
 }
 
 std::string seconds(double s) {
@@ -340,7 +334,7 @@ Solved solveCode(const std::string& code, uint64_t seed, const solver::SearchLim
 }
 
 std::string runnerCommand(const std::string& code, uint64_t seed) {
-    return "dulcora-sim --level " + quoted(code) + " --seed " + std::to_string(seed) + " SCRIPT";
+    return "dulcora-sim --level " + dulcora::shellQuoted(code) + " --seed " + std::to_string(seed) + " SCRIPT";
 }
 
 int solveOne(const std::string& code, uint64_t seed, const solver::SearchLimits& limits, bool asJson) {

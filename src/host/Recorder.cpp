@@ -12,24 +12,24 @@ std::string number(float v) {
     return buffer;
 }
 
-std::string quoted(const std::string& s) {
+}  // namespace
+
+std::string shellQuoted(const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
 
-}  // namespace
-
 std::string replayCommand(const RecordOptions& o, const std::string& script) {
     std::string cmd = "dulcora-sim";
     if (o.level)
-        cmd += " --level " + quoted(*o.level);
+        cmd += " --level " + shellQuoted(*o.level);
     else
-        cmd += " --data-dir " + quoted(o.dataDir.empty() ? std::string("DIR") : o.dataDir);
+        cmd += " --data-dir " + shellQuoted(o.dataDir.empty() ? std::string("DIR") : o.dataDir);
     cmd += " --seed " + std::to_string(o.seed);
     cmd += " --window " + std::to_string(o.width) + "x" + std::to_string(o.height);
     if (o.drag) cmd += " --drag";
-    return cmd + " " + quoted(script);
+    return cmd + " " + shellQuoted(script);
 }
 
 Recorder::Recorder(const std::string& path, const RecordOptions& o) : path_(path), frame_(o.startFrame) {

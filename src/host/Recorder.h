@@ -59,4 +59,7 @@ private:
 // The runner's command line that replays a record made with `options`.
 std::string replayCommand(const RecordOptions& options, const std::string& script);
 
+// A text in single quotes for a shell command line.
+std::string shellQuoted(const std::string& text);
+
 }  // namespace dulcora
