@@ -8,6 +8,7 @@
 #include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "level/GameManager.h"
+#include "overlays/KeyCursor.h"
 #include "overlays/tutorial.h"
 
 namespace dulcora {
@@ -31,7 +32,11 @@ void GameManager::update() {
     const eng::InputState& in = scene().game().inputState();
     if (in.keyDown("R")) refreshLevel();
     if (levelFinished) return;
-    if (in.keyDown("S")) takeSS();
+    if (in.keyDown("S")) {
+        // While the keyboard's cursor shows, S moves it instead.
+        const KeyCursor* keys = KeyCursor::of(scene());
+        if (!keys || !keys->takes("S")) takeSS();
+    }
     if (in.keyDown("H")) showHint();
 
     eng::Camera* cam = scene().mainCamera();
@@ -49,15 +54,8 @@ void GameManager::update() {
                 // The hint follows a drag as it follows taps: it jumps on the pick.
                 if (tutorial::present(tut) && tut->gameObject()->activeSelf()) tut->step_1();
                 if (tutorial::present(tut2) && tut2->gameObject()->activeSelf()) tut2->step_1();
-            } else if (selection_0.x == -1 && selection_0.y == -1) {
-                if (cake && cake->isSelectionAvailable()) selectFirstOne(x, y);
-            } else if (selection_0.x == static_cast<float>(x) && selection_0.y == static_cast<float>(y)) {
-                releaseSelected(x, y);
-            } else if (!cake) {
-                selectsecondOne(x, y);
-            } else if (cake->isSelectionAvailable()) {
-                releaseSelected(static_cast<int>(selection_0.x), static_cast<int>(selection_0.y));
-                selectFirstOne(x, y);
+            } else {
+                tapCell(x, y);
             }
         } else if (hit) {
             log().write("input: pressed object \"" + hit->object->name + "\" is not a cell of the board");
@@ -79,6 +77,20 @@ void GameManager::update() {
         }
     }
     checkQueu();
+}
+
+void GameManager::tapCell(int x, int y) {
+    Cake* cake = cakeAt(x, y);
+    if (selection_0.x == -1 && selection_0.y == -1) {
+        if (cake && cake->isSelectionAvailable()) selectFirstOne(x, y);
+    } else if (selection_0.x == static_cast<float>(x) && selection_0.y == static_cast<float>(y)) {
+        releaseSelected(x, y);
+    } else if (!cake) {
+        selectsecondOne(x, y);
+    } else if (cake->isSelectionAvailable()) {
+        releaseSelected(static_cast<int>(selection_0.x), static_cast<int>(selection_0.y));
+        selectFirstOne(x, y);
+    }
 }
 
 void GameManager::selectFirstOne(int x, int y) {

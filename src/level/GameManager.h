@@ -103,7 +103,8 @@ public:
     bool onBoard(int x, int y) const { return x >= 0 && y >= 0 && x < GraphWidth && y < GraphHeight; }
     std::vector<Cake*> cakes() const;  // the cake container's children, in order
 
-    // Input and selection.
+    // Input and selection. A tap on cell (x, y), from the pointer or the keyboard's cursor.
+    void tapCell(int x, int y);
     void selectFirstOne(int x, int y);
     void releaseSelected(int x, int y);
     void selectsecondOne(int x, int y);

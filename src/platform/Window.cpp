@@ -37,10 +37,21 @@ std::string noDisplay(const std::string& why) {
     return text + ")";
 }
 
-// The game's names for the keys it listens to: letters as capitals.
+// The game's names for the keys it listens to: letters as capitals, and the
+// keyboard cursor's keys by the names runner scripts use.
 std::string keyName(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return std::string(1, static_cast<char>('A' + (k - SDLK_a)));
-    return {};
+    switch (k) {
+        case SDLK_LEFT: return "Left";
+        case SDLK_RIGHT: return "Right";
+        case SDLK_UP: return "Up";
+        case SDLK_DOWN: return "Down";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return "Return";
+        case SDLK_SPACE: return "Space";
+        case SDLK_TAB: return "Tab";
+        default: return {};
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "overlays/warning.h"
 #include "scenes/Build.h"
 #include "scenes/CursorLayer.h"
+#include "scenes/KeyCursorLayer.h"
 #include "scenes/StepTray.h"
 #include "scenes/Palette.h"
 #include "scenes/RoomFit.h"
@@ -396,6 +397,7 @@ GameManager* buildLevelScreen(Scene& s, Session& session) {
     gm->redCarpet = carpet;
     gm->parquet = parquet;
     addStepTray(s, gm, {-2.85f, layout::counterY - 0.05f, 1.0f});
+    addKeyCursor(s, gm);
     if (cfg.authorPlates && cfg.levelString.empty()) addAuthorPlates(s, *gm);
     return gm;
 }

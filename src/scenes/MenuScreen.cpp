@@ -11,6 +11,7 @@
 #include "overlays/SoundToggle.h"
 #include "scenes/Build.h"
 #include "scenes/CursorLayer.h"
+#include "scenes/KeyCursorLayer.h"
 #include "scenes/Palette.h"
 #include "scenes/RoomFit.h"
 #include "session/Session.h"
@@ -149,6 +150,7 @@ menuManager* buildMenuScreen(Scene& s, Session& session) {
     anchorToTop(addSoundToggle(s, session, {3.75f, 7.25f, 0.3f}), 8.0f);
 
     addCursorLayer(s, session.levelSettings);
+    addKeyCursor(s, nullptr);
     GameObject* controller = s.createObject("menuManager");
     auto* menu = controller->addComponent<menuManager>();
     menu->session = &session;
