@@ -64,6 +64,8 @@ WebGame::WebGame(const StartOptions& o) : testMode_(o.testMode) {
     so.height = std::max(16, o.height);
     // The game's own cursor follows a mouse; a finger needs none.
     so.cursor = o.touchScreen ? -1 : 0;
+    // A finger drags a cake or taps it; a mouse does the same.
+    so.dragAndTap = true;
     so.platform.pictures = &pictures_;
     so.platform.sound = &sound_;
     sim_ = std::make_unique<dulcora::SimDriver>(so, [this](const std::string& kind, const std::string& line) {

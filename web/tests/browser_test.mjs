@@ -246,6 +246,25 @@ async function main() {
           'a tap on another cake picks that one, once');
     await tab.close();
 
+    // ---- a finger carries a cake across cells and lets go: it lands there at once
+    tab = await openGame(browser, `${base}?test=1&seed=1&level=0,0_0_0_0_60_0_0_0_0_0,0_0_2_0_0_60_0_0_0_0`);
+    await tab.evaluate('dulcora.frames(5)');
+    const path = [];
+    for (const [x, y] of [[0, 0], [0, 1], [1, 2], [1, 3]]) path.push(await tab.evaluate(`dulcora.where(${x}, ${y})`));
+    await tab.fingers('touchStart', [path[0]]);
+    await tab.evaluate('dulcora.frames(1)');
+    for (const p of path.slice(1)) {
+      await tab.fingers('touchMove', [p]);
+      await tab.evaluate('dulcora.frames(1)');
+    }
+    await tab.fingers('touchEnd', []);
+    await tab.evaluate('dulcora.frames(2)');
+    const dragged = JSON.parse(await tab.evaluate('dulcora.state()'));
+    const landed = dragged.cakes.find((c) => c.x === 1 && c.y === 3);
+    check(landed && !dragged.cakes.some((c) => c.x === 0 && c.y === 0) && JSON.stringify(dragged.selection) === '[-1,-1]',
+          'a drag across cells by touch moves the cake where the finger lifts', JSON.stringify(dragged));
+    await tab.close();
+
     // ---- taps and swipes neither zoom, scroll nor select
     tab = await openGame(browser, `${base}?test=1&seed=1&level=${BUSY}`);
     for (let i = 0; i < 2; ++i) {  // a double tap
