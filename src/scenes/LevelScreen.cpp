@@ -374,6 +374,7 @@ GameManager* buildLevelScreen(Scene& s, Session& session) {
     gm->levelString = cfg.levelString;
     gm->totalCake4Editor = cfg.totalCake4Editor;
     gm->isDragMode = cfg.isDragMode;
+    gm->isDragAndTap = cfg.isDragAndTap;
     gm->taskShuffle = cfg.taskShuffle;
     gm->mergeControl = cfg.mergeControl;
     gm->GraphWidth = w;
