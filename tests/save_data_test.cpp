@@ -94,7 +94,7 @@ TEST_F(SaveData, FirstStartCreatesTheTwelveInitialLines) {
     EXPECT_EQ(sd.totalLevelNum, static_cast<int>(dulcora::builtInLevelCodes().size()));
     EXPECT_EQ(sd.levelCodes, dulcora::builtInLevelCodes());
     EXPECT_TRUE(log.contains("init______________" + dir.string()));
-    EXPECT_FALSE(fs::exists(dir / "dulcora_v2.txt.tmp"));
+    EXPECT_TRUE(temporariesIn(dir).empty());
 }
 
 TEST_F(SaveData, WinOnInitialValuesChangesOnlyLinesSixAndEight) {
@@ -230,7 +230,7 @@ TEST_F(SaveData, FlagsAndNumbersAcceptCaseSignsAndSpaces) {
     lines[2] = "  FALSE ";
     lines[3] = "\ttRuE";
     lines[4] = " +3 ";
-    lines[5] = "-7";
+    lines[6] = "-7";
     lines[9] = "\t-2147483648 ";
     lines[10] = "2147483647";
     writeFile(file, joined(lines));
@@ -238,7 +238,7 @@ TEST_F(SaveData, FlagsAndNumbersAcceptCaseSignsAndSpaces) {
     EXPECT_FALSE(sd.musicEnabled);
     EXPECT_TRUE(sd.fxEnabled);
     EXPECT_EQ(sd.language, 3);
-    EXPECT_EQ(sd.winNum, -7);
+    EXPECT_EQ(sd.loseNum, -7);
     EXPECT_EQ(sd.var0, INT_MIN);
     EXPECT_EQ(sd.var1, INT_MAX);
 }
@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BrokenFileCase{"FlagNotAFlag", 3, "yes"},
                       BrokenFileCase{"SecondFlagMisspelt", 4, "Treu"},
                       BrokenFileCase{"LanguageNotANumber", 5, "abc"},
-                      BrokenFileCase{"WinsTooLarge", 6, "99999999999"},
+                      BrokenFileCase{"WinsWithASpaceInside", 6, "1 7"},
                       BrokenFileCase{"ScoreWithDecimals", 8, "4.5"},
                       BrokenFileCase{"NumberWithTwoSigns", 9, "+-4"},
                       BrokenFileCase{"EmptyNumberLine", 10, " "},
@@ -332,10 +332,13 @@ TEST_F(SaveData, FailedWriteIsReportedAndTheOldFileStays) {
     const std::string old = joined(sampleLines());
     writeFile(file, old);
     sd.Init();
-    fs::create_directory(dir / "dulcora_v2.txt.tmp");  // the new content has nowhere to go
+    // The folder goes away under the game: the new content has nowhere to go.
+    const fs::path moved = dir.string() + "-moved";
+    fs::rename(dir, moved);
     std::size_t from = log.lines().size();
     sd.updateScore(1);
     auto diagnostics = logSince(from);
+    fs::rename(moved, dir);
     ASSERT_EQ(diagnostics.size(), 1u);
     EXPECT_NE(diagnostics[0].find(file.string()), std::string::npos) << diagnostics[0];
     EXPECT_NE(diagnostics[0].find("could not be written"), std::string::npos) << diagnostics[0];
@@ -369,7 +372,7 @@ TEST_F(SaveData, WriteReplacesTheFileWholeInsteadOfRewritingIt) {
     expected[5] = "18";
     expected[7] = "5";
     EXPECT_EQ(readFile(file), joined(expected));
-    EXPECT_FALSE(fs::exists(dir / "dulcora_v2.txt.tmp"));
+    EXPECT_TRUE(temporariesIn(dir).empty());
 }
 
 TEST_F(SaveData, LeftoverHalfWrittenTempFileIsHarmless) {
@@ -379,7 +382,7 @@ TEST_F(SaveData, LeftoverHalfWrittenTempFileIsHarmless) {
     EXPECT_EQ(sd.winNum, 17);
     sd.Write();
     EXPECT_EQ(readFile(file), joined(sampleLines()));
-    EXPECT_FALSE(fs::exists(dir / "dulcora_v2.txt.tmp"));
+    EXPECT_TRUE(temporariesIn(dir).empty());
 }
 
 TEST_F(SaveData, MemoryOnlyFillsTheTableAndNeverTouchesTheDisk) {
