@@ -1,6 +1,6 @@
 // dulcora: the game in a desktop window.
 //
-//   dulcora [--data-dir DIR] [--window WxH] [--drag] [--seed N] [--verbose]
+//   dulcora [--data-dir DIR] [--window WxH] [--drag | --drag-and-tap] [--seed N] [--verbose]
 //   dulcora --level CODE [--author] ...
 //   dulcora --author [--deals N] ...
 //   dulcora --record FILE ...
@@ -37,7 +37,7 @@ namespace {
 
 struct Options {
     std::string dataDir, level, record, window = "540x960";
-    bool author = false, drag = false, systemCursor = false, verbose = false;
+    bool author = false, drag = false, dragAndTap = false, systemCursor = false, verbose = false;
     int deals = 2, cursor = 0, width = 540, height = 960;
     uint64_t seed = 0;
     bool seeded = false, windowGiven = false;
@@ -75,6 +75,7 @@ int run(const Options& opt) {
     session.random.seed(seed);
     dulcora::LevelScreenSettings& ls = session.levelSettings;
     ls.isDragMode = opt.drag;
+    ls.isDragAndTap = opt.dragAndTap;
     ls.totalCake4Editor = opt.deals;
     ls.cursorOverlay = !opt.systemCursor;  // the game's own cursor, with a click ring
     ls.cursorType = opt.cursor;
@@ -112,7 +113,7 @@ int run(const Options& opt) {
         campaign = std::make_unique<dulcora::CampaignHost>(game, session, folder);
 
     const std::unique_ptr<dulcora::Recorder> record =
-        startRecording(opt.record, opt.author, {seed, game.screenWidth(), game.screenHeight(), opt.drag,
+        startRecording(opt.record, opt.author, {seed, game.screenWidth(), game.screenHeight(), opt.drag, opt.dragAndTap,
                                                 opt.level.empty() ? std::nullopt : std::optional(opt.level), folder},
                        *window, loop, game);
     startup::FirstFrameProbe probe("dulcora");
@@ -156,6 +157,8 @@ int main(int argc, char** argv) {
     app.add_option("--deals", opt.deals, "Authoring: how many cakes' worth of slices a deal hands out (1 to 8)")
         ->check(CLI::Range(1, 8));
     app.add_flag("--drag", opt.drag, "Drag cakes instead of clicking the cake and then the cell");
+    app.add_flag("--drag-and-tap", opt.dragAndTap, "Both: a press that moves drags the cake, a click taps it (as on a "
+                                                   "touch screen)");
     app.add_option("--seed", opt.seed, "Seed of the shared random source (default: a new one each run)");
     app.add_option("--cursor", opt.cursor, "The game's cursor: 0 a hand, 1 to 8 other pointers")->check(CLI::Range(0, 8));
     app.add_flag("--system-cursor", opt.systemCursor, "Keep the system's cursor instead of the game's");

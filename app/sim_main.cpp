@@ -1,6 +1,6 @@
 // dulcora-sim: plays the game headless from a script, one command a line.
 //
-//   dulcora-sim --level CODE [--seed N] [--drag] [--fps F] [--window WxH] [SCRIPT]
+//   dulcora-sim --level CODE [--seed N] [--drag | --drag-and-tap] [--fps F] [--window WxH] [SCRIPT]
 //   dulcora-sim --data-dir DIR [--seed N] [--fps F] [--window WxH] [SCRIPT]
 //
 // The script language is in src/host/Script.h.
@@ -102,13 +102,14 @@ int main(int argc, char** argv) {
     CLI::App app{"Dulcora headless runner: plays a scripted session frame by frame."};
     std::string level, dataDir, scriptPath;
     uint64_t seed = 1;
-    bool drag = false, noShuffle = false;
+    bool drag = false, dragAndTap = false, noShuffle = false;
     double fps = 60;
     std::string window = "1080x1920";
     app.add_option("--level", level, "Build the level screen from this level code (no save file, no menu)");
     app.add_option("--data-dir", dataDir, "Start the app on the menu with its save and event files in DIR");
     app.add_option("--seed", seed, "Seed of the shared random source");
     app.add_flag("--drag", drag, "Drag input instead of tap-and-target");
+    app.add_flag("--drag-and-tap", dragAndTap, "Both: a press that moves drags the cake, one that lifts in place taps");
     app.add_flag("--no-shuffle", noShuffle, "Serve the orders by pie type instead of shuffled");
     int cursor = -1;
     app.add_option("--cursor", cursor, "Show the on-screen cursor of this type (0 to 8) and its click effect")
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
     dulcora::SimOptions o;
     o.seed = seed;
     o.drag = drag;
+    o.dragAndTap = dragAndTap;
     o.fps = fps;
     o.shuffle = !noShuffle;
     o.cursor = cursor;
@@ -180,6 +182,7 @@ int main(int argc, char** argv) {
         ro.width = o.width;
         ro.height = o.height;
         ro.drag = o.drag;
+        ro.dragAndTap = o.dragAndTap;
         ro.level = o.level;
         ro.dataDir = o.dataDir;
         record = std::make_unique<dulcora::Recorder>(recordPath, ro);

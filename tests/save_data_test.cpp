@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/Log.h"
@@ -93,7 +94,7 @@ TEST_F(SaveData, FirstStartCreatesTheTwelveInitialLines) {
     EXPECT_EQ(sd.totalLevelNum, static_cast<int>(dulcora::builtInLevelCodes().size()));
     EXPECT_EQ(sd.levelCodes, dulcora::builtInLevelCodes());
     EXPECT_TRUE(log.contains("init______________" + dir.string()));
-    EXPECT_FALSE(fs::exists(dir / "dulcora_v2.txt.tmp"));
+    EXPECT_TRUE(temporariesIn(dir).empty());
 }
 
 TEST_F(SaveData, WinOnInitialValuesChangesOnlyLinesSixAndEight) {
@@ -127,18 +128,25 @@ TEST_F(SaveData, LoadedScoreAboveTheTableIsCappedByTheNextCount) {
 }
 
 TEST_F(SaveData, EachSideCountsItsOwnCounter) {
+    // Each side a different number of times, so that two counters swapped in
+    // the counting, the writing or the reading show.
     sd.Init();
-    sd.updateScore(-1);
-    sd.updateScore(0);
-    sd.updateScore(7);  // unknown: no counter, still saved
-    EXPECT_EQ(sd.loseNum, 1);
-    EXPECT_EQ(sd.tieNum, 1);
-    EXPECT_EQ(sd.winNum, 0);
-    EXPECT_EQ(sd.realScore, 0);
+    for (int side : {-1, 0, 0, -1, 0, 1, 7, 0})  // 7 is unknown: no counter, still saved
+        sd.updateScore(side);
+    EXPECT_EQ(sd.loseNum, 2);
+    EXPECT_EQ(sd.tieNum, 4);
+    EXPECT_EQ(sd.winNum, 1);
+    EXPECT_EQ(sd.realScore, 1);
     auto expected = initialLines();
-    expected[6] = "1";
-    expected[8] = "1";
+    expected[5] = "1";  // won
+    expected[6] = "2";  // lost
+    expected[7] = "1";  // levels completed
+    expected[8] = "4";  // ties
     EXPECT_EQ(readFile(file), joined(expected));
+    saveData reread{log};
+    reread.setDataFolder(dir.string());
+    reread.Init();
+    EXPECT_EQ(std::make_tuple(reread.winNum, reread.loseNum, reread.realScore, reread.tieNum), std::make_tuple(1, 2, 1, 4));
 }
 
 TEST_F(SaveData, CountersStopAtTheLargestValue) {
@@ -222,7 +230,7 @@ TEST_F(SaveData, FlagsAndNumbersAcceptCaseSignsAndSpaces) {
     lines[2] = "  FALSE ";
     lines[3] = "\ttRuE";
     lines[4] = " +3 ";
-    lines[5] = "-7";
+    lines[6] = "-7";
     lines[9] = "\t-2147483648 ";
     lines[10] = "2147483647";
     writeFile(file, joined(lines));
@@ -230,7 +238,7 @@ TEST_F(SaveData, FlagsAndNumbersAcceptCaseSignsAndSpaces) {
     EXPECT_FALSE(sd.musicEnabled);
     EXPECT_TRUE(sd.fxEnabled);
     EXPECT_EQ(sd.language, 3);
-    EXPECT_EQ(sd.winNum, -7);
+    EXPECT_EQ(sd.loseNum, -7);
     EXPECT_EQ(sd.var0, INT_MIN);
     EXPECT_EQ(sd.var1, INT_MAX);
 }
@@ -290,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BrokenFileCase{"FlagNotAFlag", 3, "yes"},
                       BrokenFileCase{"SecondFlagMisspelt", 4, "Treu"},
                       BrokenFileCase{"LanguageNotANumber", 5, "abc"},
-                      BrokenFileCase{"WinsTooLarge", 6, "99999999999"},
+                      BrokenFileCase{"WinsWithASpaceInside", 6, "1 7"},
                       BrokenFileCase{"ScoreWithDecimals", 8, "4.5"},
                       BrokenFileCase{"NumberWithTwoSigns", 9, "+-4"},
                       BrokenFileCase{"EmptyNumberLine", 10, " "},
@@ -324,10 +332,13 @@ TEST_F(SaveData, FailedWriteIsReportedAndTheOldFileStays) {
     const std::string old = joined(sampleLines());
     writeFile(file, old);
     sd.Init();
-    fs::create_directory(dir / "dulcora_v2.txt.tmp");  // the new content has nowhere to go
+    // The folder goes away under the game: the new content has nowhere to go.
+    const fs::path moved = dir.string() + "-moved";
+    fs::rename(dir, moved);
     std::size_t from = log.lines().size();
     sd.updateScore(1);
     auto diagnostics = logSince(from);
+    fs::rename(moved, dir);
     ASSERT_EQ(diagnostics.size(), 1u);
     EXPECT_NE(diagnostics[0].find(file.string()), std::string::npos) << diagnostics[0];
     EXPECT_NE(diagnostics[0].find("could not be written"), std::string::npos) << diagnostics[0];
@@ -361,7 +372,7 @@ TEST_F(SaveData, WriteReplacesTheFileWholeInsteadOfRewritingIt) {
     expected[5] = "18";
     expected[7] = "5";
     EXPECT_EQ(readFile(file), joined(expected));
-    EXPECT_FALSE(fs::exists(dir / "dulcora_v2.txt.tmp"));
+    EXPECT_TRUE(temporariesIn(dir).empty());
 }
 
 TEST_F(SaveData, LeftoverHalfWrittenTempFileIsHarmless) {
@@ -371,7 +382,7 @@ TEST_F(SaveData, LeftoverHalfWrittenTempFileIsHarmless) {
     EXPECT_EQ(sd.winNum, 17);
     sd.Write();
     EXPECT_EQ(readFile(file), joined(sampleLines()));
-    EXPECT_FALSE(fs::exists(dir / "dulcora_v2.txt.tmp"));
+    EXPECT_TRUE(temporariesIn(dir).empty());
 }
 
 TEST_F(SaveData, MemoryOnlyFillsTheTableAndNeverTouchesTheDisk) {

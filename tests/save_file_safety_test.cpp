@@ -6,8 +6,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include "engine/Log.h"
 #include "host/SimDriver.h"
 #include "level/GameManager.h"
+#include "progress/SafeFile.h"
 #include "progress/saveData.h"
 #include "support/Files.h"
 
@@ -115,6 +118,93 @@ TEST_F(SaveFileSafety, AnEarlierDamagedCopyIsNeverOverwritten) {
     EXPECT_EQ(readFile(dir / "dulcora_v2.txt.damaged.2"), saveText("True", "x", "1"));
 }
 
+// Whatever became of the damaged file, the progress after it reaches the disk.
+TEST_F(SaveFileSafety, ADamagedFileThatCannotBeKeptAsideNeverStopsSaving) {
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        const char* logged;          // the line about the old file
+        std::function<void()> kept;  // what became of it
+    };
+    const Case cases[] = {
+        {"a folder at the save's place",
+         [&] {
+             fs::create_directories(file / "inside");
+             writeFile(file / "inside" / "note", "mine");
+         },
+         "kept as", [&] { EXPECT_EQ(readFile(dir / "dulcora_v2.txt.damaged" / "inside" / "note"), "mine"); }},
+        {"every .damaged name taken",
+         [&] {
+             writeFile(file, saveText("True", "x", "1"));
+             writeFile(dir / "dulcora_v2.txt.damaged", "older");
+             for (int n = 2; n <= 1000; ++n) writeFile(dir / ("dulcora_v2.txt.damaged." + std::to_string(n)), "older");
+         },
+         "could not be kept aside", [&] { EXPECT_EQ(readFile(dir / "dulcora_v2.txt.damaged.1000"), "older"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        sd.resetToDefaults();
+        log.clear();
+        c.plant();
+        sd.Init();
+        sd.totalLevelNum = 35;
+        sd.updateScore(1);
+        sd.updateScore(1);
+        ASSERT_TRUE(fs::is_regular_file(file));
+        EXPECT_EQ(lines(readFile(file))[5], "2");
+        EXPECT_EQ(logged(c.logged), 1u);
+        EXPECT_EQ(logged("could not be written"), 0u);
+        c.kept();
+    }
+}
+
+TEST_F(SaveFileSafety, ALinkedSaveIsWrittenThroughToTheFileItLeadsTo) {
+    const fs::path elsewhere = dir / "synced";
+    fs::create_directory(elsewhere);
+    writeFile(elsewhere / "progress.txt", saveText("True", "4", "4"));
+    fs::create_symlink(elsewhere / "progress.txt", file);
+    sd.Init();
+    EXPECT_EQ(sd.winNum, 4);
+    sd.totalLevelNum = 35;
+    sd.updateScore(1);
+    sd.updateScore(1);
+    EXPECT_TRUE(fs::is_symlink(file)) << "the link stays";
+    EXPECT_EQ(lines(readFile(elsewhere / "progress.txt"))[5], "6");
+    EXPECT_EQ(logged("is a link; progress is written to"), 1u);
+    EXPECT_TRUE(temporariesIn(elsewhere).empty());
+}
+
+TEST_F(SaveFileSafety, CountsBeyondTheirRangeAreHeldNotStartedOver) {
+    struct Case {
+        const char* what;
+        std::string win, score;
+        int winNum, realScore, day;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a negative day", "-7", "3", 0, 3, 1, "levels won counts as 0"},
+        {"a score past the range", "40", "99999999999", 40, INT_MAX, 41, "is out of range; it is held at 2147483647"},
+        {"wins past the range", "99999999999", "35", INT_MAX, 35, INT_MAX, "held at 2147483647"},
+        {"wins below the range", "-99999999999", "0", 0, 0, 1, "held at -2147483648"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sd.resetToDefaults();
+        log.clear();
+        writeFile(file, saveText("True", c.win, c.score));
+        sd.Init();
+        EXPECT_EQ(sd.winNum, c.winNum);
+        EXPECT_EQ(sd.realScore, c.realScore);
+        EXPECT_EQ(sd.dayNumber(), c.day);
+        EXPECT_EQ(logged(c.logged), 1u);
+        sd.updateScore(1);
+        EXPECT_LE(sd.realScore, 35);
+        EXPECT_GE(sd.realScore, std::min(c.realScore + 1, 35)) << "no progress is lost";
+    }
+}
+
 TEST_F(SaveFileSafety, ANegativeScoreIsReadAsNoneSoTheFirstWinStoresOne) {
     writeFile(file, saveText("True", "9", "-5"));
     sd.Init();
@@ -166,19 +256,46 @@ TEST_F(SaveFileSafety, TheTemporaryFileIsMadeAfreshAndNeverFollowsALink) {
     sd.Init();
     const fs::path victim = dir / "victim.txt";
     writeFile(victim, "precious");
-    fs::create_symlink(victim, dir / "dulcora_v2.txt.tmp");
+    // Links at the names the next writes of this process will take.
+    const std::string taken = dulcora::temporaryFor(file.string());
+    const std::string prefix = taken.substr(0, taken.rfind('.') + 1);
+    const unsigned long next = std::stoul(taken.substr(prefix.size())) + 1;
+    for (unsigned long n = next; n < next + 4; ++n) fs::create_symlink(victim, prefix + std::to_string(n));
+    sd.updateScore(1);
     sd.updateScore(1);
     EXPECT_EQ(readFile(victim), "precious");
-    EXPECT_EQ(lines(readFile(file))[5], "1");
+    EXPECT_EQ(lines(readFile(file))[5], "2");
     EXPECT_FALSE(fs::is_symlink(file));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "dulcora_v2.txt.tmp")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(prefix + std::to_string(next))));
 }
 
-TEST_F(SaveFileSafety, AStaleTemporaryIsRemovedAtTheNextStart) {
+TEST_F(SaveFileSafety, EachWriteHasATemporaryOfItsOwn) {
+    const std::string a = dulcora::temporaryFor(file.string()), b = dulcora::temporaryFor(file.string());
+    EXPECT_NE(a, b);
+    const std::string own = file.string() + ".tmp." + std::to_string(::getpid()) + ".";
+    EXPECT_EQ(a.compare(0, own.size(), own), 0) << a;
+}
+
+TEST_F(SaveFileSafety, AStartRemovesOnlyTemporariesNoRunningProcessHolds) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a page is one process: every temporary it finds at its start is stale";
+#endif
+    // A process that has ended, for a number no process has now.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string base = file.string() + ".tmp";
+    const std::string stale = base + "." + std::to_string(gone) + ".3";
+    const std::string live = base + "." + std::to_string(::getppid()) + ".1";  // a running process's
     writeFile(file, saveText("True", "6", "6"));
-    writeFile(dir / "dulcora_v2.txt.tmp", kWarning + "\nhalf a fi");
+    writeFile(base, kWarning + "\nhalf a fi");  // the one name older versions used
+    writeFile(stale, kWarning + "\nhalf");
+    writeFile(live, kWarning + "\nbeing written");
     sd.Init();
-    EXPECT_FALSE(fs::exists(dir / "dulcora_v2.txt.tmp"));
+    EXPECT_FALSE(fs::exists(base));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_EQ(readFile(live), kWarning + "\nbeing written");
     EXPECT_EQ(sd.winNum, 6);
 }
 

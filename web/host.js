@@ -311,17 +311,21 @@
   }
 
   // ---------------------------------------------------------------- size
-  // Phones show the game upright over the whole screen; a wider screen (a
-  // desktop, a turned phone) shows it as a tall column between dark bars. The
-  // drawing size follows the device's pixels, at most twice the CSS size.
-  var TALLEST = 9 / 16, WIDEST = 3 / 4;
+  // The game fills any screen from a tall phone (9:21) to a wide desktop
+  // (21:9), as the desktop window does (the room shows more wall or more
+  // street, the board and the counter whole); past those it stands between
+  // dark bars. It draws at the device's own pixels, up to 3 a CSS pixel, and
+  // no button shows smaller than a fingertip.
+  var TALLEST = 9 / 21, WIDEST = 21 / 9, SHARPEST = 3, FINGER = 44;  // FINGER: CSS pixels
   var layoutWanted = true;
+  var minButton = FINGER;  // in drawing pixels
   function layout() {
     layoutWanted = false;
     var vw = Math.max(1, window.innerWidth), vh = Math.max(1, window.innerHeight);
     var cssW = vw, cssH = vh;
-    if (vw / vh > WIDEST) cssW = Math.round(vh * TALLEST);
-    var ratio = Math.min(window.devicePixelRatio || 1, 2);
+    if (vw / vh > WIDEST) cssW = Math.round(vh * WIDEST);
+    else if (vw / vh < TALLEST) cssH = Math.round(vw / TALLEST);
+    var ratio = Math.min(window.devicePixelRatio || 1, SHARPEST);
     var w = Math.max(16, Math.round(cssW * ratio)), h = Math.max(16, Math.round(cssH * ratio));
     canvas.style.width = cssW + 'px';
     canvas.style.height = cssH + 'px';
@@ -329,7 +333,8 @@
       canvas.width = w;
       canvas.height = h;
     }
-    if (M) M._web_resize(w, h);
+    minButton = FINGER * w / cssW;
+    if (M) M._web_resize(w, h, minButton);
   }
   function wantLayout() { layoutWanted = true; }
   window.addEventListener('resize', wantLayout);
@@ -457,7 +462,7 @@
     var touch = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
     var refused = M.UTF8ToString(withText(level, function (p) {
       return M._web_start(p, seed === null ? 0 : Number(seed), seed === null || !(Number(seed) >= 0) ? 0 : 1,
-                          testMode ? 1 : 0, touch ? 1 : 0, canvas.width, canvas.height);
+                          testMode ? 1 : 0, touch ? 1 : 0, canvas.width, canvas.height, minButton);
     }));
     if (refused) { fail(refused); return; }
     if (!touch) canvas.style.cursor = 'none';  // the game draws its own
@@ -496,6 +501,17 @@
         var f = M._web_sound();
         return {audio: (f & 1) && audio !== null ? audio.context.state : 'off', music: (f & 2) !== 0,
                 effects: (f & 4) !== 0};
+      },
+      // Every button shown, as {name: [left, top, width, height]} in CSS pixels.
+      buttons: function () {
+        var out = {};
+        text(M._web_buttons()).split('\n').forEach(function (l) {
+          var f = l.split(' ');
+          if (f.length !== 5) return;
+          var a = toPage(f[1] + ' ' + f[2]), b = toPage((+f[1] + +f[3]) + ' ' + (+f[2] + +f[4]));
+          out[f[0]] = [a[0], a[1], b[0] - a[0], b[1] - a[1]];
+        });
+        return out;
       },
       button: function (name) { return withText(String(name), function (p) { return M._web_button(p); }) === 1; },
       state: function () { return text(M._web_state()); },

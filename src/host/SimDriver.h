@@ -23,6 +23,7 @@ struct SimOptions {
     std::string dataDir;               // without a level: the app's data folder
     uint64_t seed = 1;
     bool drag = false;
+    bool dragAndTap = false;  // drag or tap, by how far a press moves
     double fps = 60;
     int width = 1080;
     int height = 1920;

@@ -8,6 +8,7 @@
 
 #include "cake/Cake.h"
 #include "engine/Components.h"
+#include "engine/Input.h"
 #include "engine/Routine.h"
 #include "engine/Signal.h"
 #include "interaction/PathFinding.h"
@@ -38,6 +39,9 @@ public:
     std::vector<int> availableCakes4Editor{0, 1, 2, 3, 4, 5};
     int totalCake4Editor = 1;
     bool isDragMode = false;
+    // Both at once (a touch screen's input): a press that moves past a few
+    // pixels drags the cake, a press that lifts in place is a tap.
+    bool isDragAndTap = false;
     bool taskShuffle = true;
     bool mergeControl = true;
 
@@ -168,6 +172,11 @@ private:
     Cake* receiverOf(const MergeEntry& e) const { return cakeAt(e.receiverX(), e.receiverY()); }
 
     bool inTransfer(const Cake* c) const;
+    // Drag and tap: a press held on a cake becomes a drag once it moves far enough.
+    void dragOnceMoved(const eng::InputState& in);
+
+    int pressX_ = -1, pressY_ = -1;  // the cake pressed and still held; -1 when none
+    eng::Vec2 pressAt_;
 
     Board board_;
     std::vector<const Cake*> inTransfer_;

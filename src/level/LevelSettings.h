@@ -14,6 +14,7 @@ struct LevelScreenSettings {
     int height = kBoardHeight;
     std::string levelString;
     bool isDragMode = false;
+    bool isDragAndTap = false;  // drag or tap, told apart by how far the press moves
     bool taskShuffle = true;
     bool mergeControl = true;
     int totalCake4Editor = 1;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "render/SceneDraw.h"
 
 namespace platform {
 
@@ -16,11 +15,8 @@ FrameLoop::FrameLoop(Window& window, eng::Game& game) : window_(window), game_(g
 
 void FrameLoop::draw(eng::Scene& scene) {
     if (!drawWanted_) return;
-    // The watch looks every time, so its digest is the one of the frame shown last.
-    const bool changed = watch_.changed(scene);
-    if (!changed && !mustDraw_ && !list_.movesWithClock) return;
-    render::drawScene(scene, list_);
-    const Canvas::Box box = still_.draw(window_.canvas(), list_, background);
+    Canvas::Box box;
+    if (!kept_.draw(scene, window_.canvas(), background, mustDraw_, box)) return;
     // A frame after another one shown goes to the display only where it changed.
     if (mustDraw_ || shown_ == 0) {
         redrawn_ = {0, 0, window_.canvas().width(), window_.canvas().height()};
@@ -58,7 +54,7 @@ void FrameLoop::run() {
         if (resizePending && std::chrono::duration<double>(Clock::now() - resizedAt).count() >= kResizeSettle) {
             resizePending = false;
             std::string error;
-            still_.reset();  // the canvas may be a new one
+            kept_.reset();  // the canvas may be a new one
             if (window_.fitCanvas(error)) {
                 game_.setScreenSize(window_.canvas().width(), window_.canvas().height());
                 if (onResized) onResized(game_.screenWidth(), game_.screenHeight());

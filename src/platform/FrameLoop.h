@@ -9,9 +9,8 @@
 
 #include "engine/Game.h"
 #include "platform/Window.h"
+#include "platform/KeptFrame.h"
 #include "render/DrawList.h"
-#include "platform/StillLayer.h"
-#include "render/SceneWatch.h"
 
 namespace platform {
 
@@ -42,9 +41,7 @@ private:
 
     Window& window_;
     eng::Game& game_;
-    render::DrawList list_;
-    render::SceneWatch watch_;
-    StillLayer still_;
+    KeptFrame kept_;
     Canvas::Box redrawn_;  // what changed since the frame last shown
     bool running_ = false;
     bool drawWanted_ = false;  // this step is the last of its batch

@@ -1,10 +1,15 @@
 #include "progress/SafeFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -38,17 +43,65 @@ void syncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
-bool copyBytes(const std::string& from, const std::string& to) {
-    SmallFileRead read = readSmallFile(from, 1u << 20);
-    if (read.status != SmallFileRead::ok) return false;
+// The first `maxBytes` of a regular file into a new file `to`. False, with
+// `why`, when nothing could be copied; `partial` when the file held more.
+bool copyPrefix(const std::string& from, const std::string& to, std::size_t maxBytes, bool& partial,
+                std::string& why) {
+    int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (in < 0) {
+        why = "read: " + errnoText(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "it is not a regular file";
+        ::close(in);
+        return false;
+    }
+    std::string content;
+    char buffer[4096];
+    while (content.size() < maxBytes) {
+        const ssize_t n = ::read(in, buffer, std::min(sizeof buffer, maxBytes - content.size()));
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) break;
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+    partial = content.size() >= maxBytes && static_cast<unsigned long long>(st.st_size) > maxBytes;
+    ::close(in);
     int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const bool written = writeAll(fd, read.content) && ::fsync(fd) == 0;
+    if (fd < 0) {
+        why = "create " + to + ": " + errnoText(errno);
+        return false;
+    }
+    const bool written = writeAll(fd, content) && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !written) {
+        why = "write " + to + ": " + errnoText(errno);
         ::unlink(to.c_str());
         return false;
     }
     return true;
+}
+
+// "<base>.tmp.<pid>.<n>": the process that made it, or 0 for another name.
+long temporaryOwner(const std::string& entry, const std::string& base) {
+    const std::string prefix = base + ".tmp.";
+    if (entry.compare(0, prefix.size(), prefix) != 0) return 0;
+    const char* p = entry.c_str() + prefix.size();
+    char* end = nullptr;
+    const long pid = std::strtol(p, &end, 10);
+    if (end == p || *end != '.' || pid <= 0) return 0;
+    return pid;
+}
+
+// A running process, even one of another user, still needs its temporary. A
+// page in the browser is a process of its own whose writes never outlive it.
+bool stillRunning(pid_t pid) {
+#ifdef __EMSCRIPTEN__
+    (void)pid;
+    return false;
+#else
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+#endif
 }
 
 }  // namespace
@@ -106,15 +159,18 @@ SmallFileRead readSmallFile(const std::string& path, std::size_t maxBytes) {
     return r;
 }
 
-std::string temporaryFor(const std::string& path) { return path + ".tmp"; }
+std::string temporaryFor(const std::string& path) {
+    static std::atomic<unsigned long> counter{0};
+    return path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++counter);
+}
 
 std::string replaceFile(const std::string& path, const std::string& content) {
     const std::string temp = temporaryFor(path);
     auto create = [&] { return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644); };
     int fd = create();
     if (fd < 0 && errno == EEXIST) {
-        // Whatever holds the name (a stale temporary, a planted link) goes; a
-        // link is removed itself, its target is never touched.
+        // Only a leftover of an earlier process of the same number can hold a
+        // name of ours (or a planted link): it goes, a link's target untouched.
         ::unlink(temp.c_str());
         fd = create();
     }
@@ -141,25 +197,75 @@ std::string replaceFile(const std::string& path, const std::string& content) {
 }
 
 bool removeStaleTemporary(const std::string& path) {
-    const std::string temp = temporaryFor(path);
-    struct stat st {};
-    if (::lstat(temp.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-    return ::unlink(temp.c_str()) == 0;
+    namespace fs = std::filesystem;
+    const fs::path file(path);
+    const std::string base = file.filename().string();
+    fs::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    bool removed = false;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const long owner = temporaryOwner(name, base);
+        // The one name older versions used is nobody's now.
+        if (owner == 0 && name != base + ".tmp") continue;
+        if (owner > 0 && owner <= INT_MAX && stillRunning(static_cast<pid_t>(owner))) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+        removed = ::unlink(it->path().c_str()) == 0 || removed;
+    }
+    return removed;
 }
 
-std::string keepDamagedCopy(const std::string& path) {
-    for (int n = 1; n <= 20; ++n) {
+std::string replacementTarget(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string target = real;
+    std::free(real);
+    return target;
+}
+
+KeptCopy keepDamagedCopy(const std::string& path, std::size_t maxCopy) {
+    KeptCopy kept;
+    struct stat what {};
+    if (::lstat(path.c_str(), &what) != 0) {
+        kept.reason = errnoText(errno);
+        return kept;
+    }
+    // Names are tried in order; far more than a player could ever have made.
+    for (int n = 1; n <= 1000; ++n) {
         const std::string name = path + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
         struct stat st {};
         if (::lstat(name.c_str(), &st) == 0) continue;
+        if (S_ISDIR(what.st_mode)) {
+            // A folder in the file's place moves aside whole, so the save has its name back.
+            if (::rename(path.c_str(), name.c_str()) == 0) {
+                kept.name = name;
+                return kept;
+            }
+            kept.reason = "move aside: " + errnoText(errno);
+            return kept;
+        }
         // A second name for the very same file keeps every byte, even of a file
         // we could not read; where links are not possible the bytes are copied.
-        if (::link(path.c_str(), name.c_str()) == 0) return name;
+        if (::link(path.c_str(), name.c_str()) == 0) {
+            kept.name = name;
+            return kept;
+        }
         if (errno == EEXIST) continue;
-        if (copyBytes(path, name)) return name;
-        return {};
+        const std::string linkFailure = errnoText(errno);
+        if (copyPrefix(path, name, maxCopy, kept.partial, kept.reason)) {
+            kept.name = name;
+            return kept;
+        }
+        kept.reason = "link: " + linkFailure + ", copy: " + kept.reason;
+        return kept;
     }
-    return {};
+    kept.reason = "every .damaged name is taken";
+    return kept;
 }
 
 }  // namespace dulcora

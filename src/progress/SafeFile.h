@@ -19,7 +19,9 @@ struct SmallFileRead {
 // of at most maxBytes is refused without reading it.
 SmallFileRead readSmallFile(const std::string& path, std::size_t maxBytes);
 
-// The temporary file beside `path` that a replacement goes through.
+// A temporary file beside `path` for one replacement: named after this process
+// and a counter (`path` + ".tmp.<pid>.<n>"), so two processes, or two writes,
+// never share one.
 std::string temporaryFor(const std::string& path);
 
 // Writes `content` to the temporary file, created afresh (a file or link left at
@@ -27,12 +29,24 @@ std::string temporaryFor(const std::string& path);
 // `path`. Empty on success; otherwise what failed, and `path` is unchanged.
 std::string replaceFile(const std::string& path, const std::string& content);
 
-// A temporary left by a process killed mid-write is removed. True when one was.
+// Temporaries of `path` left by processes that are gone (killed mid-write) are
+// removed; one whose process still runs is left to it. True when one was removed.
 bool removeStaleTemporary(const std::string& path);
 
-// Keeps the file at `path` as it is under a new name beside it: `path` +
-// ".damaged" (or ".damaged.2" and on when that is taken). Empty when it could
-// not be kept; otherwise the name it was kept under.
-std::string keepDamagedCopy(const std::string& path);
+// Where a replacement of `path` must go: the file a link at `path` leads to when
+// that is a regular file (so the link keeps working), else `path` itself.
+std::string replacementTarget(const std::string& path);
+
+struct KeptCopy {
+    std::string name;    // where it was kept; empty when it could not be
+    std::string reason;  // why not, for the log
+    bool partial = false;  // only its first bytes were copied
+};
+
+// Keeps what stands at `path` under a new name beside it: `path` + ".damaged"
+// (or ".damaged.2" and on when that is taken). A file gets a second name, or,
+// where that is not possible, a copy of at most `maxCopy` bytes; a folder or
+// anything else that is not a file is moved aside whole.
+KeptCopy keepDamagedCopy(const std::string& path, std::size_t maxCopy = 1u << 20);
 
 }  // namespace dulcora

@@ -45,18 +45,27 @@ bool readFlag(std::string_view line, bool& out) {
     return false;
 }
 
-bool readWhole(std::string_view line, int& out) {
+enum class Whole { ok, heldAtLimit, bad };
+
+// A number past the 32-bit range is held at the nearest end of it: a hand-edited
+// count stays as large (or as small) as it can be rather than starting over.
+Whole readWhole(std::string_view line, int& out) {
     std::string_view s = trimmed(line);
     if (!s.empty() && s.front() == '+') {
         s.remove_prefix(1);
-        if (!s.empty() && s.front() == '-') return false;  // "+-1"
+        if (!s.empty() && s.front() == '-') return Whole::bad;  // "+-1"
     }
-    if (s.empty()) return false;
+    if (s.empty()) return Whole::bad;
     std::int32_t v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size()) return false;
+    if (end != s.data() + s.size()) return Whole::bad;
+    if (ec == std::errc::result_out_of_range) {
+        out = s.front() == '-' ? INT_MIN : INT_MAX;
+        return Whole::heldAtLimit;
+    }
+    if (ec != std::errc()) return Whole::bad;
     out = v;
-    return true;
+    return Whole::ok;
 }
 
 // A line ends at a line feed, a carriage return, or both together.
@@ -106,9 +115,18 @@ bool loadLines(saveData& sd, const std::vector<std::string>& lines) {
         }
     };
     auto number = [&](int n, int& member) {
-        if (const std::string* l = line(n); l && !readWhole(*l, member)) {
-            logBadLine(sd, n, shownLine(*l) + " is not a whole number");
-            whole = false;
+        const std::string* l = line(n);
+        if (!l) return;
+        switch (readWhole(*l, member)) {
+            case Whole::ok: break;
+            case Whole::heldAtLimit:
+                sd.log().write("save file \"" + sd.saveLocation + "\" line " + std::to_string(n) + " " +
+                               shownLine(*l) + " is out of range; it is held at " + std::to_string(member));
+                break;
+            case Whole::bad:
+                logBadLine(sd, n, shownLine(*l) + " is not a whole number");
+                whole = false;
+                break;
         }
     };
     auto text = [&](int n, std::string& member) {
@@ -130,6 +148,12 @@ bool loadLines(saveData& sd, const std::vector<std::string>& lines) {
         sd.log().write("save file \"" + sd.saveLocation + "\" line 8: " + std::to_string(sd.realScore) +
                        " levels completed counts as 0");
         sd.realScore = 0;
+    }
+    if (sd.winNum < 0) {
+        // Days count from the first: a negative count of wins is a new player's.
+        sd.log().write("save file \"" + sd.saveLocation + "\" line 6: " + std::to_string(sd.winNum) +
+                       " levels won counts as 0");
+        sd.winNum = 0;
     }
     return whole;
 }
@@ -173,6 +197,8 @@ void saveData::Init() {
     // A temporary left by a save that was killed holds nothing we need: the
     // save file itself is only ever replaced whole.
     removeStaleTemporary(saveLocation);
+    if (const std::string target = replacementTarget(saveLocation); target != saveLocation)
+        removeStaleTemporary(target);
     const SmallFileRead read = readSmallFile(saveLocation, kLargestSaveFile);
     if (read.status == SmallFileRead::missing) {
         Write();
@@ -189,21 +215,25 @@ void saveData::Init() {
 
 void saveData::Write() {
     if (memoryOnly_) return;
-    if (damaged_) {
-        // What the player had stays on disk, under a name of its own.
-        const std::string kept = keepDamagedCopy(saveLocation);
-        if (kept.empty()) {
-            if (!writeFailureLogged_)
-                log_->write("save file \"" + saveLocation +
-                            "\" is damaged and could not be kept aside, so it is left as it is; progress is kept "
-                            "in memory");
-            writeFailureLogged_ = true;
-            return;
-        }
-        log_->write("save file \"" + saveLocation + "\" was damaged; kept as \"" + kept + "\"");
-        damaged_ = false;
+    // A save the player linked elsewhere stays linked: the file it leads to is replaced.
+    const std::string target = replacementTarget(saveLocation);
+    if (target != saveLocation && !linkLogged_) {
+        log_->write("save file \"" + saveLocation + "\" is a link; progress is written to \"" + target + "\"");
+        linkLogged_ = true;
     }
-    const std::string failure = replaceFile(saveLocation, fileContent(*this));
+    if (damaged_) {
+        // What the player had stays on disk, under a name of its own, when it
+        // can; either way the new progress is written, never held back by it.
+        damaged_ = false;
+        const KeptCopy kept = keepDamagedCopy(target, kLargestSaveFile);
+        if (kept.name.empty())
+            log_->write("save file \"" + saveLocation + "\" is damaged and could not be kept aside (" + kept.reason +
+                        "); the new progress is written in its place");
+        else
+            log_->write("save file \"" + saveLocation + "\" was damaged; kept as \"" + kept.name + "\"" +
+                        (kept.partial ? " (its first " + std::to_string(kLargestSaveFile) + " bytes)" : ""));
+    }
+    const std::string failure = replaceFile(target, fileContent(*this));
     if (failure.empty()) {
         writeFailureLogged_ = false;
         return;
@@ -268,6 +298,7 @@ void saveData::resetToDefaults() {
     random = false;
     damaged_ = false;
     writeFailureLogged_ = false;
+    linkLogged_ = false;
 }
 
 int saveData::builtInPositionScore() const { return realScore < 0 ? 0 : realScore; }

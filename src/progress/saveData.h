@@ -38,9 +38,11 @@ public:
 
     // Fills the built-in level table, then loads the save file, or creates it
     // when there is none. Each line is read on its own: a bad one keeps its
-    // initial value and is named in the log. A file that is not a plain file of
-    // save-file size is not read at all. Either way play goes on, and the first
-    // write keeps the damaged file beside the new one (".damaged").
+    // initial value and is named in the log, a number past the 32-bit range is
+    // held at its end, and negative counts of wins and levels read as none. A
+    // file that is not a plain file of save-file size is not read at all. Either
+    // way play goes on, and the first write keeps the damaged file beside the
+    // new one (".damaged") when it can, and writes the progress in any case.
     void Init();
     // Replaces the save file with the current values. The new content goes to a
     // file beside it first and is moved over the old one only when complete, so a
@@ -76,6 +78,7 @@ private:
     bool memoryOnly_ = false;
     bool damaged_ = false;             // the file read at start-up was not whole
     bool writeFailureLogged_ = false;  // said once until a write succeeds again
+    bool linkLogged_ = false;          // the save is a link: said at the first write
 };
 
 }  // namespace dulcora

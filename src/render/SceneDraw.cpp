@@ -137,13 +137,13 @@ private:
                 // Panels are drawn y down, like the screen.
                 Pen down = pen.within({1, 0, 0, -1, 0, 0});
                 down.setView(viewOf(down.map()));
-                art::panel(down, v.style, w, h, corner, colour);
+                art::panel(down, v.look.surface(), w, h, corner, colour);
                 if (outlined) down.rectOutline(-w / 2, -h / 2, w, h, corner, stroke, outline);
                 break;
             }
             case Shape::Circle: {
                 const float rx = v.size.x / 2, ry = v.size.y / 2;
-                if (v.style == 1 && v.innerRadius > 0 && v.innerRadius < rx) {
+                if (v.look.kind() == eng::Look::Kind::Ring && v.innerRadius > 0 && v.innerRadius < rx) {
                     // A ring: what shows of a disc that something else covers inside.
                     const float k = v.innerRadius / rx;
                     const float width = rx * (1 - k);
@@ -157,7 +157,7 @@ private:
             case Shape::Wedge:
             case Shape::RingWedge: {
                 art::WedgeLook look;
-                look.style = v.style;
+                look.shows = v.look;
                 look.colour = colour;
                 look.radius = v.radius;
                 look.innerRadius = v.innerRadius;
@@ -260,7 +260,7 @@ private:
         // Figures reach a little past their frames (a raised hand, hearts).
         if (offScreen(frame, 0, 0, w, h, 0.3f)) return;
         art::Pose pose;
-        pose.style = v.style;
+        pose.variant = v.look.variantNumber();
         if (const auto* anim = item.object->getComponent<eng::Animator>()) {
             pose.state = anim->state();
             pose.time = anim->stateTime();
@@ -345,7 +345,7 @@ private:
         const Affine2 map = localToScreen(item, upright);
         // y down inside the burst's box.
         Pen pen(out_.mesh(), compose(map, Affine2{1, 0, 0, -1, 0, 0}), options_.maxError);
-        art::burst(pen, v.style, effect->age(), effect->duration, v.size.x, v.size.y, toRgba(v.color));
+        art::burst(pen, v.look.variantNumber(), effect->age(), effect->duration, v.size.x, v.size.y, toRgba(v.color));
     }
 
     DrawList& out_;
@@ -379,7 +379,9 @@ void drawScene(const eng::Scene& scene, DrawList& out, const SceneDrawOptions& o
     // comes in one run, whose smooth edges meet without a seam.
     auto layered = [](const Item& it) {
         const Visual& v = it.object->visual;
-        return (v.shape == Shape::Wedge || v.shape == Shape::RingWedge) && v.style < 100 && v.outline.a <= 0 &&
+        const eng::Look::Kind kind = v.look.kind();
+        const bool ornament = kind == eng::Look::Kind::ArrowHead || kind == eng::Look::Kind::CreamLayer;
+        return (v.shape == Shape::Wedge || v.shape == Shape::RingWedge) && !ornament && v.outline.a <= 0 &&
                !v.screenSpace;
     };
     for (std::size_t i = 0; i < items.size();) {

@@ -31,12 +31,13 @@ void drawAppIcon(render::Mesh& mesh, float size, bool maskable) {
     pen.circle({cx, cy}, r * 0.94f, rgba(palette::plate));
     // Angles count counter-clockwise with y up, as on the board.
     Pen pie = pen.within(Affine2{r * 0.86f * 2, 0, 0, -r * 0.86f * 2, cx, cy});
-    for (int type = 0; type < 6; ++type) {
+    for (int type = 0; type < pies::kCount; ++type) {
         art::WedgeLook look;
-        look.style = type;
+        look.shows = eng::Look::pie(type);
         look.colour = rgba(palette::pie(type));
-        look.start = 90 - 60.0f * type;
-        look.sweep = -60;
+        const float each = 360.0f / static_cast<float>(pies::kCount);
+        look.start = 90 - each * static_cast<float>(type);
+        look.sweep = -each;
         look.fillet = 0.02f;
         art::wedge(pie, look);
     }

@@ -82,10 +82,10 @@ menuManager* buildMenuScreen(Scene& s, Session& session) {
     addMainCamera(s);
 
     // The shop: wall, floor, counter with pies for sale, and the awning.
-    shapeObject(s, "wall", nullptr, Shape::Rect, palette::wall, {80, 24}, {0, 7, 5})->visual.style = 8;
-    shapeObject(s, "floor", nullptr, Shape::Rect, palette::floor, {80, 12}, {0, -11, 5.5f})->visual.style = 5;
+    shapeObject(s, "wall", nullptr, Shape::Rect, palette::wall, {80, 24}, {0, 7, 5})->visual.look = eng::Look::panel(eng::Panel::Wallpaper);
+    shapeObject(s, "floor", nullptr, Shape::Rect, palette::floor, {80, 12}, {0, -11, 5.5f})->visual.look = eng::Look::panel(eng::Panel::Floorboards);
     GameObject* counter = shapeObject(s, "counter", nullptr, Shape::Rect, palette::wood, {80, 2.2f}, {0, -6.4f, 4.5f});
-    counter->visual.style = 4;  // a wooden counter with a lighter top
+    counter->visual.look = eng::Look::panel(eng::Panel::Counter);
     for (int k = 0; k < 3; ++k) {
         const float x = -2.9f + 2.9f * static_cast<float>(k);
         GameObject* stand = shapeObject(s, "stand_" + std::to_string(k), nullptr, Shape::Rect, palette::plateRim,
@@ -96,7 +96,7 @@ menuManager* buildMenuScreen(Scene& s, Session& session) {
                                       {1, 1}, {x, -4.75f, 4.3f});
         pie->visual.radius = 0.62f;
         pie->visual.angle = 360;
-        pie->visual.style = k * 2 + 1;
+        pie->visual.look = eng::Look::pie(k * 2 + 1);
         pie->localScale = {1, 0.55f, 1};
     }
     addAwning(s);
@@ -115,7 +115,7 @@ menuManager* buildMenuScreen(Scene& s, Session& session) {
     const saveData& progress = session.progress;
     const MenuCaptions captions = menuCaptions(progress.realScore, progress.winNum, progress.random, segments);
     GameObject* ribbon = shapeObject(s, "ribbon", canvas, Shape::Rect, palette::ribbon, {5.6f, 0.95f}, {0, 5.6f, 0.4f});
-    ribbon->visual.style = 13;  // a bare banner for the title
+    ribbon->visual.look = eng::Look::panel(eng::Panel::TitleBanner);
     GameObject* title = shapeObject(s, "title", canvas, Shape::Text, palette::cream, {5, 0.8f}, {0, 5.62f, 0.35f});
     title->visual.fontSize = 0.48f;
     title->visual.outline = palette::trayEdge;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cake/PieTypes.h"
 #include "level/LevelCode.h"
 
 namespace solver {
@@ -17,7 +18,7 @@ namespace solver {
 constexpr int kW = 4;
 constexpr int kH = 6;
 constexpr int kCells = kW * kH;
-constexpr int kTypes = 6;
+constexpr int kTypes = dulcora::pies::kCount;
 constexpr int kSlice = 60;
 constexpr int kPlateSlices = 6;  // 360 degrees
 constexpr int kMaxOrders = 64;

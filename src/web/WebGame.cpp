@@ -6,6 +6,7 @@
 
 #include "WebHost.h"
 #include "engine/Buttons.h"
+#include "FingerSize.h"
 
 namespace web {
 namespace {
@@ -55,7 +56,7 @@ bool sameFrame(const render::DrawList& a, const render::DrawList& b) {
 
 }  // namespace
 
-WebGame::WebGame(const StartOptions& o) : testMode_(o.testMode) {
+WebGame::WebGame(const StartOptions& o) : testMode_(o.testMode), minButtonPixels_(o.minButtonPixels) {
     dulcora::SimOptions so;
     so.level = o.level;
     so.dataDir = o.level ? std::string() : std::string(kDataFolder);
@@ -64,6 +65,8 @@ WebGame::WebGame(const StartOptions& o) : testMode_(o.testMode) {
     so.height = std::max(16, o.height);
     // The game's own cursor follows a mouse; a finger needs none.
     so.cursor = o.touchScreen ? -1 : 0;
+    // A finger drags a cake or taps it; a mouse does the same.
+    so.dragAndTap = true;
     so.platform.pictures = &pictures_;
     so.platform.sound = &sound_;
     sim_ = std::make_unique<dulcora::SimDriver>(so, [this](const std::string& kind, const std::string& line) {
@@ -71,6 +74,9 @@ WebGame::WebGame(const StartOptions& o) : testMode_(o.testMode) {
         host::line(text);
         if (testMode_) lines_.push_back(text);
     });
+    // Every screen's buttons keep a fingertip's size, the first one's too.
+    sim_->game().onScreenLoaded = [this](eng::Scene& scene) { fitButtonsToFingers(scene, &minButtonPixels_); };
+    if (eng::Scene* s = sim_->game().scene()) fitButtonsToFingers(*s, &minButtonPixels_);
     sim_->session().soundSwitched.subscribe([this] { followSoundSettings(); });
     followSoundSettings();
     sim_->game().onDraw = [this](eng::Scene& scene) {
@@ -88,6 +94,7 @@ WebGame::WebGame(const StartOptions& o) : testMode_(o.testMode) {
 
 WebGame::~WebGame() {
     sim_->game().onDraw = nullptr;
+    sim_->game().onScreenLoaded = nullptr;
 }
 
 void WebGame::followSoundSettings() {
@@ -192,11 +199,12 @@ void WebGame::submit() {
     std::swap(next_, last_);
 }
 
-void WebGame::resize(int width, int height) {
+void WebGame::resize(int width, int height, float minButtonPixels) {
     width = std::max(16, width);
     height = std::max(16, height);
     eng::Game& g = sim_->game();
-    if (g.screenWidth() == width && g.screenHeight() == height) return;
+    if (g.screenWidth() == width && g.screenHeight() == height && minButtonPixels == minButtonPixels_) return;
+    minButtonPixels_ = minButtonPixels;
     g.setScreenSize(width, height);
     sizeChanged_ = true;
     if (testMode_) present(true);
@@ -240,6 +248,21 @@ bool WebGame::button(const std::string& name) {
 }
 
 std::optional<eng::Vec2> WebGame::buttonCentre(const std::string& name) const { return sim_->buttonCentre(name); }
+
+std::string WebGame::buttons() const {
+    std::string out;
+    const eng::Scene* s = sim_->game().scene();
+    if (!s) return out;
+    for (eng::GameObject* o : s->allObjects()) {
+        const auto* b = o->getComponent<eng::Button>();
+        if (!b || !eng::usable(*b)) continue;
+        if (const auto area = eng::buttonArea(*s, *o))
+            out += o->name + " " + std::to_string(area->centre.x - area->halfWidth) + " " +
+                   std::to_string(area->centre.y - area->halfHeight) + " " + std::to_string(2 * area->halfWidth) +
+                   " " + std::to_string(2 * area->halfHeight) + "\n";
+    }
+    return out;
+}
 
 std::string WebGame::state() const { return sim_->state().dump(); }
 std::string WebGame::code() const { return sim_->code(); }

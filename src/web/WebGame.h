@@ -23,6 +23,7 @@ struct StartOptions {
     bool testMode = false;             // the clock waits for frames(n)
     bool touchScreen = false;          // no on-screen cursor on touch screens
     int width = 390, height = 844;     // drawing pixels
+    float minButtonPixels = 0;         // the smallest side a button may show, in drawing pixels
 };
 
 class WebGame {
@@ -38,7 +39,7 @@ public:
     // An animation frame at `nowMs` (the page's clock): steps what real time
     // asks for and shows the last one when it looks different.
     void tick(double nowMs);
-    void resize(int width, int height);
+    void resize(int width, int height, float minButtonPixels);
     // Shows the current frame again even though it has not changed.
     void redraw() { present(true); }
     // kind: 0 down, 1 move, 2 up, 3 cancelled; in drawing pixels.
@@ -54,6 +55,8 @@ public:
     bool button(const std::string& name);
     // Where a player would press that button, in drawing pixels; none when it is not shown.
     std::optional<eng::Vec2> buttonCentre(const std::string& name) const;
+    // Every usable button of the screen as "name x y w h" lines, its box in drawing pixels.
+    std::string buttons() const;
     const WebSound& sound() const { return sound_; }
     std::string state() const;
     std::string code() const;
@@ -85,6 +88,7 @@ private:
     double lastMs_ = -1;
     uint64_t shown_ = 0;
     bool pointerDown_ = false;
+    float minButtonPixels_ = 0;
 };
 
 }  // namespace web

@@ -30,7 +30,7 @@ extern "C" {
 
 // Returns an empty text when the game started, else why not (a bad level code).
 EMSCRIPTEN_KEEPALIVE const char* web_start(const char* level, double seed, int hasSeed, int testMode, int touch,
-                                           int width, int height) {
+                                           int width, int height, float minButton) {
     web::StartOptions o;
     if (level && *level) {
         auto read = dulcora::readLevelCode(level, dulcora::kBoardWidth, dulcora::kBoardHeight);
@@ -42,6 +42,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_start(const char* level, double seed, int h
     o.touchScreen = touch != 0;
     o.width = width;
     o.height = height;
+    o.minButtonPixels = std::isfinite(minButton) ? minButton : 0;
     game.reset();
     game = std::make_unique<web::WebGame>(o);
     return give("");
@@ -51,8 +52,8 @@ EMSCRIPTEN_KEEPALIVE void web_tick(double nowMs) {
     if (game) game->tick(nowMs);
 }
 
-EMSCRIPTEN_KEEPALIVE void web_resize(int width, int height) {
-    if (game) game->resize(width, height);
+EMSCRIPTEN_KEEPALIVE void web_resize(int width, int height, float minButton) {
+    if (game) game->resize(width, height, std::isfinite(minButton) ? minButton : 0);
 }
 
 // The page lost what it had drawn (its GPU context was given back): draw it all again.
@@ -99,6 +100,8 @@ EMSCRIPTEN_KEEPALIVE const char* web_button_centre(const char* name) {
     const auto p = game->buttonCentre(name);
     return give(p ? std::to_string(p->x) + " " + std::to_string(p->y) : std::string());
 }
+
+EMSCRIPTEN_KEEPALIVE const char* web_buttons() { return give(game ? game->buttons() : std::string()); }
 
 // 1 when sound is playing, plus 2 when the tune is on and 4 when the effects are.
 EMSCRIPTEN_KEEPALIVE int web_sound() {

@@ -51,8 +51,45 @@ function runRunner(args, script) {
   return r.stdout;
 }
 
+// The screens the page must fill as the desktop window does: CSS size and device pixel ratio.
+const SCREENS = [[844, 390, 2], [600, 720, 1], [1920, 1080, 1]];
+const FINGER = 44;  // CSS pixels, the smallest side of a button
+
+async function setScreen(tab, [width, height, ratio]) {
+  await tab.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: ratio, mobile: true });
+  await tab.until(`document.getElementById("game").width === ${Math.round(width * ratio)} && ` +
+                  `document.getElementById("game").height === ${Math.round(height * ratio)}`,
+                  `the layout at ${width}x${height}`);
+  await tab.evaluate('dulcora.frames(1)');
+}
+
+// On each screen the canvas fills the page, the board stands whole on it and
+// every button shown is a fingertip wide and on the page; `names` are buttons that must be among them.
+async function checkFits(tab, what, names) {
+  for (const screen of SCREENS) {
+    await setScreen(tab, screen);
+    const [width, height] = screen;
+    const seen = await tab.evaluate(`(() => {
+      const r = document.getElementById('game').getBoundingClientRect();
+      return { canvas: [r.left, r.top, r.width, r.height], buttons: dulcora.buttons(),
+               cells: dulcora.screen() === 'game' ? [dulcora.where(0, 0), dulcora.where(3, 5)] : [] };
+    })()`);
+    const inside = (x, y) => x >= -0.5 && y >= -0.5 && x <= width + 0.5 && y <= height + 0.5;
+    const [l, t, w, h] = seen.canvas;
+    const small = [...new Set([...names, ...Object.keys(seen.buttons)])].filter((n) => !seen.buttons[n] || seen.buttons[n][2] < FINGER - 0.5 ||
+                                      seen.buttons[n][3] < FINGER - 0.5 ||
+                                      !inside(seen.buttons[n][0], seen.buttons[n][1]) ||
+                                      !inside(seen.buttons[n][0] + seen.buttons[n][2], seen.buttons[n][1] + seen.buttons[n][3]));
+    check(Math.abs(l) < 1 && Math.abs(t) < 1 && Math.abs(w - width) < 1 && Math.abs(h - height) < 1 &&
+          seen.cells.every(([x, y]) => inside(x, y)) && small.length === 0,
+          `${what} fills ${width}x${height}, the board whole and every button at least ${FINGER} CSS px`,
+          JSON.stringify({ ...seen, small }));
+  }
+  await setScreen(tab, [390, 844, 2]);
+}
+
 // The runner's commands done through the page, its answers written as the runner writes them.
-async function play(tab, script, shots = new Map()) {
+async function play(tab, script, shots = new Map(), fits = null) {
   const out = [];
   const flush = async () => { for (const l of await tab.evaluate('dulcora.log()')) out.push(l); };
   const cell = async (x, y) => tab.evaluate(`dulcora.where(${x}, ${y})`);
@@ -83,6 +120,9 @@ async function play(tab, script, shots = new Map()) {
       if (!pressed) out.push(`button: ${a[0]} is not shown`);
     } else if (cmd === 'state' || cmd === 'screen' || cmd === 'code') {
       out.push(`${cmd}: ${await tab.evaluate(`dulcora.${cmd}()`)}`);
+    } else if (cmd === 'fits') {
+      await fits(tab);
+      await flush();
     } else if (cmd === 'shot') {
       // The page's own frame, kept beside the runner's under the same name.
       shots.set(a[0], readPng(await tab.screenshot({ x: 0, y: 0, width: 390, height: 844 })));
@@ -129,6 +169,11 @@ async function main() {
     const menuShot = join(work, 'menu.png');
     let script = readFileSync(join(root, 'tests/sim/win_day1.sim'), 'utf8');
     if (nativeSim) script = script.replace(/^(wait 2\.1.*)$/m, `$1\nshot ${menuShot}`);
+    // The level's layout before the first move, the menu's once its next button shows: each
+    // screen is drawn a frame, which the runner steps too.
+    const atFits = (s, line) => s.replace(/^(tap .*)$/m, `${line}\n$1`).replace(/^(wait 1\.1.*)$/m, `$1\n${line}`);
+    const pageScript = atFits(script, 'fits');
+    script = atFits(script, `frames ${SCREENS.length + 1}`);
     const dataDir = join(work, 'runner-data');
     const expected = runRunner(['--data-dir', dataDir, '--seed', '1', '--window', `${WIDTH}x${HEIGHT}`], script)
       .split(dataDir).join('/data').trimEnd().split('\n');
@@ -148,7 +193,11 @@ async function main() {
     })()`), 'the browser has a glyph for 天');
     const seen = (await tab.evaluate('dulcora.log()'));
     const pageShots = new Map();
-    const transcript = seen.concat(await play(tab, script, pageShots));
+    const fits = async (t) => {
+      const screen = await t.evaluate('dulcora.screen()');
+      await checkFits(t, `the ${screen.replace(/^_/, '')} screen`, screen === 'game' ? ['sound'] : ['nextButton', 'sound']);
+    };
+    const transcript = seen.concat(await play(tab, pageScript, pageShots, fits));
     const same = JSON.stringify(transcript) === JSON.stringify(expected);
     let firstDifference = '';
     if (!same) {
@@ -246,6 +295,25 @@ async function main() {
           'a tap on another cake picks that one, once');
     await tab.close();
 
+    // ---- a finger carries a cake across cells and lets go: it lands there at once
+    tab = await openGame(browser, `${base}?test=1&seed=1&level=0,0_0_0_0_60_0_0_0_0_0,0_0_2_0_0_60_0_0_0_0`);
+    await tab.evaluate('dulcora.frames(5)');
+    const path = [];
+    for (const [x, y] of [[0, 0], [0, 1], [1, 2], [1, 3]]) path.push(await tab.evaluate(`dulcora.where(${x}, ${y})`));
+    await tab.fingers('touchStart', [path[0]]);
+    await tab.evaluate('dulcora.frames(1)');
+    for (const p of path.slice(1)) {
+      await tab.fingers('touchMove', [p]);
+      await tab.evaluate('dulcora.frames(1)');
+    }
+    await tab.fingers('touchEnd', []);
+    await tab.evaluate('dulcora.frames(2)');
+    const dragged = JSON.parse(await tab.evaluate('dulcora.state()'));
+    const landed = dragged.cakes.find((c) => c.x === 1 && c.y === 3);
+    check(landed && !dragged.cakes.some((c) => c.x === 0 && c.y === 0) && JSON.stringify(dragged.selection) === '[-1,-1]',
+          'a drag across cells by touch moves the cake where the finger lifts', JSON.stringify(dragged));
+    await tab.close();
+
     // ---- taps and swipes neither zoom, scroll nor select
     tab = await openGame(browser, `${base}?test=1&seed=1&level=${BUSY}`);
     for (let i = 0; i < 2; ++i) {  // a double tap
@@ -279,18 +347,26 @@ async function main() {
     check(await tab.evaluate('dulcora.framesShown()') > shownStill, 'picking the cake up is drawn');
     await tab.close();
 
-    // ---- the phone turned: the game stays upright, as a column between bars
+    // ---- the phone turned, then a sharper one: the cells follow the size, every device pixel is drawn
     tab = await openGame(browser, `${base}?test=1&seed=1&level=${BUSY}`);
-    await tab.send('Emulation.setDeviceMetricsOverride', { width: 844, height: 390, deviceScaleFactor: 2, mobile: true });
-    await tab.until('document.getElementById("game").height === 780', 'the turned layout');
+    await setScreen(tab, [844, 390, 2]);
     const turned = await tab.evaluate(`(() => {
       const c = document.getElementById('game'), r = c.getBoundingClientRect();
-      return { w: c.width, h: c.height, left: r.left, width: r.width, cell: dulcora.where(3, 5) };
+      return { w: c.width, h: c.height, width: r.width, first: dulcora.where(0, 0), last: dulcora.where(3, 5) };
     })()`);
-    check(turned.w === 438 && Math.abs(turned.left - (844 - 219) / 2) < 1,
-          'turned sideways, the game is a centred upright column', JSON.stringify(turned));
-    check(turned.cell[0] > turned.left && turned.cell[0] < turned.left + turned.width && turned.cell[1] < 390,
-          'the cells follow the new size', JSON.stringify(turned));
+    check(turned.w === 1688 && turned.h === 780 && turned.first[0] < turned.last[0] && turned.first[1] > turned.last[1] &&
+          turned.last[1] > 0 && turned.first[1] < 390, 'turned sideways, the game fills the screen and the cells follow',
+          JSON.stringify(turned));
+    for (const ratio of [3, 4]) {
+      await tab.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: ratio, mobile: true });
+      await tab.until(`document.getElementById("game").width === ${390 * Math.min(ratio, 3)}`, `the layout at ratio ${ratio}`);
+      const sharp = await tab.evaluate(`(() => {
+        const c = document.getElementById('game'), r = c.getBoundingClientRect();
+        return [c.width / r.width, c.height / r.height];
+      })()`);
+      check(sharp[0] === Math.min(ratio, 3) && sharp[1] === Math.min(ratio, 3),
+            `at ratio ${ratio} the canvas has ${Math.min(ratio, 3)} device pixels per CSS pixel`, JSON.stringify(sharp));
+    }
     await tab.close();
 
     // ---- a level code that cannot be read: said on the page, nothing started
