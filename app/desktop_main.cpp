@@ -27,6 +27,7 @@
 #include "platform/FrameLoop.h"
 #include "platform/LogFile.h"
 #include "platform/System.h"
+#include "platform/WindowPlace.h"
 #include "render/SceneDraw.h"
 #include "scenes/App.h"
 #include "scenes/AuthoringTools.h"
@@ -39,12 +40,19 @@ struct Options {
     bool author = false, drag = false, dragAndTap = false, systemCursor = false, verbose = false;
     int deals = 2, cursor = 0, width = 540, height = 960;
     uint64_t seed = 0;
-    bool seeded = false;
+    bool seeded = false, windowGiven = false;
 };
 
 int run(const Options& opt) {
+    std::string folderError;
+    const std::string folder = platform::dataFolder(opt.dataDir, &folderError);
+    // The window opens as it was left, unless --window asks for a size.
+    std::string placeNote;
+    const std::optional<platform::WindowPlace> place =
+        opt.windowGiven ? std::nullopt : platform::readWindowPlace(folder, &placeNote);
     std::string error;
-    const std::unique_ptr<platform::Window> window = platform::Window::open("Dulcora", opt.width, opt.height, &error);
+    const std::unique_ptr<platform::Window> window =
+        platform::Window::open("Dulcora", opt.width, opt.height, &error, place ? &*place : nullptr);
     if (!window) {
         std::fprintf(stderr, "dulcora: %s.\nStart it from a desktop session, or play without a window with "
                              "dulcora-sim, built next to it (dulcora-sim --help).\n", error.c_str());
@@ -56,13 +64,12 @@ int run(const Options& opt) {
             std::printf("log: %s\n", line.c_str());
             std::fflush(stdout);
         });
-    std::string folderError;
-    const std::string folder = platform::dataFolder(opt.dataDir, &folderError);
     if (folder.empty())
         std::fprintf(stderr, "dulcora: %s; progress will not be kept and screenshots not written\n",
                      folderError.c_str());
     const platform::LogFile logFile(session.log, folder);
     if (!error.empty()) session.log.write("canvas: " + error);  // font trouble costs only the text
+    if (!placeNote.empty()) session.log.write(placeNote);
 
     const uint64_t seed = opt.seeded ? opt.seed : std::random_device{}();
     session.random.seed(seed);
@@ -124,6 +131,9 @@ int run(const Options& opt) {
     };
     loop.run();
     if (record) record->finish(game);
+    if (!folder.empty())
+        if (const std::string failed = platform::writeWindowPlace(folder, window->place()); !failed.empty())
+            session.log.write(std::string(platform::kWindowPlaceFile) + " not written: " + failed);
     window->onInput = nullptr;
     game.onScreenLoaded = nullptr;
     return 0;
@@ -135,7 +145,8 @@ int main(int argc, char** argv) {
     CLI::App app{"Dulcora: a cake-merging puzzle in a desktop window.\n"
                  "Click (or tap) a cake, then an empty cell; R restarts the level, S saves a screenshot\n"
                  "(\"ss_<number>.jpg\" in the data folder), H shows a hint: the next move of a winning\n"
-                 "line; Esc or Ctrl+Q quits."};
+                 "line; F11 or Alt+Enter goes full screen; Esc or Ctrl+Q quits. The arrow keys move a cursor\n"
+                 "over the board and Space or Enter acts on its cell; Tab reaches the buttons."};
     Options opt;
     app.add_option("--data-dir", opt.dataDir, "Folder for the save file, the log, service records and screenshots "
                                               "(default: DULCORA_DATA_DIR, else the per-user data folder)");
@@ -151,7 +162,8 @@ int main(int argc, char** argv) {
     app.add_option("--seed", opt.seed, "Seed of the shared random source (default: a new one each run)");
     app.add_option("--cursor", opt.cursor, "The game's cursor: 0 a hand, 1 to 8 other pointers")->check(CLI::Range(0, 8));
     app.add_flag("--system-cursor", opt.systemCursor, "Keep the system's cursor instead of the game's");
-    app.add_option("--window", opt.window, "Window size WxH in screen units (default 540x960)");
+    app.add_option("--window", opt.window, "Window size WxH in screen units (default: as the window was last left, "
+                                           "else 540x960)");
     app.add_option("--record", opt.record,
                    "Write the game as it is played into FILE, a dulcora-sim script (with its seed and options) "
                    "that replays it frame for frame");
@@ -164,6 +176,7 @@ int main(int argc, char** argv) {
                "DULCORA_ANALYTICS_SETTINGS.");
     CLI11_PARSE(app, argc, argv);
     opt.seeded = app.count("--seed") > 0;
+    opt.windowGiven = app.count("--window") > 0;
     if (!parseWindowSize(opt.window, opt.width, opt.height, 64)) {
         std::cerr << "dulcora: --window: expected WxH with sizes from 64 to 8192, got \"" << opt.window << "\"\n";
         return 2;
