@@ -13,6 +13,7 @@
 #include "render/DrawList.h"
 #include "render/SceneWatch.h"
 #include "render/SceneDraw.h"
+#include "ChangedArea.h"
 #include "WebSound.h"
 
 namespace web {
@@ -79,6 +80,8 @@ private:
     std::unique_ptr<dulcora::SimDriver> sim_;
     render::DrawList next_, last_;
     render::SceneWatch watch_;
+    ChangedArea changed_;
+    std::vector<PixelBox> boxes_;  // where the frame shown last differs from the one before
     bool drawWanted_ = false;
     bool drawn_ = false;       // the last step drew into next_
     bool sizeChanged_ = true;  // the page's canvas was resized since the last frame shown

@@ -235,6 +235,27 @@ async function main() {
           reopened);
     check(!reopened.includes('"level":1,'), 'day 1 is not played again');
     check((await tab.evaluate('dulcora.stored()'))['device_id.txt'] === deviceId, 'the device identifier holds');
+    // The customer sways at the counter: each frame draws only the boxes that changed, and
+    // what it leaves on the canvas is the very picture a whole drawing gives.
+    await tab.evaluate('dulcora.wait(3)');  // the customer has come in and waits
+    const sway = await tab.evaluate(`(() => {
+      const shares = [];
+      for (let i = 0; i < 60; ++i) {
+        const before = dulcora.drawStats().frames;
+        dulcora.frames(1);
+        const s = dulcora.drawStats();
+        if (s.frames !== before) shares.push(s.lastPixels / s.canvasPixels);
+      }
+      return shares;
+    })()`);
+    check(sway.length > 20 && Math.max(...sway) <= 0.1,
+          `while the customer sways a frame fills only its box (${sway.length} frames, at most ` +
+          `${(Math.max(...sway) * 100).toFixed(1)}% of the canvas)`, JSON.stringify(sway));
+    const boxed = readPng(await tab.screenshot());
+    await tab.evaluate('dulcora.redraw()');
+    const whole = readPng(await tab.screenshot());
+    const d = compareFrames(boxed, whole);
+    check(d.mean === 0, 'the frame kept and drawn again in boxes is the whole frame\'s picture', JSON.stringify(d));
     check(JSON.stringify(await tab.evaluate('dulcora.sound()')) === '{"audio":"off","music":true,"effects":true}',
           'no sound before the first tap; the saved switch is on', JSON.stringify(await tab.evaluate('dulcora.sound()')));
     // A finger on the round sound button: the frame presses it, the switch is saved at once.
