@@ -360,7 +360,7 @@
     minButton = FINGER * w / cssW;
     if (M) M._web_resize(w, h, minButton);
   }
-  function wantLayout() { layoutWanted = true; }
+  function wantLayout() { layoutWanted = true; wake(); }
   window.addEventListener('resize', wantLayout);
   window.addEventListener('orientationchange', wantLayout);
   if (window.visualViewport) window.visualViewport.addEventListener('resize', wantLayout);
@@ -395,6 +395,7 @@
   // Saves are written as they happen; this only makes sure once more as the page goes.
   window.addEventListener('pagehide', function () { persist(); });
   document.addEventListener('visibilitychange', function () {
+    if (!document.hidden) wake();
     if (!audio) return;
     if (document.hidden) audio.context.suspend(); else audio.context.resume();
   });
@@ -411,6 +412,7 @@
   }
   function send(kind, e) {
     if (!M) return;
+    wake();
     var p = toDrawing(e);
     M._web_pointer(kind, p[0], p[1]);
   }
@@ -445,6 +447,7 @@
     var k = e.key.toUpperCase();
     if (k !== 'R' && k !== 'S') return;
     withText(k, function (p) { M._web_key(p); });
+    wake();
   });
 
   // ---------------------------------------------------------------- start
@@ -459,10 +462,28 @@
     }
   }
 
-  function loop(now) {
-    if (layoutWanted) layout();
-    M._web_tick(now);
+  // While anything moves the game is stepped every animation frame. At rest
+  // the page asks for none and looks in a few times a second (the game then
+  // steps all the time that passed, so its timers keep their time), and at
+  // once on input or a resize.
+  var REST_MS = 100;
+  var frameAsked = false, restTimer = 0, atRest = false;
+  function wake() {
+    if (!M || frameAsked) return;
+    if (restTimer) { clearTimeout(restTimer); restTimer = 0; }
+    frameAsked = true;
     requestAnimationFrame(loop);
+  }
+  function loop(now) {
+    frameAsked = false;
+    if (layoutWanted) layout();
+    atRest = M._web_tick(now, atRest ? 1 : 0) === 0;
+    if (!atRest) {
+      frameAsked = true;
+      requestAnimationFrame(loop);
+    } else {
+      restTimer = setTimeout(function () { restTimer = 0; loop(performance.now()); }, REST_MS);
+    }
   }
 
   function fail(message) {
@@ -491,7 +512,7 @@
     if (refused) { fail(refused); return; }
     if (!touch) canvas.style.cursor = 'none';  // the game draws its own
     if (testMode) window.dulcora = testHooks();
-    requestAnimationFrame(loop);
+    wake();
   }, function (e) { fail('the game did not load: ' + e); });
 
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {

@@ -113,24 +113,28 @@ void WebGame::steps(int n) {
     if (n > 0) host::persist();
 }
 
-void WebGame::tick(double nowMs) {
+bool WebGame::tick(double nowMs, bool atRest) {
     if (testMode_) {
         if (sizeChanged_) present(true);
-        return;
+        return true;
     }
+    const int most = atRest ? kMaxStepsAtRest : kMaxStepsPerFrame;
     if (lastMs_ < 0) lastMs_ = nowMs;
-    owed_ += std::min(std::max(0.0, (nowMs - lastMs_) / 1000.0), kMaxStepsPerFrame * kFrameTime);
+    owed_ += std::min(std::max(0.0, (nowMs - lastMs_) / 1000.0), most * kFrameTime);
     lastMs_ = nowMs;
-    const int n = std::min(kMaxStepsPerFrame, int(owed_ / kFrameTime));
+    const int n = std::min(most, int(owed_ / kFrameTime));
     if (n == 0) {
         // A resized canvas has lost its picture; it is shown again without waiting for a step.
         if (sizeChanged_) present(true);
-        return;
+        return true;
     }
     owed_ -= n * kFrameTime;
     drawn_ = false;
+    const uint64_t before = shown_;
     steps(n);
     if (drawn_) submit();
+    quietSteps_ = shown_ != before || last_.movesWithClock || pointerDown_ ? 0 : quietSteps_ + n;
+    return quietSteps_ < kQuietStepsForRest;
 }
 
 void WebGame::frames(int n) {

@@ -430,6 +430,36 @@ async function main() {
     }
     await tab.close();
 
+    // ---- at rest in real time: no animation frame asked, nothing drawn; a finger wakes it
+    tab = await browser.openTab();
+    await tab.send('Page.addScriptToEvaluateOnNewDocument', { source: `
+      window.__asked = 0; window.__drawn = 0;
+      const ask = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (f) => { ++window.__asked; return ask(f); };
+      for (const gl of [WebGLRenderingContext, WebGL2RenderingContext]) {
+        const draw = gl.prototype.drawElements;
+        gl.prototype.drawElements = function (...a) { ++window.__drawn; return draw.apply(this, a); };
+      }` });
+    await tab.navigate(`${base}?level=0,0_0_0_0_120_0_0_0_0_0`);
+    await tab.until('document.documentElement.dataset.firstFrameMs', 'the first frame');
+    const counts = () => tab.evaluate('[window.__asked, window.__drawn]');
+    let rest = null;
+    for (let i = 0; i < 30 && !rest; ++i) {  // the level settles within a few seconds
+      const a = await counts();
+      await new Promise((r) => setTimeout(r, 1000));
+      const b = await counts();
+      if (a[0] === b[0] && a[1] === b[1]) rest = b;
+    }
+    check(rest !== null, 'a level at rest asks for no animation frame and draws nothing for a second');
+    const middle = await tab.evaluate(`(() => { const r = document.getElementById('game').getBoundingClientRect();
+      return [r.left + r.width * 0.5, r.top + r.height * 0.5]; })()`);
+    await tab.touch('touchStart', middle[0], middle[1]);
+    await tab.touch('touchEnd', middle[0], middle[1]);
+    await new Promise((r) => setTimeout(r, 300));
+    const woken = await counts();
+    check(rest && woken[0] > rest[0], 'a touch wakes it', JSON.stringify({ rest, woken }));
+    await tab.close();
+
     // ---- no server at all: the offline copy starts the game
     const closed = new Promise((r) => server.close(r));
     server.closeAllConnections?.();  // the browser's kept-alive connections too
