@@ -142,7 +142,9 @@ TEST(Hint, TheMovesToWinAreTheFewestOrSaidToBeAtMost) {
         if (const auto at = line.find(" (at most "); at != std::string::npos) {
             ASSERT_EQ(std::sscanf(line.c_str() + at, " (at most %d move", &said), 1) << line;
             EXPECT_GE(said, known.lowerBound) << line;
-            if (known.fewestProven) EXPECT_GE(said, known.moves) << line;
+            if (known.fewestProven) {
+                EXPECT_GE(said, known.moves) << line;
+            }
         } else {
             const auto open = line.rfind(" (");
             ASSERT_NE(open, std::string::npos) << line;
