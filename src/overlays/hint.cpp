@@ -92,6 +92,11 @@ HintAnswer findHint(const GameManager& gm) {
         a.line = "hint: none for this board: " + why;
         return a;
     }
+    if (gm.taskList.empty()) {
+        // Orders are what a level is won by: a board without any never ends.
+        a.line = "hint: this board has no orders, so there is nothing to win";
+        return a;
+    }
     if (board.won()) {
         a.line = "hint: every order is served; the win is on its way";
         return a;
@@ -105,9 +110,10 @@ HintAnswer findHint(const GameManager& gm) {
         return a;
     }
     a.move = r.line.front();
+    // A line the search could not prove shortest may be longer than need be.
     a.line = "hint: move the cake on " + cellText(a.move->fromX, a.move->fromY) + " to " +
-             cellText(a.move->toX, a.move->toY) + " (" + std::to_string(r.line.size()) + " move" +
-             (r.line.size() == 1 ? "" : "s") + " to win)";
+             cellText(a.move->toX, a.move->toY) + " (" + (r.fewestProven ? "" : "at most ") +
+             std::to_string(r.line.size()) + " move" + (r.line.size() == 1 ? "" : "s") + " to win)";
     return a;
 }
 

@@ -29,7 +29,8 @@ struct HintAnswer {
 };
 
 // The first move of a winning line from the board as it stands (fewest moves when
-// the search can afford it, else any win).
+// the search can afford it, else any win, and then the line's length is said to
+// be "at most" what is needed). A board without orders has nothing to win.
 HintAnswer findHint(const GameManager& gm);
 
 // The hand on the board: blinks over the cake to pick, moves over the target
