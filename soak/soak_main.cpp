@@ -3,10 +3,12 @@
 // prints a runner script that replays the level up to that frame.
 //
 //   dulcora-soak [--levels N] [--seed S] [--every K]
+//   dulcora-soak --campaign [--levels N] [--seed S] [--kill-percent P] [--quit-percent P] [--per-process N] [--data-dir DIR]
 //
 // Levels are the built-in ones and random valid codes, in tap and drag input.
 // The player taps, drags, holds, releases, restarts and waits, mostly for a few
 // frames only, so that input keeps arriving while slices fly and cakes travel.
+// With --campaign it plays whole campaigns through the app instead (CampaignSoak.cpp).
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "CampaignSoak.h"
 #include "cake/Cake.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -319,6 +322,8 @@ int main(int argc, char** argv) {
     long levels = 200;
     uint64_t seed = 1;
     long every = 0;
+    bool campaign = false;
+    CampaignSoakOptions co;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -332,14 +337,25 @@ int main(int argc, char** argv) {
             if (a == "--levels") levels = std::stol(value());
             else if (a == "--seed") seed = std::stoull(value());
             else if (a == "--every") every = std::stol(value());
+            else if (a == "--campaign") campaign = true;
+            else if (a == "--kill-percent") co.killPercent = std::clamp(std::stoi(value()), 0, 100);
+            else if (a == "--quit-percent") co.quitPercent = std::clamp(std::stoi(value()), 0, 100);
+            else if (a == "--per-process") co.perProcess = std::clamp(std::stoi(value()), 1, 1000000);
+            else if (a == "--data-dir") co.folder = value();
             else {
-                std::cerr << "usage: dulcora-soak [--levels N] [--seed S] [--every K]\n";
+                std::cerr << "usage: dulcora-soak [--levels N] [--seed S] [--every K]\n"
+                             "       dulcora-soak --campaign [--levels N] [--seed S] [--kill-percent P] [--quit-percent P] [--per-process N] [--data-dir DIR]\n";
                 return 2;
             }
         } catch (const std::exception&) {
             std::cerr << "dulcora-soak: " << a << " takes a whole number\n";
             return 2;
         }
+    }
+    if (campaign) {
+        co.levels = levels;
+        co.seed = seed;
+        return campaignSoak(co);
     }
     const auto& table = builtInLevelCodes();
     eng::Pcg32 r(seed);
