@@ -8,7 +8,7 @@
 # The template is made afresh each time and never kept.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-for tool in xgettext msgmerge msgcmp msgcomm msgfmt; do
+for tool in xgettext msgmerge msgcmp msgfmt; do
   command -v "$tool" >/dev/null || { echo "update_po: $tool is needed (scripts/setup.sh installs gettext)" >&2; exit 2; }
 done
 work="$(mktemp -d)"
@@ -29,8 +29,8 @@ while read -r lang; do
       echo "update_po: $po has untranslated or fuzzy texts" >&2
       status=1
     fi
-    extra="$(msgcomm --more-than=0 -u "$po" "$work/dulcora.pot" 2>/dev/null | grep -c '^msgid "[^"]' || true)"
-    [ "$extra" -eq 0 ] || { echo "update_po: $po holds $extra text(s) the code no longer has" >&2; status=1; }
+    msgcmp --use-untranslated "$work/dulcora.pot" "$po" 2>/dev/null ||
+      { echo "update_po: $po holds texts the code no longer has (scripts/update_po.sh drops them)" >&2; status=1; }
   else
     msgmerge --quiet --update --backup=none --no-location --sort-output "$po" "$work/dulcora.pot"
   fi

@@ -73,10 +73,9 @@ std::string localeFolder() {
     return (self.parent_path().parent_path() / "share" / "locale").string();
 }
 
-bool useLanguage(const std::string& language, std::string* error) {
+bool useLanguage(const std::string& language, std::string* error, const std::string& folder) {
     eng::useCatalogue(nullptr);
     if (language == "en") return true;
-    const std::string folder = localeFolder();
     const std::string file = folder + "/" + language + "/LC_MESSAGES/" + kDomain + ".mo";
     std::error_code ec;
     if (folder.empty() || !std::filesystem::is_regular_file(file, ec)) {

@@ -27,9 +27,10 @@ std::optional<std::string> langArgument(int argc, char** argv);
 // both the build (build/app/.. /share) and an install (PREFIX/bin/../share) have it.
 std::string localeFolder();
 
-// Makes every tr() read `language`'s catalogue ("en": none). False, with
-// *error, when the catalogue cannot be found or read: the texts stay English.
-bool useLanguage(const std::string& language, std::string* error);
+// Makes every tr() read `language`'s catalogue ("en": none) from `folder`
+// (<folder>/<language>/LC_MESSAGES/dulcora.mo). False, with *error, when the
+// catalogue cannot be found or read: the texts stay English.
+bool useLanguage(const std::string& language, std::string* error, const std::string& folder = localeFolder());
 
 // What the three mains do first: the language from --lang, else the desktop's
 // when `followDesktop`, else English. A --lang the game does not speak ends
