@@ -90,6 +90,7 @@
   var textCache = new Map();  // "size|text" -> {texture, width, height, used}
   var frameNumber = 0;
   var drawCalls = 0;  // in the last frame shown
+  var filled = {last: 0, all: 0};  // pixels drawn in the last frame shown, and in all of them
   var firstFrameAt = 0;
   var missingPictures = new Set();
   var textCanvas = document.createElement('canvas');
@@ -114,8 +115,9 @@
   }
 
   function setUpGl() {
+    // The canvas keeps its last frame: a new one is drawn only where it differs.
     var options = {alpha: false, antialias: true, depth: false, stencil: false, premultipliedAlpha: true,
-                   preserveDrawingBuffer: testMode};
+                   preserveDrawingBuffer: true};
     gl = canvas.getContext('webgl2', options);
     if (!gl) {
       gl = canvas.getContext('webgl', options);
@@ -202,8 +204,10 @@
   // between the texts, which are quads uploaded together. 12 slots per command:
   // mesh [0, first index, end index]; text [1, text, length, x, y, size, colour,
   // align, baseline]; picture [2, name, length, ...] (the game paints all its own).
+  // It is drawn over the last frame only inside the boxes (x0, y0, x1, y1 each,
+  // y down), each cleared and drawn afresh, scissored.
   var KIND_MESH = 0, KIND_TEXT = 1;
-  function frame(vertices, vertexCount, indices, indexCount, commands, commandCount, background) {
+  function frame(vertices, vertexCount, indices, indexCount, commands, commandCount, background, boxes, boxCount) {
     if (!gl) return;
     ++frameNumber;
     drawCalls = 0;
@@ -212,7 +216,6 @@
     gl.viewport(0, 0, w, h);
     var bg = colourOf(background);
     gl.clearColor(bg[0], bg[1], bg[2], 1);
-    gl.clear(gl.COLOR_BUFFER_BIT);
 
     // Texts first become quads, all in one buffer.
     var quads = [], texts = {};
@@ -251,6 +254,22 @@
     }
 
     var current = null;
+    filled.last = 0;
+    gl.enable(gl.SCISSOR_TEST);
+    for (var b = 0; b < boxCount; ++b) {
+      var q = (boxes >> 2) + b * 4;
+      var x0 = Math.max(0, heap32[q]), y0 = Math.max(0, heap32[q + 1]);
+      var x1 = Math.min(w, heap32[q + 2]), y1 = Math.min(h, heap32[q + 3]);
+      if (x1 <= x0 || y1 <= y0) continue;
+      gl.scissor(x0, h - y1, x1 - x0, y1 - y0);  // WebGL counts rows from the bottom
+      gl.clear(gl.COLOR_BUFFER_BIT);
+      drawCommands();
+      filled.last += (x1 - x0) * (y1 - y0);
+    }
+    gl.disable(gl.SCISSOR_TEST);
+    filled.all += filled.last;
+    finishFrame();
+
     function use(p) {
       if (current === p) return;
       current = p;
@@ -271,32 +290,37 @@
         gl.uniform1i(p.texture, 0);
       }
     }
-    for (c = 0; c < commandCount; ++c) {
-      s = (commands >> 2) + c * 12;
-      var kind = heap32[s];
-      if (kind === KIND_MESH) {
-        var first = heap32[s + 1], end = heap32[s + 2];
-        if (end <= first) continue;
-        use(colourProgram);
-        gl.drawElements(gl.TRIANGLES, end - first, gl.UNSIGNED_INT, first * 4);
-        ++drawCalls;
-      } else if (kind === KIND_TEXT) {
-        var run = texts[c];
-        if (!run) continue;
-        use(textProgram);
-        gl.activeTexture(gl.TEXTURE0);
-        gl.bindTexture(gl.TEXTURE_2D, run.picture.texture);
-        gl.uniform4f(textProgram.tint, run.colour[0], run.colour[1], run.colour[2], run.colour[3]);
-        gl.drawArrays(gl.TRIANGLES, run.index * 6, 6);
-        ++drawCalls;
-      } else {
-        var name = M.UTF8ToString(heap32[s + 1], heap32[s + 2]);
-        if (!missingPictures.has(name)) {
-          missingPictures.add(name);
-          line('log: picture: no picture named "' + name + '"');
+    function drawCommands() {
+      for (var c = 0; c < commandCount; ++c) {
+        var s = (commands >> 2) + c * 12;
+        var kind = heap32[s];
+        if (kind === KIND_MESH) {
+          var first = heap32[s + 1], end = heap32[s + 2];
+          if (end <= first) continue;
+          use(colourProgram);
+          gl.drawElements(gl.TRIANGLES, end - first, gl.UNSIGNED_INT, first * 4);
+          ++drawCalls;
+        } else if (kind === KIND_TEXT) {
+          var run = texts[c];
+          if (!run) continue;
+          use(textProgram);
+          gl.activeTexture(gl.TEXTURE0);
+          gl.bindTexture(gl.TEXTURE_2D, run.picture.texture);
+          gl.uniform4f(textProgram.tint, run.colour[0], run.colour[1], run.colour[2], run.colour[3]);
+          gl.drawArrays(gl.TRIANGLES, run.index * 6, 6);
+          ++drawCalls;
+        } else {
+          var name = M.UTF8ToString(heap32[s + 1], heap32[s + 2]);
+          if (!missingPictures.has(name)) {
+            missingPictures.add(name);
+            line('log: picture: no picture named "' + name + '"');
+          }
         }
       }
     }
+  }
+
+  function finishFrame() {
     trimTextCache();
     if (!firstFrameAt) {
       firstFrameAt = performance.now();
@@ -336,7 +360,7 @@
     minButton = FINGER * w / cssW;
     if (M) M._web_resize(w, h, minButton);
   }
-  function wantLayout() { layoutWanted = true; }
+  function wantLayout() { layoutWanted = true; wake(); }
   window.addEventListener('resize', wantLayout);
   window.addEventListener('orientationchange', wantLayout);
   if (window.visualViewport) window.visualViewport.addEventListener('resize', wantLayout);
@@ -371,6 +395,7 @@
   // Saves are written as they happen; this only makes sure once more as the page goes.
   window.addEventListener('pagehide', function () { persist(); });
   document.addEventListener('visibilitychange', function () {
+    if (!document.hidden) wake();
     if (!audio) return;
     if (document.hidden) audio.context.suspend(); else audio.context.resume();
   });
@@ -387,6 +412,7 @@
   }
   function send(kind, e) {
     if (!M) return;
+    wake();
     var p = toDrawing(e);
     M._web_pointer(kind, p[0], p[1]);
   }
@@ -421,6 +447,7 @@
     var k = e.key.toUpperCase();
     if (k !== 'R' && k !== 'S') return;
     withText(k, function (p) { M._web_key(p); });
+    wake();
   });
 
   // ---------------------------------------------------------------- start
@@ -435,10 +462,28 @@
     }
   }
 
-  function loop(now) {
-    if (layoutWanted) layout();
-    M._web_tick(now);
+  // While anything moves the game is stepped every animation frame. At rest
+  // the page asks for none and looks in a few times a second (the game then
+  // steps all the time that passed, so its timers keep their time), and at
+  // once on input or a resize.
+  var REST_MS = 100;
+  var frameAsked = false, restTimer = 0, atRest = false;
+  function wake() {
+    if (!M || frameAsked) return;
+    if (restTimer) { clearTimeout(restTimer); restTimer = 0; }
+    frameAsked = true;
     requestAnimationFrame(loop);
+  }
+  function loop(now) {
+    frameAsked = false;
+    if (layoutWanted) layout();
+    atRest = M._web_tick(now, atRest ? 1 : 0) === 0;
+    if (!atRest) {
+      frameAsked = true;
+      requestAnimationFrame(loop);
+    } else {
+      restTimer = setTimeout(function () { restTimer = 0; loop(performance.now()); }, REST_MS);
+    }
   }
 
   function fail(message) {
@@ -468,7 +513,7 @@
     if (refused) { fail(refused); return; }
     if (!touch) canvas.style.cursor = 'none';  // the game draws its own
     if (testMode) window.dulcora = testHooks();
-    requestAnimationFrame(loop);
+    wake();
   }, function (e) { fail('the game did not load: ' + e); });
 
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
@@ -529,7 +574,14 @@
         return out;
       },
       framesShown: function () { return frameNumber; },
+      // Draws the whole frame again, as after a lost GPU context.
+      redraw: function () { M._web_redraw(); },
       drawCalls: function () { return drawCalls; },
+      // Pixels the last frame shown filled (only its changed boxes), in all frames, and of the canvas.
+      drawStats: function () {
+        return {frames: frameNumber, lastPixels: filled.last, allPixels: filled.all,
+                canvasPixels: canvas.width * canvas.height};
+      },
     };
   }
 })();

@@ -2,8 +2,8 @@
 // The pie types, in the order a level code lists a plate's degrees: what each
 // is called, its colour and how its slices are drawn. Plain data with no engine
 // types, so the rules, the solver, the screens and the art all read this list.
-#include <array>
 #include <cstddef>
+#include <iterator>
 
 namespace dulcora::pies {
 
@@ -25,16 +25,17 @@ struct PieKind {
     Topping topping;
 };
 
-inline constexpr std::array<PieKind, 6> kKinds = {{
+// The list's length is the number of types: a row more is a type more.
+inline constexpr PieKind kKinds[] = {
     {"raspberry", {0.91f, 0.33f, 0.45f}, Form::Crust, Topping::CreamSwirl},
     {"lemon", {0.99f, 0.82f, 0.25f}, Form::Crust, Topping::SugarDots},
     {"blueberry", {0.33f, 0.50f, 0.88f}, Form::Crust, Topping::Lattice},
     {"pistachio", {0.47f, 0.74f, 0.36f}, Form::Crust, Topping::Crumble},
     {"chocolate ring", {0.46f, 0.28f, 0.18f}, Form::Ring, Topping::Chips},
     {"orange", {0.99f, 0.58f, 0.22f}, Form::Citrus, Topping::None},
-}};
+};
 
-inline constexpr int kCount = static_cast<int>(kKinds.size());
+inline constexpr int kCount = static_cast<int>(std::size(kKinds));
 
 // A type out of range reads as the nearest one: the art never indexes past the list.
 constexpr const PieKind& kind(int type) { return kKinds[static_cast<std::size_t>(type < 0 ? 0 : type >= kCount ? kCount - 1 : type)]; }

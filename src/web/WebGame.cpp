@@ -113,24 +113,28 @@ void WebGame::steps(int n) {
     if (n > 0) host::persist();
 }
 
-void WebGame::tick(double nowMs) {
+bool WebGame::tick(double nowMs, bool atRest) {
     if (testMode_) {
         if (sizeChanged_) present(true);
-        return;
+        return true;
     }
+    const int most = atRest ? kMaxStepsAtRest : kMaxStepsPerFrame;
     if (lastMs_ < 0) lastMs_ = nowMs;
-    owed_ += std::min(std::max(0.0, (nowMs - lastMs_) / 1000.0), kMaxStepsPerFrame * kFrameTime);
+    owed_ += std::min(std::max(0.0, (nowMs - lastMs_) / 1000.0), most * kFrameTime);
     lastMs_ = nowMs;
-    const int n = std::min(kMaxStepsPerFrame, int(owed_ / kFrameTime));
+    const int n = std::min(most, int(owed_ / kFrameTime));
     if (n == 0) {
         // A resized canvas has lost its picture; it is shown again without waiting for a step.
         if (sizeChanged_) present(true);
-        return;
+        return true;
     }
     owed_ -= n * kFrameTime;
     drawn_ = false;
+    const uint64_t before = shown_;
     steps(n);
     if (drawn_) submit();
+    quietSteps_ = shown_ != before || last_.movesWithClock || pointerDown_ ? 0 : quietSteps_ + n;
+    return quietSteps_ < kQuietStepsForRest;
 }
 
 void WebGame::frames(int n) {
@@ -157,7 +161,13 @@ void WebGame::present(bool force) {
 }
 
 void WebGame::submit() {
-    if (!sizeChanged_ && shown_ > 0 && sameFrame(next_, last_)) return;
+    const bool whole = sizeChanged_ || shown_ == 0;
+    if (!whole && sameFrame(next_, last_)) return;
+    const eng::Game& g = sim_->game();
+    if (whole)
+        boxes_.assign(1, PixelBox{0, 0, g.screenWidth(), g.screenHeight()});
+    else
+        boxes_ = changed_.between(next_, last_, g.screenWidth(), g.screenHeight());
     sizeChanged_ = false;
     packed_.assign(next_.commands().size() * kSlots, 0);
     for (std::size_t i = 0; i < next_.commands().size(); ++i) {
@@ -192,9 +202,13 @@ void WebGame::submit() {
             s[11] = p.fillReverse ? 1 : 0;
         }
     }
-    const auto& g = next_.geometry();
-    host::frame(g.vertices.data(), int(g.vertices.size()), g.indices.data(), int(g.indices.size()), packed_.data(),
-                int(next_.commands().size()), packColour(kBackground));
+    // The page keeps its last frame and draws this one again only inside the boxes.
+    static_assert(sizeof(PixelBox) == 4 * sizeof(int32_t));
+    const auto& mesh = next_.geometry();
+    if (!boxes_.empty())
+        host::frame(mesh.vertices.data(), int(mesh.vertices.size()), mesh.indices.data(), int(mesh.indices.size()),
+                    packed_.data(), int(next_.commands().size()), packColour(kBackground),
+                    reinterpret_cast<const int32_t*>(boxes_.data()), int(boxes_.size()));
     ++shown_;
     std::swap(next_, last_);
 }

@@ -13,6 +13,7 @@
 #include "render/DrawList.h"
 #include "render/SceneWatch.h"
 #include "render/SceneDraw.h"
+#include "ChangedArea.h"
 #include "WebSound.h"
 
 namespace web {
@@ -30,15 +31,22 @@ class WebGame {
 public:
     static constexpr double kFrameTime = 1.0 / 60.0;
     static constexpr int kMaxStepsPerFrame = 4;  // catch-up after a stall, then time is let go
+    // At rest the page wakes the game a few times a second instead of every
+    // frame; it then steps all the time that passed, so no timer runs late.
+    static constexpr int kMaxStepsAtRest = 30;
+    static constexpr int kQuietStepsForRest = 30;  // steps that showed nothing new before the game is at rest
 
     explicit WebGame(const StartOptions& options);
     ~WebGame();
     WebGame(const WebGame&) = delete;
     WebGame& operator=(const WebGame&) = delete;
 
-    // An animation frame at `nowMs` (the page's clock): steps what real time
-    // asks for and shows the last one when it looks different.
-    void tick(double nowMs);
+    // An animation frame (or, at rest, a timer) at `nowMs` (the page's clock):
+    // steps what real time asks for and shows the last one when it looks
+    // different. True while the game wants animation frames; false once it is
+    // at rest: nothing shown has changed for a while and nothing moves with
+    // the clock or under the player's finger.
+    bool tick(double nowMs, bool atRest);
     void resize(int width, int height, float minButtonPixels);
     // Shows the current frame again even though it has not changed.
     void redraw() { present(true); }
@@ -79,6 +87,8 @@ private:
     std::unique_ptr<dulcora::SimDriver> sim_;
     render::DrawList next_, last_;
     render::SceneWatch watch_;
+    ChangedArea changed_;
+    std::vector<PixelBox> boxes_;  // where the frame shown last differs from the one before
     bool drawWanted_ = false;
     bool drawn_ = false;       // the last step drew into next_
     bool sizeChanged_ = true;  // the page's canvas was resized since the last frame shown
@@ -87,6 +97,7 @@ private:
     double owed_ = kFrameTime;  // the first animation frame steps and shows at once
     double lastMs_ = -1;
     uint64_t shown_ = 0;
+    int quietSteps_ = 0;
     bool pointerDown_ = false;
     float minButtonPixels_ = 0;
 };

@@ -59,8 +59,9 @@ EMSCRIPTEN_KEEPALIVE const char* web_start(const char* level, double seed, int h
     return give("");
 }
 
-EMSCRIPTEN_KEEPALIVE void web_tick(double nowMs) {
-    if (game) game->tick(nowMs);
+// 1 while the game wants animation frames, 0 once it is at rest.
+EMSCRIPTEN_KEEPALIVE int web_tick(double nowMs, int atRest) {
+    return game && game->tick(nowMs, atRest != 0) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void web_resize(int width, int height, float minButton) {

@@ -235,6 +235,27 @@ async function main() {
           reopened);
     check(!reopened.includes('"level":1,'), 'day 1 is not played again');
     check((await tab.evaluate('dulcora.stored()'))['device_id.txt'] === deviceId, 'the device identifier holds');
+    // The customer sways at the counter: each frame draws only the boxes that changed, and
+    // what it leaves on the canvas is the very picture a whole drawing gives.
+    await tab.evaluate('dulcora.wait(3)');  // the customer has come in and waits
+    const sway = await tab.evaluate(`(() => {
+      const shares = [];
+      for (let i = 0; i < 60; ++i) {
+        const before = dulcora.drawStats().frames;
+        dulcora.frames(1);
+        const s = dulcora.drawStats();
+        if (s.frames !== before) shares.push(s.lastPixels / s.canvasPixels);
+      }
+      return shares;
+    })()`);
+    check(sway.length > 20 && Math.max(...sway) <= 0.1,
+          `while the customer sways a frame fills only its box (${sway.length} frames, at most ` +
+          `${(Math.max(...sway) * 100).toFixed(1)}% of the canvas)`, JSON.stringify(sway));
+    const boxed = readPng(await tab.screenshot());
+    await tab.evaluate('dulcora.redraw()');
+    const whole = readPng(await tab.screenshot());
+    const d = compareFrames(boxed, whole);
+    check(d.mean === 0, 'the frame kept and drawn again in boxes is the whole frame\'s picture', JSON.stringify(d));
     check(JSON.stringify(await tab.evaluate('dulcora.sound()')) === '{"audio":"off","music":true,"effects":true}',
           'no sound before the first tap; the saved switch is on', JSON.stringify(await tab.evaluate('dulcora.sound()')));
     // A finger on the round sound button: the frame presses it, the switch is saved at once.
@@ -407,6 +428,36 @@ async function main() {
       await tab.until(`localStorage.getItem("dulcora:dulcora_v2.txt").split("\\n")[2] === ${JSON.stringify(musicBefore)}`,
                       'the switch back in real time', 10).catch(() => {});
     }
+    await tab.close();
+
+    // ---- at rest in real time: no animation frame asked, nothing drawn; a finger wakes it
+    tab = await browser.openTab();
+    await tab.send('Page.addScriptToEvaluateOnNewDocument', { source: `
+      window.__asked = 0; window.__drawn = 0;
+      const ask = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (f) => { ++window.__asked; return ask(f); };
+      for (const gl of [WebGLRenderingContext, WebGL2RenderingContext]) {
+        const draw = gl.prototype.drawElements;
+        gl.prototype.drawElements = function (...a) { ++window.__drawn; return draw.apply(this, a); };
+      }` });
+    await tab.navigate(`${base}?level=0,0_0_0_0_120_0_0_0_0_0`);
+    await tab.until('document.documentElement.dataset.firstFrameMs', 'the first frame');
+    const counts = () => tab.evaluate('[window.__asked, window.__drawn]');
+    let rest = null;
+    for (let i = 0; i < 30 && !rest; ++i) {  // the level settles within a few seconds
+      const a = await counts();
+      await new Promise((r) => setTimeout(r, 1000));
+      const b = await counts();
+      if (a[0] === b[0] && a[1] === b[1]) rest = b;
+    }
+    check(rest !== null, 'a level at rest asks for no animation frame and draws nothing for a second');
+    const middle = await tab.evaluate(`(() => { const r = document.getElementById('game').getBoundingClientRect();
+      return [r.left + r.width * 0.5, r.top + r.height * 0.5]; })()`);
+    await tab.touch('touchStart', middle[0], middle[1]);
+    await tab.touch('touchEnd', middle[0], middle[1]);
+    await new Promise((r) => setTimeout(r, 300));
+    const woken = await counts();
+    check(rest && woken[0] > rest[0], 'a touch wakes it', JSON.stringify({ rest, woken }));
     await tab.close();
 
     // ---- no server at all: the offline copy starts the game
