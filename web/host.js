@@ -502,6 +502,7 @@
     M = module;
     try { setUpGl(); } catch (e) { fail(e.message); return; }
     layout();
+    withText(params.get('lang') || navigator.language || '', function (p) { M._web_language(p); });
     var level = params.get('level') || '';
     var seed = params.get('seed');
     var touch = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;

@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Text.h"
 #include "level/GameManager.h"
 #include "solver/Search.h"
 
@@ -79,41 +80,46 @@ bool boardModel(const GameManager& gm, solver::Board& out, std::string* why) {
 HintAnswer findHint(const GameManager& gm) {
     HintAnswer a;
     if (gm.levelFinished) {
-        a.line = "hint: the level is already won";
+        a.line = std::string("hint: ") + eng::tr("the level is already won");
         return a;
     }
     if (!atRest(gm, true)) {
-        a.line = "hint: the board is not settled yet; ask again when it is still";
+        a.line = std::string("hint: ") + eng::tr("the board is not settled yet; ask again when it is still");
         return a;
     }
     solver::Board board;
     std::string why;
     if (!boardModel(gm, board, &why)) {
-        a.line = "hint: none for this board: " + why;
+        a.line = "hint: " + eng::trf(eng::tr("none for this board: %s"), why.c_str());
         return a;
     }
     if (gm.taskList.empty()) {
         // Orders are what a level is won by: a board without any never ends.
-        a.line = "hint: this board has no orders, so there is nothing to win";
+        a.line = std::string("hint: ") + eng::tr("this board has no orders, so there is nothing to win");
         return a;
     }
     if (board.won()) {
-        a.line = "hint: every order is served; the win is on its way";
+        a.line = std::string("hint: ") + eng::tr("every order is served; the win is on its way");
         return a;
     }
     solver::SearchLimits limits;
     limits.maxStates = kFewestStates;
     solver::SearchResult r = solver::solve(board, limits);
     if (!r.won || r.line.empty()) {
-        a.line = r.unwinnable ? "hint: no win is possible from here; press R to restart"
-                              : "hint: no win found from here; press R to restart";
+        a.line = std::string("hint: ") + (r.unwinnable ? eng::tr("no win is possible from here; press R to restart")
+                                                       : eng::tr("no win found from here; press R to restart"));
         return a;
     }
     a.move = r.line.front();
+    const unsigned long moves = r.line.size();
     // A line the search could not prove shortest may be longer than need be.
-    a.line = "hint: move the cake on " + cellText(a.move->fromX, a.move->fromY) + " to " +
-             cellText(a.move->toX, a.move->toY) + " (" + (r.fewestProven ? "" : "at most ") +
-             std::to_string(r.line.size()) + " move" + (r.line.size() == 1 ? "" : "s") + " to win)";
+    const char* text = r.fewestProven
+                           ? eng::trn("move the cake on %s to %s (%lu move to win)",
+                                      "move the cake on %s to %s (%lu moves to win)", moves)
+                           : eng::trn("move the cake on %s to %s (at most %lu move to win)",
+                                      "move the cake on %s to %s (at most %lu moves to win)", moves);
+    a.line = "hint: " + eng::trf(text, cellText(a.move->fromX, a.move->fromY).c_str(),
+                                 cellText(a.move->toX, a.move->toY).c_str(), moves);
     return a;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Components.h"
+#include "engine/Text.h"
 #include "progress/menuManager.h"
 #include "scenes/LevelScreen.h"
 #include "overlays/SoundToggle.h"
@@ -53,10 +54,10 @@ void addAwning(Scene& s) {
 
 MenuCaptions menuCaptions(int wins, int day, bool random, const std::vector<int>& segments) {
     MenuCaptions c;
-    const std::string done = day >= 1 ? "Day " + std::to_string(day) + " done" : "";
+    const std::string done = day >= 1 ? eng::trf(eng::tr("Day %d done"), day) : "";
     const int pictures = static_cast<int>(segments.size());
     if (random || pictures == 0) {
-        c.title = "All pictures done";
+        c.title = eng::tr("All pictures done");
         c.line = done;
         return c;
     }
@@ -71,9 +72,9 @@ MenuCaptions menuCaptions(int wins, int day, bool random, const std::vector<int>
     }
     const int size = segments[static_cast<size_t>(index)];
     const int left = std::max(0, size - into);
-    c.title = "Picture " + std::to_string(index + 1) + " of " + std::to_string(pictures);
-    const std::string rest = left == 0 ? "picture finished!"
-                                       : std::to_string(left) + (left == 1 ? " day to go" : " days to go");
+    c.title = eng::trf(eng::tr("Picture %d of %d"), index + 1, pictures);
+    const std::string rest = left == 0 ? eng::tr("picture finished!")
+                                       : eng::trf(eng::trn("%d day to go", "%d days to go", static_cast<unsigned long>(left)), left);
     c.line = done.empty() ? rest : done + " \u00b7 " + rest;
     return c;
 }

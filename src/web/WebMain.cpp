@@ -4,10 +4,13 @@
 #include <emscripten/emscripten.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "engine/Text.h"
+#include "host/Language.h"
 #include "level/LevelCode.h"
 #include "level/LevelSettings.h"
 #include "WebGame.h"
@@ -28,13 +31,21 @@ const char* give(std::string text) {
 
 extern "C" {
 
+// The language of the game's texts, from ?lang= or the browser's ("zh-CN",
+// "en-US", ...): the catalogue built into the page; English for any other.
+EMSCRIPTEN_KEEPALIVE void web_language(const char* name) {
+    const std::string language = dulcora::knownLanguage(name ? name : "");
+    std::string error;
+    if (!language.empty() && !dulcora::useLanguage(language, &error, "/locale")) std::fprintf(stderr, "dulcora: %s\n", error.c_str());
+}
+
 // Returns an empty text when the game started, else why not (a bad level code).
 EMSCRIPTEN_KEEPALIVE const char* web_start(const char* level, double seed, int hasSeed, int testMode, int touch,
                                            int width, int height, float minButton) {
     web::StartOptions o;
     if (level && *level) {
         auto read = dulcora::readLevelCode(level, dulcora::kBoardWidth, dulcora::kBoardHeight);
-        if (!read.ok()) return give("level: " + read.error);
+        if (!read.ok()) return give(eng::trf(eng::tr("level: %s"), read.error.c_str()));
         o.level = std::string(level);
     }
     if (hasSeed && std::isfinite(seed) && seed >= 0) o.seed = uint64_t(seed);

@@ -5,8 +5,9 @@
 # the menu entry and the description pass their validators; then the Debian
 # package (scripts/package.sh) unpacked into a clean folder root runs from
 # there: `dulcora --help`, and a headless `dulcora-sim` day won from start
-# to save file. lintian reports no error on the package; what it does report
-# is printed.
+# to save file; the installed programs find the Chinese catalogue beside
+# them. lintian reports no error on the package; what it does report is
+# printed.
 #
 #   tests/install/install_check.sh BUILD_DIR
 set -euo pipefail
@@ -54,6 +55,14 @@ day1() {
 }
 day1 "$p/bin/dulcora-sim" "$work/player1"
 
+# The catalogues are found from where the programs are.
+chinese() {
+  "$1" --lang zh_CN --help >"$work/zh.txt" 2>&1 || { cat "$work/zh.txt"; fail "$1 --lang zh_CN --help failed"; }
+  grep -q '打印本帮助信息并退出' "$work/zh.txt" || { cat "$work/zh.txt"; fail "$1 found no Chinese catalogue"; }
+}
+[ -s "$p/share/locale/zh_CN/LC_MESSAGES/dulcora.mo" ] || fail "the install has no Chinese catalogue"
+chinese "$p/bin/dulcora-level"
+
 # 2. The Debian package, unpacked into a clean root.
 deb="$(DULCORA_BUILD_DIR="$build" "$root/scripts/package.sh" "$work/package")" || fail "scripts/package.sh failed"
 [ -f "$deb" ] || fail "scripts/package.sh wrote no package"
@@ -68,6 +77,7 @@ r="$work/root/usr"
 env -u DISPLAY -u WAYLAND_DISPLAY "$r/games/dulcora" --help >"$work/help.txt" || fail "dulcora --help failed from the package"
 grep -q -- '--data-dir' "$work/help.txt" || fail "dulcora --help from the package lists no options"
 day1 "$r/games/dulcora-sim" "$work/player2"
+chinese "$r/games/dulcora"
 "$r/games/dulcora-level" validate --campaign >/dev/null || fail "dulcora-level from the package did not run"
 
 lintian "$deb" >"$work/lintian.txt" 2>&1 || true
