@@ -9,6 +9,7 @@
   var testMode = params.get('test') === '1';
   var canvas = document.getElementById('game');
   var DATA = '/data';
+  var WASM = 'dulcora.wasm';  // the build writes the name with the file's hash
   var STORE = 'dulcora:';  // browser storage key prefix, before a file name of the data folder
   var M = null;            // the game's module once loaded
 
@@ -496,6 +497,7 @@
   createDulcora({
     host: host,
     preRun: [function (m) { restore(m.FS); }],
+    locateFile: function (path, prefix) { return prefix + (path === 'dulcora.wasm' ? WASM : path); },
     print: function (t) { console.log(t); },
     printErr: function (t) { console.warn(t); },
   }).then(function (module) {

@@ -10,7 +10,7 @@
 // DULCORA_NATIVE_SIM names the desktop build's runner (for the frame
 // comparison, which needs its off-screen drawing); without it that part is skipped.
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -32,6 +32,7 @@ const BUSY = '0,0_0_0_0_120_60_0_0_0_0,0_60_1_0_0_60_120_0_0_0,0_120_2_0_60_0_0_
   '0_0_0_4_0_0_120_60_0_0,0_60_1_4_60_0_0_0_60_60,0_120_2_4_0_60_60_0_0_0,0_180_3_4_120_0_0_0_0_60';
 // How far the browser's frame may stray from the desktop's: fonts and edge
 // smoothing differ, the picture must not.
+const FIRST_VISIT_BUDGET = 450 * 1024;  // bytes
 const MEAN_BOUND = 1.5;  // mean difference per channel, of 255 (the same frame measures about 0.8)
 const FAR_PIXELS_BOUND = 0.01;  // share of pixels off by more than 64 in some channel (about 0.003)
 
@@ -224,10 +225,24 @@ async function main() {
     check(await tab.evaluate('localStorage.getItem("dulcora:dulcora_v2.txt")') === saveFile,
           'the save file is in localStorage before the tab closes');
     await tab.evaluate('navigator.serviceWorker.ready.then(() => true)');
+    // The first visit, the offline copy included: within budget, and no file sent twice.
+    const first = server.sent.splice(0);
+    const firstBytes = first.reduce((n, s) => n + s.bytes, 0);
+    const sentWhole = first.filter((s) => s.status === 200).map((s) => s.path.replace(/\?.*/, ''));
+    check(firstBytes <= FIRST_VISIT_BUDGET && sentWhole.length === new Set(sentWhole).size &&
+          first.some((s) => /\.wasm$/.test(s.path)),
+          `the first visit takes ${(firstBytes / 1024).toFixed(1)} KB over the wire, each file once ` +
+          `(budget ${FIRST_VISIT_BUDGET / 1024} KB)`, JSON.stringify(first));
+    check(first.some((s) => /\.wasm$/.test(s.path) && s.bytes < 260 * 1024),
+          'the game comes compressed', JSON.stringify(first.filter((s) => /\.wasm$/.test(s.path))));
     await tab.close();
 
-    // ---- the tab reopened: day 2
+    // ---- the tab reopened: day 2, with nothing fetched but the worker's look for a new build
     tab = await openGame(browser, `${base}?test=1&seed=1`);
+    await tab.evaluate('navigator.serviceWorker.ready.then((r) => r.update()).then(() => true)');
+    const second = server.sent.splice(0);
+    check(second.every((s) => s.path === '/sw.js'), 'the second visit fetches nothing but the worker\'s check',
+          JSON.stringify(second));
     await tab.evaluate('dulcora.wait(0.2)');
     const reopened = (await tab.evaluate('dulcora.log()')).join('\n');
     check(await tab.evaluate('dulcora.screen()') === 'game', 'the reopened tab plays a day');
@@ -458,6 +473,35 @@ async function main() {
     await new Promise((r) => setTimeout(r, 300));
     const woken = await counts();
     check(rest && woken[0] > rest[0], 'a touch wakes it', JSON.stringify({ rest, woken }));
+    await tab.close();
+
+    // ---- a new build on the server: the open page goes on with its own; the next start runs the new one
+    const newer = join(work, 'newer');
+    cpSync(pageFolder, newer, { recursive: true });
+    for (const [name, from, to] of [['index.html', '<html lang="en">', '<html lang="en" data-build="newer">'],
+                                    ['sw.js', /var VERSION = '[^']*'/, "var VERSION = 'newer'"]]) {
+      writeFileSync(join(newer, name), readFileSync(join(newer, name), 'utf8').replace(from, to));
+      rmSync(join(newer, `${name}.br`), { force: true });
+      rmSync(join(newer, `${name}.gz`), { force: true });
+    }
+    server.serve(newer);
+    tab = await openGame(browser, `${base}?test=1&seed=1`);
+    const waiting = await tab.evaluate(`navigator.serviceWorker.getRegistration().then((r) => r.update().then(() =>
+      new Promise((done) => { const look = (n) => r.waiting || n > 100 ? done(Boolean(r.waiting)) : setTimeout(() => look(n + 1), 50);
+                              look(0); })))`);
+    check(waiting && await tab.evaluate('document.documentElement.dataset.build') === undefined,
+          'a new build found while the game runs waits; the open page keeps its own files');
+    await tab.close();
+    let build;
+    for (let i = 0; i < 20 && build !== 'newer'; ++i) {
+      await new Promise((r) => setTimeout(r, 200));
+      tab = await openGame(browser, `${base}?test=1&seed=1`);
+      build = await tab.evaluate('document.documentElement.dataset.build');
+      if (build !== 'newer') await tab.close();
+    }
+    if (build === 'newer') await tab.evaluate('dulcora.wait(0.2)');
+    check(build === 'newer' && await tab.evaluate('dulcora.screen()') === 'game',
+          'the next start runs the new build', String(build));
     await tab.close();
 
     // ---- no server at all: the offline copy starts the game
