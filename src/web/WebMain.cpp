@@ -74,6 +74,9 @@ EMSCRIPTEN_KEEPALIVE void web_audio_start(int sampleRate) {
     if (game) game->sound().start(sampleRate);
 }
 
+// Makes one more of the effects; 0 once all are made.
+EMSCRIPTEN_KEEPALIVE int web_audio_prepare() { return game && game->sound().prepareNext() ? 1 : 0; }
+
 EMSCRIPTEN_KEEPALIVE const float* web_audio_mix(int frames) { return game ? game->sound().mix(frames) : nullptr; }
 
 // Test hooks (the page offers them only when loaded with ?test=1).

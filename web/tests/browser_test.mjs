@@ -187,7 +187,7 @@ async function main() {
     // A font that has "天" draws it differently from a character no font has.
     check(await tab.evaluate(`(() => {
       const c = document.createElement('canvas'); c.width = 64; c.height = 64;
-      const g = c.getContext('2d');
+      const g = c.getContext('2d', { willReadFrequently: true });
       const paint = (t) => { g.clearRect(0, 0, 64, 64); g.font = '48px sans-serif'; g.fillText(t, 4, 52);
                              return Array.from(g.getImageData(0, 0, 64, 64).data).join(); };
       return paint('天') !== paint('\\u{10FFFD}') && paint('天') !== paint(' ');
@@ -212,6 +212,7 @@ async function main() {
             `the menu after the win matches the desktop's (mean difference ${d.mean?.toFixed(2)} of 255, ` +
             `${((d.far ?? 1) * 100).toFixed(2)}% of pixels far off)`, JSON.stringify(d));
     }
+    check(tab.warnings.length === 0, 'a day played through warns of nothing in the console', tab.warnings.join('\n'));
     const stored = await tab.evaluate('dulcora.stored()');
     const saveFile = readFileSync(join(dataDir, 'dulcora_v2.txt'), 'latin1');
     check(stored['dulcora_v2.txt'] === saveFile, 'the browser keeps the save file the runner writes, line for line',
@@ -284,9 +285,14 @@ async function main() {
       const lines = (await tab.evaluate('localStorage.getItem("dulcora:dulcora_v2.txt")')).split('\n');
       check(lines[2] === 'False' && lines[3] === 'False', 'a touch on the sound button switches it off and saves that',
             lines.slice(0, 4).join(' | '));
+      // Opened just after the lift, in a task of its own.
+      await tab.until('dulcora.sound().audio !== "off"', 'the sound to open', 5).catch(() => {});
       const sound = await tab.evaluate('dulcora.sound()');
       check(['running', 'suspended'].includes(sound.audio) && !sound.music && !sound.effects,
             'the first tap starts Web Audio with the game\'s own sound, which follows the switch', JSON.stringify(sound));
+      await tab.until('dulcora.soundPath().blocks > 2', 'the worklet to ask for samples', 5).catch(() => {});
+      const path = await tab.evaluate('dulcora.soundPath()');
+      check(path.path === 'worklet' && path.blocks > 2, 'an AudioWorklet plays the mixed samples', JSON.stringify(path));
     }
     await tab.close();
 
