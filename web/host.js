@@ -326,6 +326,7 @@
     if (!firstFrameAt) {
       firstFrameAt = performance.now();
       document.documentElement.setAttribute('data-first-frame-ms', String(Math.round(firstFrameAt)));
+      document.documentElement.setAttribute('data-first-frame-screen', M.UTF8ToString(M._web_screen()));
       var loading = document.getElementById('loading');
       if (loading) loading.remove();
     }
@@ -600,7 +601,12 @@
       // Game seconds, stepped as the runner's wait steps them.
       wait: function (seconds) { M._web_wait(Number(seconds)); },
       // The centre of cell (x, y) in CSS pixels of the page.
-      where: function (x, y) { return toPage(text(M._web_where(x | 0, y | 0))); },
+      // Off the board it is refused as the runner refuses it.
+      where: function (x, y) {
+        var t = text(M._web_where(x | 0, y | 0));
+        if (!t) throw new Error('cell (' + x + ', ' + y + ') is not on the board');
+        return toPage(t);
+      },
       // Where a finger would press that on-screen button, in CSS pixels; null when it is not shown.
       buttonCentre: function (name) {
         var t = withText(String(name), function (p) { return text(M._web_button_centre(p)); });

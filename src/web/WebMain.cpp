@@ -35,6 +35,9 @@ EMSCRIPTEN_KEEPALIVE const char* web_start(const char* level, double seed, int h
     if (level && *level) {
         auto read = dulcora::readLevelCode(level, dulcora::kBoardWidth, dulcora::kBoardHeight);
         if (!read.ok()) return give("level: " + read.error);
+        // A header alone reads, but is an empty board no one could win: refused as well.
+        if (read.cakes.empty())
+            return give("level: the code has no cakes (a header such as \"0\", then each cake after a \",\")");
         o.level = std::string(level);
     }
     if (hasSeed && std::isfinite(seed) && seed >= 0) o.seed = uint64_t(seed);
@@ -90,8 +93,8 @@ EMSCRIPTEN_KEEPALIVE void web_wait(double seconds) {
 
 EMSCRIPTEN_KEEPALIVE const char* web_where(int x, int y) {
     if (!game) return give("");
-    const eng::Vec2 p = game->where(x, y);
-    return give(std::to_string(p.x) + " " + std::to_string(p.y));
+    const auto p = game->where(x, y);
+    return give(p ? std::to_string(p->x) + " " + std::to_string(p->y) : std::string());
 }
 
 EMSCRIPTEN_KEEPALIVE int web_button(const char* name) {

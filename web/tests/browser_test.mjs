@@ -317,6 +317,9 @@ async function main() {
     tab = await openGame(browser, `${base}?test=1&seed=1&level=${BUSY}`);
     await tab.evaluate('dulcora.frames(5)');
     const a = await tab.evaluate('dulcora.where(0, 0)'), b = await tab.evaluate('dulcora.where(1, 0)');
+    check(a[1] > (await tab.evaluate('dulcora.where(0, 5)'))[1], 'row 0 is the bottom row');
+    const off = await tab.evaluate('(() => { try { return dulcora.where(99, 99); } catch (e) { return e.message; } })()');
+    check(off === 'cell (99, 99) is not on the board', 'a cell off the board is refused as the runner refuses it', String(off));
     await tab.fingers('touchStart', [a]);
     await tab.evaluate('dulcora.frames(1)');
     await tab.fingers('touchStart', [a, b]);
@@ -413,11 +416,26 @@ async function main() {
 
     // ---- a level code that cannot be read: said on the page, nothing started
     tab = await browser.openTab();
-    await tab.navigate(`${base}?test=1&level=0,1_2_3`);
+    await tab.navigate(`${base}?test=1&level=0,1_2_3,${'0_0_1_1_60_0_0_0_0_0,'.repeat(8)}0`);
     await tab.until('/level/.test(document.getElementById("loading")?.textContent || "")', 'the refusal');
     check(await tab.evaluate('typeof window.dulcora') === 'undefined' &&
           /field/.test(await tab.evaluate('document.getElementById("loading").textContent')),
           'a bad level code is refused with its reason on the page');
+    // However long, the reason stays inside the page with a margin either side.
+    const refusal = await tab.evaluate(`(() => {
+      const r = document.createRange(); r.selectNodeContents(document.getElementById('loading'));
+      const b = r.getBoundingClientRect(); return [b.left, b.right, innerWidth];
+    })()`);
+    check(refusal[0] >= 16 && refusal[1] <= refusal[2] - 16, 'the refusal is wrapped with margins',
+          JSON.stringify(refusal));
+    await tab.close();
+    // A header alone reads, but is an empty board: refused with its reason.
+    tab = await browser.openTab();
+    await tab.navigate(`${base}?test=1&level=0`);
+    await tab.until('/level/.test(document.getElementById("loading")?.textContent || "")', 'the refusal');
+    check(await tab.evaluate('typeof window.dulcora') === 'undefined' &&
+          /no cakes/.test(await tab.evaluate('document.getElementById("loading").textContent')),
+          'a code without cakes is refused with its reason', await tab.evaluate('document.getElementById("loading").textContent'));
     await tab.close();
 
     // ---- without ?test=1: no hooks, the game's clock runs by itself, fingers play in real time
@@ -430,6 +448,9 @@ async function main() {
     await tab.navigate(base);
     await tab.until('document.documentElement.dataset.firstFrameMs', 'the first frame');
     check(await tab.evaluate('typeof window.dulcora') === 'undefined', 'the test hooks exist only with ?test=1');
+    check(await tab.evaluate('document.documentElement.dataset.firstFrameScreen') === 'game',
+          'a start shows the board first, not a glimpse of the empty menu',
+          await tab.evaluate('document.documentElement.dataset.firstFrameScreen'));
     const before = await tab.screenshot();
     await new Promise((r) => setTimeout(r, 1500));
     check(!before.equals(await tab.screenshot()), 'the page plays on by itself');
@@ -479,6 +500,25 @@ async function main() {
     await new Promise((r) => setTimeout(r, 300));
     const woken = await counts();
     check(rest && woken[0] > rest[0], 'a touch wakes it', JSON.stringify({ rest, woken }));
+    await tab.close();
+
+    // ---- a desktop's mouse: the game's cursor shows only once the mouse has moved over the page
+    tab = await browser.openTab();
+    await tab.send('Emulation.setTouchEmulationEnabled', { enabled: false });
+    await tab.send('Emulation.setDeviceMetricsOverride', { width: 600, height: 720, deviceScaleFactor: 1, mobile: false });
+    await tab.navigate(`${base}?level=${BUSY}`);
+    await tab.until('document.documentElement.dataset.firstFrameMs', 'the first frame');
+    await new Promise((r) => setTimeout(r, 300));
+    const corner = { x: 0, y: 0, width: 90, height: 90 };
+    const untouched = await tab.screenshot(corner);
+    await tab.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: 300, y: 400 });
+    await new Promise((r) => setTimeout(r, 400));
+    const moved = await tab.screenshot(corner);
+    const shown = await tab.screenshot({ x: 290, y: 390, width: 90, height: 90 });
+    await tab.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: 500, y: 600 });
+    await new Promise((r) => setTimeout(r, 400));
+    check(untouched.equals(moved) && !shown.equals(await tab.screenshot({ x: 290, y: 390, width: 90, height: 90 })),
+          'before the mouse first moves no part of the game\'s cursor sits in the corner');
     await tab.close();
 
     // ---- a new build on the server: the open page goes on with its own; the next start runs the new one
