@@ -5,6 +5,10 @@
 #include <cstring>
 
 namespace platform {
+
+StillLayer::StillLayer() = default;
+StillLayer::~StillLayer() = default;
+
 namespace {
 
 // Past this share of the canvas, drawing it all is cheaper than sorting out what reaches in.
@@ -75,6 +79,7 @@ public:
         add(b);
     }
     const std::vector<Bounds>& all() const { return boxes_; }
+    void clear() { boxes_.clear(); }
 
 private:
     static constexpr std::size_t kMost = 6;
@@ -191,8 +196,9 @@ void StillLayer::alignMiddle(std::size_t i, std::size_t iEnd, std::size_t j, std
     for (; j < jEnd; ++j) changed.addTriangle(&prev[3 * j]);
 }
 
+template <class Paint>
 Canvas::Box StillLayer::redraw(Canvas& canvas, const Boxes& changed, bool comparable, render::Rgba background,
-                               const std::function<void(const Canvas::Box*)>& paint) {
+                               const Paint& paint) {
     const Canvas::Box whole{0, 0, canvas.width(), canvas.height()};
     // The boxes to draw again, on whole pixels, with room for smoothed edges.
     std::vector<Canvas::Box>& boxes = boxes_;
@@ -290,7 +296,9 @@ Canvas::Box StillLayer::draw(Canvas& canvas, const render::KeptScene& scene, ren
     // The list path's frames are not needed here.
     previous_.clear();
     extras_.clear();
-    Boxes changed;
+    if (!changed_) changed_ = std::make_unique<Boxes>();
+    Boxes& changed = *changed_;
+    changed.clear();
     if (comparable)
         for (const render::Area& a : scene.changes()) {
             Bounds b;

@@ -201,6 +201,8 @@ private:
 
     void polyline(const Visual& v) {
         if (v.points.size() < 2) return;
+        // Kept from line to line: a path line changes every frame its cake moves.
+        thread_local std::vector<render::LinePoint> points_;
         points_.clear();
         for (const eng::LinePoint& p : v.points) points_.push_back({project(p.position), toRgba(p.color)});
         Tessellation q;
@@ -358,12 +360,12 @@ private:
     float ppu_ = 0;
     float screenW_ = 0, screenH_ = 0;
     int wedgeLayer_ = -1;
-    std::vector<render::LinePoint> points_;
 };
 
-// Screen-layer objects go on top; the world farthest first, then by sort order, then as made.
+// Screen-layer objects go on top; the world farthest first, then by sort order, then as made
+// (ids are unique, so the order is total and a sort needs no scratch memory to keep it).
 void sortItems(std::vector<Item>& items) {
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         const bool sa = a.object->visual.screenSpace, sb = b.object->visual.screenSpace;
         if (sa != sb) return !sa;
         if (!sa && a.depth != b.depth) return a.depth > b.depth;
