@@ -47,6 +47,9 @@ bool Audio::fail(const std::string& why) {
 
 bool Audio::start() {
     if (device_) return true;
+    // With music and effects off, no device and no sound thread until one is switched on.
+    wanted_ = true;
+    if (!musicOn_ && !effectsOn_) return true;
     if (!audioStarted_) {
         if (!soundOutputLikely()) return fail("no sound card or sound server was found");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
@@ -77,27 +80,50 @@ void Audio::callback(void* self, uint8_t* stream, int bytes) {
 
 void Audio::play(const std::string& effect) {
     if (!device_ || !effectsOn_) return;
+    // Made (the first time) before the device is held, so the sound goes on meanwhile.
+    const std::vector<float>* samples = player_->samples(effect);
+    if (!samples) return;
     SDL_LockAudioDevice(device_);
-    player_->play(effect);
+    player_->play(samples);
     SDL_UnlockAudioDevice(device_);
 }
 
 void Audio::setMusicEnabled(bool on) {
     if (on == musicOn_) return;
     musicOn_ = on;
-    if (!device_) return;
-    SDL_LockAudioDevice(device_);
-    player_->setMusicOn(on);
-    SDL_UnlockAudioDevice(device_);
+    switched();
 }
 
 void Audio::setEffectsEnabled(bool on) {
     if (on == effectsOn_) return;
     effectsOn_ = on;
-    if (!device_) return;
+    switched();
+}
+
+void Audio::switched() {
+    if (!device_) {
+        if (wanted_ && error_.empty() && (musicOn_ || effectsOn_)) start();
+        return;
+    }
     SDL_LockAudioDevice(device_);
-    player_->setEffectsOn(on);
+    player_->setMusicOn(musicOn_);
+    player_->setEffectsOn(effectsOn_);
     SDL_UnlockAudioDevice(device_);
+    if (musicOn_ || effectsOn_) {
+        if (paused_) SDL_PauseAudioDevice(device_, 0);
+        paused_ = false;
+        silentSince_ = 0;
+    } else {
+        silentSince_ = SDL_GetTicks64();
+    }
+}
+
+void Audio::settle() {
+    // Both off: once the fade has run out, the device stops asking for samples.
+    if (!device_ || paused_ || musicOn_ || effectsOn_ || silentSince_ == 0) return;
+    if (SDL_GetTicks64() - silentSince_ < kFadeMs) return;
+    SDL_PauseAudioDevice(device_, 1);
+    paused_ = true;
 }
 
 }  // namespace platform

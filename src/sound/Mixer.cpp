@@ -5,7 +5,10 @@
 
 namespace sound {
 
-Mixer::Mixer(int sampleRate) : music_(sampleRate), step_(1.0f / (0.02f * static_cast<float>(std::max(1, sampleRate)))) {}
+Mixer::Mixer(int sampleRate) : music_(sampleRate), step_(1.0f / (0.02f * static_cast<float>(std::max(1, sampleRate)))) {
+    // Room for one round of the tune; memory is only taken as it is filled.
+    tune_.reserve(static_cast<std::size_t>(music_.loopLength()));
+}
 
 void Mixer::play(const std::vector<float>* samples) {
     if (!effectsOn_ || !samples || samples->empty()) return;
@@ -21,7 +24,9 @@ void Mixer::mix(float* out, int frames) {
         float v = 0;
         // A silent tune holds its place, so switching it back on goes on from there.
         if (musicGain_ > 0) {
-            v += music_.sampleAt(musicPos_) * musicGain_ * kMusicLevel;
+            // The first round is made as it plays; every later one comes from memory.
+            if (musicPos_ == static_cast<int64_t>(tune_.size())) tune_.push_back(music_.sampleAt(musicPos_));
+            v += tune_[static_cast<std::size_t>(musicPos_)] * musicGain_ * kMusicLevel;
             musicPos_ = (musicPos_ + 1) % music_.loopLength();
         }
         const float fxTarget = effectsOn_ ? 1.0f : 0.0f;
@@ -40,13 +45,25 @@ void Mixer::mix(float* out, int frames) {
     }
 }
 
-Player::Player(int sampleRate) : rate_(std::max(1, sampleRate)), mixer_(rate_) {
-    for (const std::string& name : effectNames()) effects_[name] = effect(name, rate_);
+Player::Player(int sampleRate) : rate_(std::max(1, sampleRate)), mixer_(rate_) {}
+
+const std::vector<float>* Player::samples(const std::string& name) {
+    auto it = effects_.find(name);
+    if (it == effects_.end()) {
+        // Made the first time it is played.
+        std::vector<float> made = effect(name, rate_);
+        if (made.empty()) return nullptr;
+        it = effects_.emplace(name, std::move(made)).first;
+    }
+    return &it->second;
 }
 
 void Player::play(const std::string& name) {
-    auto it = effects_.find(name);
-    if (it != effects_.end()) mixer_.play(&it->second);
+    if (mixer_.effectsOn()) play(samples(name));
+}
+
+void Player::play(const std::vector<float>* samples) {
+    if (samples) mixer_.play(samples);
 }
 
 void Player::mix(float* out, int frames) {

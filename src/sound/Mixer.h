@@ -29,6 +29,8 @@ public:
 
     std::size_t voices() const { return voices_.size(); }
     int64_t musicPosition() const { return musicPos_; }
+    // How much of the tune is kept in memory, in samples.
+    std::size_t tuneMade() const { return tune_.size(); }
 
     static constexpr std::size_t kMaxVoices = 8;
     static constexpr float kMusicLevel = 0.22f;
@@ -40,6 +42,7 @@ private:
         std::size_t pos;
     };
     Music music_;
+    std::vector<float> tune_;  // the tune's samples from the start of its loop, as far as it has played
     std::vector<Voice> voices_;
     bool musicOn_ = true, effectsOn_ = true;
     float musicGain_ = 0, effectsGain_ = 1;
@@ -47,9 +50,11 @@ private:
     int64_t musicPos_ = 0;
 };
 
-// The whole of the game's sound at one sample rate: every effect made once,
-// played by name into a mixer. Not thread-safe: a front end that mixes on
-// another thread holds its own lock around these calls.
+// The whole of the game's sound at one sample rate: each effect made the
+// first time it is played and kept, played by name into a mixer. Not
+// thread-safe: a front end that mixes on another thread holds its own lock
+// around play() and mix(); samples() touches only what the mixer never reads
+// and may be called outside it.
 class Player {
 public:
     explicit Player(int sampleRate);
@@ -57,6 +62,10 @@ public:
     int sampleRate() const { return rate_; }
     // Unknown names are ignored, as is everything while effects are off.
     void play(const std::string& effect);
+    // An effect's samples, made now if not yet; null for an unknown name.
+    const std::vector<float>* samples(const std::string& effect);
+    // Plays samples got from samples() (null: nothing).
+    void play(const std::vector<float>* samples);
     void setMusicOn(bool on) { mixer_.setMusicOn(on); }
     void setEffectsOn(bool on) { mixer_.setEffectsOn(on); }
     bool musicOn() const { return mixer_.musicOn(); }
@@ -67,6 +76,8 @@ public:
     void mix(int16_t* out, int frames);
 
     const Mixer& mixer() const { return mixer_; }
+    // How many effects have been made so far.
+    std::size_t effectsMade() const { return effects_.size(); }
 
 private:
     int rate_;

@@ -151,6 +151,39 @@ TEST_F(MixerTest, FinishedEffectsLeaveAndTooManyGiveWay) {
     EXPECT_EQ(out.back(), 0.0f);
 }
 
+TEST(AudioMusic, TheSecondRoundOfTheTunePlaysFromMemoryWithTheSameSamples) {
+    // A low rate keeps a whole round short; the tune is the same function of the sample at any rate.
+    constexpr int rate = 4000;
+    Mixer mixer(rate);
+    synth::Music music(rate);
+    const int64_t loop = music.loopLength();
+    std::vector<float> first = mixed(mixer, static_cast<int>(loop));
+    EXPECT_EQ(mixer.tuneMade(), static_cast<std::size_t>(loop)) << "one round made, as it played";
+    const std::vector<float> second = mixed(mixer, static_cast<int>(loop));
+    EXPECT_EQ(mixer.tuneMade(), static_cast<std::size_t>(loop)) << "and no more after";
+    // Past the fade-in the rounds are sample for sample the same, and the tune itself.
+    for (int64_t n = rate; n < loop; n += 37) {
+        ASSERT_EQ(first[std::size_t(n)], second[std::size_t(n)]) << n;
+        ASSERT_EQ(second[std::size_t(n)], std::clamp(music.sampleAt(n) * Mixer::kMusicLevel, -1.0f, 1.0f)) << n;
+    }
+}
+
+TEST(SoundPlayer, EachEffectIsMadeTheFirstTimeItIsPlayed) {
+    sound::Player player(kRate);
+    EXPECT_EQ(player.effectsMade(), 0u) << "nothing is made ahead of need";
+    player.play("win");
+    EXPECT_EQ(player.effectsMade(), 1u);
+    const std::vector<float>* win = player.samples("win");
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(*win, synth::effect("win", kRate));
+    EXPECT_EQ(player.samples("win"), win) << "made once, kept";
+    EXPECT_EQ(player.samples("no such effect"), nullptr);
+    EXPECT_EQ(player.effectsMade(), 1u) << "a name that is no effect keeps nothing";
+    player.setEffectsOn(false);
+    player.play("pick");
+    EXPECT_EQ(player.effectsMade(), 1u) << "with effects off nothing is made";
+}
+
 TEST(SoundPlayer, HandsOutTheSameBlocksAsFloatsAndAsIntegers) {
     sound::Player asFloat(kRate), asInt(kRate);
     for (sound::Player* p : {&asFloat, &asInt}) {
