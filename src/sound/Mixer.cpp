@@ -5,9 +5,31 @@
 
 namespace sound {
 
-Mixer::Mixer(int sampleRate) : music_(sampleRate), step_(1.0f / (0.02f * static_cast<float>(std::max(1, sampleRate)))) {
-    // Room for one round of the tune; memory is only taken as it is filled.
-    tune_.reserve(static_cast<std::size_t>(music_.loopLength()));
+Mixer::Mixer(int sampleRate)
+    : music_(sampleRate),
+      // Room for one round of the tune, left unwritten: memory is only taken as it is filled.
+      tune_(new float[static_cast<std::size_t>(music_.loopLength())]),
+      step_(1.0f / (0.02f * static_cast<float>(std::max(1, sampleRate)))) {}
+
+void Mixer::fillTune(const std::atomic<bool>& stop) {
+    const int64_t loop = music_.loopLength();
+    for (int64_t n = made_.load(std::memory_order_acquire); n < loop && !stop.load(std::memory_order_relaxed);) {
+        const int64_t end = std::min(loop, n + 4096);
+        for (; n < end; ++n) tune_[static_cast<std::size_t>(n)] = music_.sampleAt(n);
+        made_.store(n, std::memory_order_release);
+    }
+}
+
+float Mixer::tuneAt(int64_t n) {
+    const int64_t made = made_.load(std::memory_order_acquire);
+    if (n < made) return tune_[static_cast<std::size_t>(n)];
+    const float s = music_.sampleAt(n);
+    // Without a filler, the first round is kept as it plays.
+    if (!filled_ && n == made) {
+        tune_[static_cast<std::size_t>(n)] = s;
+        made_.store(n + 1, std::memory_order_release);
+    }
+    return s;
 }
 
 void Mixer::play(const std::vector<float>* samples) {
@@ -24,9 +46,7 @@ void Mixer::mix(float* out, int frames) {
         float v = 0;
         // A silent tune holds its place, so switching it back on goes on from there.
         if (musicGain_ > 0) {
-            // The first round is made as it plays; every later one comes from memory.
-            if (musicPos_ == static_cast<int64_t>(tune_.size())) tune_.push_back(music_.sampleAt(musicPos_));
-            v += tune_[static_cast<std::size_t>(musicPos_)] * musicGain_ * kMusicLevel;
+            v += tuneAt(musicPos_) * musicGain_ * kMusicLevel;
             musicPos_ = (musicPos_ + 1) % music_.loopLength();
         }
         const float fxTarget = effectsOn_ ? 1.0f : 0.0f;

@@ -1,8 +1,10 @@
 #pragma once
 // Mixing the effects and the tune into blocks of mono samples, asked for by
 // whatever plays them (an audio device's callback, a browser's audio graph).
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,15 @@ public:
 
     std::size_t voices() const { return voices_.size(); }
     int64_t musicPosition() const { return musicPos_; }
-    // How much of the tune is kept in memory, in samples.
-    std::size_t tuneMade() const { return tune_.size(); }
+    // How much of the tune is kept in memory, in samples (from the start of
+    // its loop); once a whole round is, the tune plays from memory.
+    std::size_t tuneMade() const { return static_cast<std::size_t>(made_.load()); }
+    // A front end with a thread to spare: from now on that thread makes the
+    // tune ahead (fillTune(), on it alone, at once) and mix() keeps nothing
+    // itself. Called before the first mix().
+    void fillTuneElsewhere() { filled_ = true; }
+    // Makes the rest of the tune's round, in blocks, until done or `stop`.
+    void fillTune(const std::atomic<bool>& stop);
 
     static constexpr std::size_t kMaxVoices = 8;
     static constexpr float kMusicLevel = 0.22f;
@@ -41,8 +50,12 @@ private:
         const std::vector<float>* samples;
         std::size_t pos;
     };
+    float tuneAt(int64_t n);
+
     Music music_;
-    std::vector<float> tune_;  // the tune's samples from the start of its loop, as far as it has played
+    std::unique_ptr<float[]> tune_;   // the tune's samples from the start of its loop,
+    std::atomic<int64_t> made_{0};    // as far as this
+    bool filled_ = false;             // made by fillTune() on another thread
     std::vector<Voice> voices_;
     bool musicOn_ = true, effectsOn_ = true;
     float musicGain_ = 0, effectsGain_ = 1;
@@ -76,6 +89,7 @@ public:
     void mix(int16_t* out, int frames);
 
     const Mixer& mixer() const { return mixer_; }
+    Mixer& mixer() { return mixer_; }
     // How many effects have been made so far.
     std::size_t effectsMade() const { return effects_.size(); }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sound/Mixer.h"
@@ -167,6 +169,27 @@ TEST(AudioMusic, TheSecondRoundOfTheTunePlaysFromMemoryWithTheSameSamples) {
         ASSERT_EQ(second[std::size_t(n)], std::clamp(music.sampleAt(n) * Mixer::kMusicLevel, -1.0f, 1.0f)) << n;
     }
 }
+
+#ifndef __EMSCRIPTEN__  // the browser build has no threads
+TEST(AudioMusic, MadeAheadOnAnotherThreadTheTuneIsTheSame) {
+    constexpr int rate = 4000;
+    Mixer alone(rate), helped(rate);
+    helped.fillTuneElsewhere();
+    std::atomic<bool> stop{false};
+    std::thread filler([&] { helped.fillTune(stop); });
+    // Mixed while the other thread is still at it: what is not made yet is made on the spot.
+    const int64_t loop = alone.musicPosition() + synth::Music(rate).loopLength();
+    std::vector<float> a, b;
+    for (int64_t done = 0; done < 2 * loop; done += 1000) {
+        const std::vector<float> x = mixed(alone, 1000), y = mixed(helped, 1000);
+        a.insert(a.end(), x.begin(), x.end());
+        b.insert(b.end(), y.begin(), y.end());
+    }
+    filler.join();
+    EXPECT_EQ(helped.tuneMade(), static_cast<std::size_t>(loop)) << "the whole round is kept";
+    EXPECT_EQ(a, b);
+}
+#endif
 
 TEST(SoundPlayer, EachEffectIsMadeTheFirstTimeItIsPlayed) {
     sound::Player player(kRate);
