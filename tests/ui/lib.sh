@@ -15,14 +15,20 @@ fail() {
 ui_start() {
   if [ "${1:-}" != "--inside" ]; then
     [ $# -eq 2 ] || fail "usage: $0 GAME SIM"
-    for tool in xvfb-run $UI_TOOLS; do
+    for tool in Xvfb $UI_TOOLS; do
       command -v "$tool" >/dev/null || fail "$tool is needed (scripts/setup.sh installs it)"
     done
     work="$(mktemp -d)"
-    trap 'rm -rf "$work"' EXIT
-    # The X server lives only as long as the inner run; the outer timeout ends a hung one.
+    # The X server picks a free display number itself and tells it on fd 3,
+    # so two tests (or another server on the machine) never race for one.
+    Xvfb -displayfd 3 -screen 0 1024x1280x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+    [ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+    # The X server lives only as long as this outer run; the timeout ends a hung inner one.
     local status=0
-    timeout --kill-after=5 "$UI_TIMEOUT" xvfb-run -a -f "$work/Xauthority" -s "-screen 0 1024x1280x24" \
+    DISPLAY=":$(head -n1 "$work/display")" timeout --kill-after=5 "$UI_TIMEOUT" \
       "$0" --inside "$1" "$2" "$work" || status=$?
     exit "$status"
   fi
