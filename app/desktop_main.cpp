@@ -138,6 +138,7 @@ int run(const Options& opt) {
     startup::FirstFrameProbe probe("dulcora");
     loop.beforeSteps = [&] {
         if (probe.due()) loop.stop();
+        audio.settle();
     };
     loop.onShown = [&](const eng::Scene& scene) {
         const bool board = scene.name() == "game";
