@@ -33,8 +33,8 @@ using namespace dulcora;
 
 namespace {
 
-constexpr int kW = 4;
-constexpr int kH = 6;
+constexpr int kW = rules::kBoardWidth;
+constexpr int kH = rules::kBoardHeight;
 
 // A code that follows every rule: distinct cells, whole slices, plates of at
 // most 360, and every type a whole number of cakes.

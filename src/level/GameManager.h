@@ -13,6 +13,7 @@
 #include "interaction/PathFinding.h"
 #include "level/Board.h"
 #include "merge/MergeEntry.h"
+#include "rules/Rules.h"
 
 namespace dulcora {
 
@@ -56,8 +57,8 @@ public:
     eng::GameObject* cakeContainer = nullptr;
     eng::Template cakeTemplate;
     eng::Template line;
-    int GraphWidth = 4;
-    int GraphHeight = 6;
+    int GraphWidth = rules::kBoardWidth;
+    int GraphHeight = rules::kBoardHeight;
     eng::Vec2 selection_0{-1, -1};
     std::vector<eng::Template> particleList;  // flying slice per pie type
     eng::Button* refreshButton = nullptr;
@@ -70,7 +71,7 @@ public:
     dulcora::warning* warning = nullptr;
     bool levelFinished = false;
     bool needAutoCheck = false;
-    std::vector<MergeRecord> lastMoveMergeList;
+    rules::ProposalLog lastMoveMergeList;  // the automatic check's proposal keys
     int dragX = -1;
     int dragY = -1;
     float dist = 0;
@@ -102,6 +103,10 @@ public:
     void setCakeObject(int x, int y, eng::GameObject* cake) { board_.setCakeObject(x, y, cake); }
     bool onBoard(int x, int y) const { return x >= 0 && y >= 0 && x < GraphWidth && y < GraphHeight; }
     std::vector<Cake*> cakes() const;  // the cake container's children, in order
+    // The board as the rules see it now: every cake on its cell, as it stands,
+    // numbered by its place among the cake container's children; the orders and
+    // how many are served.
+    rules::Board rulesBoard() const;
 
     // Input and selection.
     void selectFirstOne(int x, int y);
@@ -173,7 +178,7 @@ private:
     bool deliveryInFlight_ = false;  // one delivery per order, even with two full cakes about
 };
 
-// One of its slots holds 360 degrees: a whole cake, marked full or not yet.
-bool holdsWholeCake(const Cake& c);
+// A cake as the rules see it: its slots, rotation, state and whether it is full.
+rules::Plate plateOf(const Cake& c);
 
 }  // namespace dulcora

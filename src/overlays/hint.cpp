@@ -44,38 +44,6 @@ std::string cellText(int x, int y) { return "(" + std::to_string(x) + ", " + std
 
 bool boardAtRest(const GameManager& gm) { return atRest(gm, false); }
 
-bool boardModel(const GameManager& gm, solver::Board& out, std::string* why) {
-    auto fail = [why](const std::string& w) {
-        if (why) *why = w;
-        return false;
-    };
-    if (gm.GraphWidth != solver::kW || gm.GraphHeight != solver::kH)
-        return fail("the solver knows boards of " + std::to_string(solver::kW) + " by " + std::to_string(solver::kH) +
-                    " cells only");
-    if (gm.taskList.size() > static_cast<size_t>(solver::kMaxOrders)) return fail("too many orders for the solver");
-    const std::vector<Cake*> all = gm.cakes();
-    if (all.size() >= 31) return fail("too many cakes for the solver");
-    out = solver::Board({}, gm.taskList);
-    for (int y = 0; y < solver::kH; ++y)
-        for (int x = 0; x < solver::kW; ++x) {
-            const Cake* c = gm.cakeAt(x, y);
-            if (!c) continue;
-            solver::Plate& p = out.at(x, y);
-            for (size_t k = 0; k < all.size(); ++k)
-                if (all[k] == c) p.token = static_cast<int>(k);
-            p.fullType = c->isFullIndex;
-            for (int t = 0; t < solver::kTypes && t < static_cast<int>(c->pieList.size()); ++t) {
-                const float d = c->pieList[static_cast<size_t>(t)]->pieTotalDegree;
-                const int slices = static_cast<int>(d) / solver::kSlice;
-                if (d < 0 || d > 360 || static_cast<float>(slices * solver::kSlice) != d)
-                    return fail("cell " + cellText(x, y) + " holds an amount the solver cannot model");
-                p.slices[static_cast<size_t>(t)] = slices;
-            }
-        }
-    out.setServed(gm.levelScore < 0 ? 0 : static_cast<size_t>(gm.levelScore));
-    return true;
-}
-
 HintAnswer findHint(const GameManager& gm) {
     HintAnswer a;
     if (gm.levelFinished) {
@@ -86,12 +54,14 @@ HintAnswer findHint(const GameManager& gm) {
         a.line = "hint: the board is not settled yet; ask again when it is still";
         return a;
     }
-    solver::Board board;
-    std::string why;
-    if (!boardModel(gm, board, &why)) {
-        a.line = "hint: none for this board: " + why;
+    if (gm.cakes().size() >= 31) {
+        a.line = "hint: none for this board: too many cakes for the solver";
         return a;
     }
+    // The board as the rules see it, played at rest: a picked cake is put down first.
+    rules::Board rb = gm.rulesBoard();
+    for (rules::Plate& p : rb.cells) p.state = rules::State::idle;
+    const solver::Board board(rb);
     if (board.won()) {
         a.line = "hint: every order is served; the win is on its way";
         return a;

@@ -19,10 +19,6 @@ class GameManager;
 // no full cake waiting for the customer whose order is current.
 bool boardAtRest(const GameManager& gm);
 
-// The board of the level screen as the solver sees it, with the orders as drawn
-// and those already served. False (with `why`) when it does not fit the model.
-bool boardModel(const GameManager& gm, solver::Board& out, std::string* why = nullptr);
-
 struct HintAnswer {
     std::optional<solver::Move> move;  // empty when there is none to give
     std::string line;                  // the one log line that tells the player
