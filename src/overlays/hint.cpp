@@ -20,9 +20,6 @@ bool atRest(const GameManager& gm, bool selectedIsRest) {
     const int current = ordersLeft ? gm.taskList[static_cast<size_t>(gm.levelScore)] : -1;
     for (const Cake* c : gm.cakes()) {
         switch (c->situation) {
-            case Cake::selected:
-                if (!selectedIsRest) return false;
-                break;
             case Cake::moving:
             case Cake::merging:
             case Cake::waitingMerge:
@@ -30,6 +27,9 @@ bool atRest(const GameManager& gm, bool selectedIsRest) {
             case Cake::delivered:
                 if (c->gameObject()->activeSelf()) return false;  // still flying to the counter
                 break;
+            case Cake::selected:
+                if (!selectedIsRest) return false;
+                [[fallthrough]];  // a picked cake for the current order is still to be served
             default:
                 if (ordersLeft && c->isFullIndex == current && c->isFullIndex >= 0) return false;
                 break;
@@ -42,7 +42,7 @@ std::string cellText(int x, int y) { return "(" + std::to_string(x) + ", " + std
 
 }  // namespace
 
-bool boardAtRest(const GameManager& gm) { return atRest(gm, false); }
+bool boardAtRest(const GameManager& gm, bool selectedIsRest) { return atRest(gm, selectedIsRest); }
 
 HintAnswer findHint(const GameManager& gm) {
     HintAnswer a;

@@ -264,12 +264,14 @@ void playMove(Board& b, int fromX, int fromY, int toX, int toY, ProposalLog& log
     log.clear();
     carry(b, fromX, fromY, toX, toY);
     Plate& arrived = b.at(toX, toY);
-    if (arrived.total() == 0) {  // an empty plate leaves the board
-        arrived = Plate{};
+    const std::optional<Entry> e = arrived.total() == 0 ? std::nullopt : chooseAfterMove(b, toX, toY);
+    if (!e) {
+        // An empty plate leaves the board; either way the orders are looked at.
+        if (arrived.total() == 0) arrived = Plate{};
+        markFull(b);
+        serveOrders(b);
         return;
     }
-    const std::optional<Entry> e = chooseAfterMove(b, toX, toY);
-    if (!e) return;
     runTransfer(b, *e);
     settle(b, log);
 }
