@@ -117,7 +117,7 @@ TEST(CampaignReplayComparison, NamesTheCellWhereGameAndModelDiffer) {
 
     // Same cells, other contents.
     solver::Board other = model;
-    other.at(1, 4).slices[0] = 3;
+    other.at(1, 4).degrees[0] = 180;
     EXPECT_EQ(dulcora::boardDifference(gm, other),
               "cell (1, 4): the game holds cake #0 [240 0 0 0 0 0], idle, the model expects cake #0 [180 0 0 0 0 0]");
 }

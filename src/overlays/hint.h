@@ -16,12 +16,9 @@ class GameManager;
 
 // Nothing left in motion: no cake travelling, waiting, merging or on its way to
 // the counter, the merge queue empty and released, no automatic check due, and
-// no full cake waiting for the customer whose order is current.
-bool boardAtRest(const GameManager& gm);
-
-// The board of the level screen as the solver sees it, with the orders as drawn
-// and those already served. False (with `why`) when it does not fit the model.
-bool boardModel(const GameManager& gm, solver::Board& out, std::string* why = nullptr);
+// no full cake waiting for the customer whose order is current. A picked cake
+// counts as at rest when `selectedIsRest`.
+bool boardAtRest(const GameManager& gm, bool selectedIsRest = false);
 
 struct HintAnswer {
     std::optional<solver::Move> move;  // empty when there is none to give

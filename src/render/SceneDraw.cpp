@@ -445,7 +445,7 @@ bool sameLook(const Visual& a, const Visual& b) {
     if (a.shape != b.shape || a.plane != b.plane || !same(a.color, b.color) || !same(a.outline, b.outline) ||
         !same(a.size, b.size) || !same(a.radius, b.radius) || !same(a.innerRadius, b.innerRadius) ||
         !same(a.angle, b.angle) || !same(a.fillet, b.fillet) || !same(a.fontSize, b.fontSize) ||
-        !same(a.fillAmount, b.fillAmount) || a.style != b.style || a.sortOrder != b.sortOrder ||
+        !same(a.fillAmount, b.fillAmount) || a.look != b.look || a.sortOrder != b.sortOrder ||
         a.screenSpace != b.screenSpace || a.billboard != b.billboard || !same(a.thickness, b.thickness) ||
         a.roundJoins != b.roundJoins || a.text != b.text || a.picture != b.picture ||
         a.points.size() != b.points.size())
