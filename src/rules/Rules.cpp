@@ -101,7 +101,7 @@ Transfer planTransfer(const Board& b, const Entry& e) {
         if (!p->here() || !p->stillWaiting() || p->fullType != -1 || p->holdsWhole()) return t;
     const int held = giver.degrees[e.i];
     const int room = kWhole - receiver.total();
-    if (held > 0 && receiver.degrees[e.j] > 0 && room > 0) t.amount = std::min(held, room);
+    if (held > 0 && receiver.degrees[e.j] > 0 && room > 0) t.amount = std::min({e.amount, held, room}) / kSlice * kSlice;
     t.slices = t.amount / kSlice;
     t.start = receiver.degrees[e.j];
     return t;
