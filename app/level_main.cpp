@@ -26,10 +26,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "CommandLineText.h"
 #include "WindowSize.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Random.h"
+#include "engine/Text.h"
+#include "host/Language.h"
 #include "host/LineReplay.h"
 #include "host/Recorder.h"
 #include "host/Script.h"
@@ -514,70 +517,78 @@ int deal(const std::string& cellsText, const std::string& typesText, int count, 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"dulcora-level: check, show, draw, solve and deal Dulcora level codes.\n"
-                 "Exit status: 0 success, 1 a negative answer (an invalid code, no win), 2 bad usage,\n"
-                 "3 the game and the solver disagree (please report it)."};
+    using eng::tr;
+    // English unless asked, as the runner: its answers are read by scripts.
+    if (const int status = dulcora::startLanguage(kTool, argc, argv, false)) return status;
+    CLI::App app{tr("dulcora-level: check, show, draw, solve and deal Dulcora level codes.\n"
+                    "Exit status: 0 success, 1 a negative answer (an invalid code, no win), 2 bad usage,\n"
+                    "3 the game and the solver disagree (please report it).")};
+    translateCommandLine(app);
+    app.fallthrough();  // --lang after the command too
+    std::string lang;
+    app.add_option("--lang", lang, dulcora::langHelp());
     app.require_subcommand(1);
     std::string size = "4x6";
 
-    auto* validate = app.add_subcommand("validate", "Check level codes against the code rules, listing every breach");
+    auto* validate = app.add_subcommand("validate", tr("Check level codes against the code rules, listing every breach"));
     std::vector<std::string> validateCodesArg;
     bool campaignFlag = false;
-    validate->add_option("CODE", validateCodesArg, "Level codes (quote them in the shell)");
-    validate->add_flag("--campaign", campaignFlag, "Check the built-in table against its summary instead");
-    validate->add_option("--size", size, "Board size WxH (default 4x6)");
+    validate->add_option("CODE", validateCodesArg, tr("Level codes (quote them in the shell)"));
+    validate->add_flag("--campaign", campaignFlag, tr("Check the built-in table against its summary instead"));
+    validate->add_option("--size", size, tr("Board size WxH (default 4x6)"));
 
-    auto* show = app.add_subcommand("show", "Print the board of a level code as text, with its orders");
+    auto* show = app.add_subcommand("show", tr("Print the board of a level code as text, with its orders"));
     std::string showCodeArg;
-    show->add_option("CODE", showCodeArg, "Level code")->required();
-    show->add_option("--size", size, "Board size WxH (default 4x6)");
+    show->add_option("CODE", showCodeArg, tr("Level code"))->required();
+    show->add_option("--size", size, tr("Board size WxH (default 4x6)"));
 
-    auto* renderCmd = app.add_subcommand("render", "Draw the level screen of a code off-screen into a PNG file");
+    auto* renderCmd = app.add_subcommand("render", tr("Draw the level screen of a code off-screen into a PNG file"));
     std::string renderCodeArg, renderFile, window = "1080x1920";
-    renderCmd->add_option("CODE", renderCodeArg, "Level code")->required();
-    renderCmd->add_option("-o,--output", renderFile, "PNG file to write")->required();
-    renderCmd->add_option("--window", window, "Screen size WxH in pixels (default 1080x1920)");
+    renderCmd->add_option("CODE", renderCodeArg, tr("Level code"))->required();
+    renderCmd->add_option("-o,--output", renderFile, tr("PNG file to write"))->required();
+    renderCmd->add_option("--window", window, tr("Screen size WxH in pixels (default 1080x1920)"));
 
     auto* solve = app.add_subcommand(
-        "solve", "Find the fewest tap-and-target moves that win, replay them in the game and print a dulcora-sim script");
+        "solve", tr("Find the fewest tap-and-target moves that win, replay them in the game and print a dulcora-sim script"));
     std::string solveCodeArg;
     solver::SearchLimits limits;
     limits.maxStates = 1000000;
     uint64_t seed = 1;
     bool asJson = false;
-    solve->add_option("CODE", solveCodeArg, "Level code")->required();
-    solve->add_option("--max-moves", limits.maxMoves, "Longest line to look for (default 40)")->check(CLI::Range(1, 200));
-    solve->add_option("--seed", seed, "Seed of the game's random source, which shuffles the orders (default 1)");
-    solve->add_option("--max-states", limits.maxStates, "Boards the search may look at (default 1000000: about a second, at most ~110 MB)")
+    solve->add_option("CODE", solveCodeArg, tr("Level code"))->required();
+    solve->add_option("--max-moves", limits.maxMoves, tr("Longest line to look for (default 40)"))->check(CLI::Range(1, 200));
+    solve->add_option("--seed", seed, tr("Seed of the game's random source, which shuffles the orders (default 1)"));
+    solve->add_option("--max-states", limits.maxStates, tr("Boards the search may look at (default 1000000: about a second, at most ~110 MB)"))
         ->check(CLI::Range(static_cast<std::size_t>(1), static_cast<std::size_t>(50000000)));
-    solve->add_flag("--json", asJson, "Print the answer as JSON");
+    solve->add_flag("--json", asJson, tr("Print the answer as JSON"));
     std::size_t solveMemory = limits.maxBytes >> 20, campaignMemory = solveMemory;
     const auto memoryRange = CLI::Range(static_cast<std::size_t>(16), static_cast<std::size_t>(1) << 20);
     const std::string memoryHelp = "Memory the search may hold, in MiB (default " + std::to_string(solveMemory) +
                                    "); past it the search gives up and says so";
     solve->add_option("--max-memory", solveMemory, memoryHelp)->check(memoryRange);
 
-    auto* dealCmd = app.add_subcommand("deal", "Deal slices at random onto empty plates (the game's random fill)");
+    auto* dealCmd = app.add_subcommand("deal", tr("Deal slices at random onto empty plates (the game's random fill)"));
     std::string cells, types;
     int count = 1;
-    dealCmd->add_option("--cells", cells, "Cells of the plates, X_Y joined by commas, e.g. 0_0,1_1,2_0")->required();
-    dealCmd->add_option("--types", types, "Pie types the deal may use, joined by commas, e.g. 0,1")->required();
-    dealCmd->add_option("--count", count, "How many cakes' worth (360 degrees each) to deal")->required();
-    dealCmd->add_option("--seed", seed, "Seed of the random source (default 1)");
+    dealCmd->add_option("--cells", cells, tr("Cells of the plates, X_Y joined by commas, e.g. 0_0,1_1,2_0"))->required();
+    dealCmd->add_option("--types", types, tr("Pie types the deal may use, joined by commas, e.g. 0,1"))->required();
+    dealCmd->add_option("--count", count, tr("How many cakes' worth (360 degrees each) to deal"))->required();
+    dealCmd->add_option("--seed", seed, tr("Seed of the random source (default 1)"));
 
-    auto* campaignCmd = app.add_subcommand("campaign", "Solve every built-in level and replay each win in the game");
+    auto* campaignCmd = app.add_subcommand("campaign", tr("Solve every built-in level and replay each win in the game"));
     solver::SearchLimits campaignLimits;
     campaignLimits.maxStates = 1000000;
-    campaignCmd->add_option("--seed", seed, "Seed of the game's random source (default 1)");
-    campaignCmd->add_option("--max-states", campaignLimits.maxStates, "Boards each level's search may look at (default 1000000)")
+    campaignCmd->add_option("--seed", seed, tr("Seed of the game's random source (default 1)"));
+    campaignCmd->add_option("--max-states", campaignLimits.maxStates, tr("Boards each level's search may look at (default 1000000)"))
         ->check(CLI::Range(static_cast<std::size_t>(1), static_cast<std::size_t>(50000000)));
     campaignCmd->add_option("--max-memory", campaignMemory, memoryHelp)->check(memoryRange);
 
-    app.footer("Examples:\n"
+    app.footer(std::string(tr("Examples:")) + "\n"
                "  dulcora-level validate '0,0_0_1_4_240_0_0_0_0_0,0_120_1_1_120_0_0_0_0_0'\n"
                "  dulcora-level show '0,0_0_1_4_240_0_0_0_0_0,0_120_1_1_120_0_0_0_0_0'\n"
                "  dulcora-level solve '0,0_0_1_4_240_0_0_0_0_0,0_120_1_1_120_0_0_0_0_0' > win.sim\n"
                "  dulcora-level deal --cells 0_0,2_0,1_1,3_1 --types 0,1 --count 2 --seed 7");
+    translateSubcommandHelp(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -600,20 +611,20 @@ int main(int argc, char** argv) {
     gamePictures = &pictures;
 
     int w = 0, h = 0;
-    if (!parseWindowSize(size, w, h, 1) || w > 64 || h > 64) return usage("--size: expected WxH from 1x1 to 64x64, got \"" + size + "\"");
+    if (!parseWindowSize(size, w, h, 1) || w > 64 || h > 64) return usage("--size: " + eng::trf(tr("expected WxH from 1x1 to 64x64, got \"%s\""), size.c_str()));
     if (*validate) {
         if (campaignFlag) {
-            if (!validateCodesArg.empty()) return usage("validate: give codes or --campaign, not both");
+            if (!validateCodesArg.empty()) return usage(std::string("validate: ") + tr("give codes or --campaign, not both"));
             return validateCampaign();
         }
-        if (validateCodesArg.empty()) return usage("validate: give one or more level codes, or --campaign");
+        if (validateCodesArg.empty()) return usage(std::string("validate: ") + tr("give one or more level codes, or --campaign"));
         return validateCodes(validateCodesArg, w, h);
     }
     if (*show) return showCode(showCodeArg, w, h);
     if (*renderCmd) {
         int ww = 0, wh = 0;
         if (!parseWindowSize(window, ww, wh, 16))
-            return usage("render: --window: expected WxH with sizes from 16 to 8192, got \"" + window + "\"");
+            return usage("render: --window: " + eng::trf(tr("expected WxH with sizes from 16 to 8192, got \"%s\""), window.c_str()));
         return renderCode(renderCodeArg, renderFile, ww, wh);
     }
     if (*solve) return solveOne(solveCodeArg, seed, limits, asJson);

@@ -1,6 +1,6 @@
 // dulcora-sim: plays the game headless from a script, one command a line.
 //
-//   dulcora-sim --level CODE [--seed N] [--drag] [--fps F] [--window WxH] [SCRIPT]
+//   dulcora-sim --level CODE [--seed N] [--drag | --drag-and-tap] [--fps F] [--window WxH] [SCRIPT]
 //   dulcora-sim --data-dir DIR [--read-only] [--seed N] [--fps F] [--window WxH] [SCRIPT]
 //
 // One runner or game at a time plays on a data folder: a second one says so and
@@ -20,8 +20,11 @@
 #include <iostream>
 #include <string>
 
+#include "CommandLineText.h"
 #include "WindowSize.h"
 #include "engine/Platform.h"
+#include "engine/Text.h"
+#include "host/Language.h"
 #include "host/Recorder.h"
 #include "host/Script.h"
 #include "host/SimDriver.h"
@@ -112,30 +115,37 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Dulcora headless runner: plays a scripted session frame by frame."};
+    using eng::tr;
+    // English unless asked: what a script prints never depends on the machine's locale.
+    if (const int status = dulcora::startLanguage("dulcora-sim", argc, argv, false)) return status;
+    CLI::App app{tr("Dulcora headless runner: plays a scripted session frame by frame.")};
+    translateCommandLine(app);
     std::string level, dataDir, scriptPath;
     uint64_t seed = 1;
-    bool drag = false, noShuffle = false;
+    bool drag = false, dragAndTap = false, noShuffle = false;
     double fps = 60;
     std::string window = "1080x1920";
-    app.add_option("--level", level, "Build the level screen from this level code (no save file, no menu)");
-    app.add_option("--data-dir", dataDir, "Start the app on the menu with its save and event files in DIR");
+    app.add_option("--level", level, tr("Build the level screen from this level code (no save file, no menu)"));
+    app.add_option("--data-dir", dataDir, tr("Start the app on the menu with its save and event files in DIR"));
     bool readOnly = false;
     app.add_flag("--read-only", readOnly,
-                 "With --data-dir: read the save there but write nothing into DIR (progress stays in memory); "
-                 "for a folder another copy of the game is playing on");
-    app.add_option("--seed", seed, "Seed of the shared random source");
-    app.add_flag("--drag", drag, "Drag input instead of tap-and-target");
-    app.add_flag("--no-shuffle", noShuffle, "Serve the orders by pie type instead of shuffled");
+                 tr("With --data-dir: read the save there but write nothing into DIR (progress stays in memory); "
+                    "for a folder another copy of the game is playing on"));
+    app.add_option("--seed", seed, tr("Seed of the shared random source"));
+    app.add_flag("--drag", drag, tr("Drag input instead of tap-and-target"));
+    app.add_flag("--drag-and-tap", dragAndTap, tr("Both: a press that moves drags the cake, one that lifts in place taps"));
+    app.add_flag("--no-shuffle", noShuffle, tr("Serve the orders by pie type instead of shuffled"));
     int cursor = -1;
-    app.add_option("--cursor", cursor, "Show the on-screen cursor of this type (0 to 8) and its click effect")
+    app.add_option("--cursor", cursor, tr("Show the on-screen cursor of this type (0 to 8) and its click effect"))
         ->check(CLI::Range(0, 8));
-    app.add_option("--fps", fps, "Frames per second of the fixed frame time (1 to 1000)");
-    app.add_option("--window", window, "Screen size WxH in pixels, for input, `where` and `shot` (default 1080x1920)");
+    app.add_option("--fps", fps, tr("Frames per second of the fixed frame time (1 to 1000)"));
+    app.add_option("--window", window, tr("Screen size WxH in pixels, for input, `where` and `shot` (default 1080x1920)"));
     std::string recordPath;
     app.add_option("--record", recordPath,
-                   "Write the session as it is played into FILE, a script that replays it frame for frame");
-    app.add_option("script", scriptPath, "Script file (standard input when absent)");
+                   tr("Write the session as it is played into FILE, a script that replays it frame for frame"));
+    app.add_option("script", scriptPath, tr("Script file (standard input when absent)"));
+    std::string lang;
+    app.add_option("--lang", lang, dulcora::langHelp());
     CLI11_PARSE(app, argc, argv);
     // A file-size limit makes a write fail, which the game logs, instead of ending the process.
     ::signal(SIGXFSZ, SIG_IGN);
@@ -147,11 +157,13 @@ int main(int argc, char** argv) {
     dulcora::SimOptions o;
     o.seed = seed;
     o.drag = drag;
+    o.dragAndTap = dragAndTap;
     o.fps = fps;
     o.shuffle = !noShuffle;
     o.cursor = cursor;
     if (!parseWindowSize(window, o.width, o.height, 16)) {
-        std::cerr << "dulcora-sim: --window: expected WxH with sizes from 16 to 8192, got \"" << window << "\"\n";
+        std::cerr << "dulcora-sim: --window: " << eng::trf(tr("expected WxH with sizes from 16 to 8192, got \"%s\""), window.c_str())
+                  << "\n";
         return 2;
     }
     // Our pictures' sizes and hot spots, as the desktop game has them.
@@ -166,13 +178,14 @@ int main(int argc, char** argv) {
         o.level = level;
     } else {
         if (dataDir.empty()) {
-            std::cerr << "dulcora-sim: give --level CODE or --data-dir DIR\n";
+            std::cerr << "dulcora-sim: " << tr("give --level CODE or --data-dir DIR") << "\n";
             return 2;
         }
         std::error_code ec;
         std::filesystem::create_directories(dataDir, ec);
         if (ec) {
-            std::cerr << "dulcora-sim: --data-dir: cannot create \"" << dataDir << "\": " << ec.message() << "\n";
+            std::cerr << "dulcora-sim: --data-dir: "
+                      << eng::trf(tr("cannot create \"%s\": %s"), dataDir.c_str(), ec.message().c_str()) << "\n";
             return 2;
         }
         o.dataDir = dataDir;
@@ -200,7 +213,7 @@ int main(int argc, char** argv) {
         }
         file.open(scriptPath);
         if (!file) {
-            std::cerr << "dulcora-sim: cannot read script \"" << scriptPath << "\"\n";
+            std::cerr << "dulcora-sim: " << eng::trf(tr("cannot read script \"%s\""), scriptPath.c_str()) << "\n";
             return 2;
         }
     }
@@ -221,6 +234,7 @@ int main(int argc, char** argv) {
         ro.width = o.width;
         ro.height = o.height;
         ro.drag = o.drag;
+        ro.dragAndTap = o.dragAndTap;
         ro.level = o.level;
         ro.dataDir = o.dataDir;
         record = std::make_unique<dulcora::Recorder>(recordPath, ro);

@@ -17,9 +17,12 @@ build="${DULCORA_ASAN_BUILD_DIR:-$root/build-asan}"
 # -O1 with line tables: half the build time of -O2 -g, and reports still name file and line.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DDULCORA_SANITIZE=ON >/dev/null
-cmake --build "$build" -j "$(nproc)"
-
 common_asan="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1"
+# The build itself runs the runner (the install's screenshots), which draws text:
+# it gets the slow unwinder and the font library's suppression from the start.
+ASAN_OPTIONS="$common_asan:fast_unwind_on_malloc=0" LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
+  cmake --build "$build" -j "$(nproc)"
+
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 cd "$build"
 if ASAN_OPTIONS="$common_asan" ctest -j "$(nproc)" >"$build/sanitize-first-pass.log" 2>&1; then

@@ -14,6 +14,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-wqy-microhei fontconfig
   xvfb xauth xdotool imagemagick time
+  gettext desktop-file-utils appstream lintian dpkg-dev file openbox
   emscripten nodejs chromium-headless-shell chromium-common
 )
 

@@ -1,6 +1,6 @@
 // The whole app headless, as a new player meets it: the first start on the menu,
 // every day won along the solver's line, the next button after each win, the
-// campaign's 35 levels and then the levels drawn at random, with the save file and
+// campaign's levels and then the levels drawn at random, with the save file and
 // the service events checked along the way, and a restart on day 5.
 #include <gtest/gtest.h>
 
@@ -29,8 +29,8 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int kCampaign = 35;
-constexpr int kLastDay = 37;  // the campaign, then two days drawn at random
+const int kCampaign = static_cast<int>(dulcora::builtInLevelCodes().size());
+const int kLastDay = kCampaign + 2;  // the campaign, then two days drawn at random
 constexpr int kRestartDay = 5;
 
 std::vector<std::string> readLines(const fs::path& file) {
@@ -230,7 +230,7 @@ TEST_F(AppJourney, PlaysFromTheFirstStartThroughTheCampaignAndBeyond) {
 }
 
 // A player who finished the campaign in an earlier run: every day is drawn from
-// positions 3 to 34, afresh at each opening, and reported by its day number.
+// positions 3 to the table's last, afresh at each opening, and reported by its day number.
 TEST_F(AppJourney, AfterTheCampaignDrawsEveryDayFromTheLaterLevels) {
     constexpr int kDays = 12;
     {
@@ -242,7 +242,7 @@ TEST_F(AppJourney, AfterTheCampaignDrawsEveryDayFromTheLaterLevels) {
     o.dataDir = dir.string();
     o.seed = 8;
     sim = std::make_unique<SimDriver>(o);
-    ASSERT_NO_FATAL_FAILURE(waitForLevel("day 36"));
+    ASSERT_NO_FATAL_FAILURE(waitForLevel("day " + std::to_string(kCampaign + 1)));
 
     std::vector<int> drawn;
     std::vector<std::string> want;

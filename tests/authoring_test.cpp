@@ -12,6 +12,7 @@
 #include "level/GameManager.h"
 #include "level/LevelCode.h"
 #include "level/LevelTable.h"
+#include "overlays/hint.h"
 #include "progress/saveData.h"
 #include "scenes/App.h"
 #include "scenes/LevelScreen.h"
@@ -65,6 +66,14 @@ struct RecordingCapture : eng::ScreenCapture {
 };
 
 }  // namespace
+
+TEST(Authoring, TheHintSaysAnAuthoringBoardHasNothingToWin) {
+    Authoring a({{0, 0}, {1, 0}, {2, 3}, {3, 5}}, {2}, 1);
+    ASSERT_TRUE(a.gm->taskList.empty());
+    const HintAnswer h = findHint(*a.gm);
+    EXPECT_EQ(h.line, "hint: this board has no orders, so there is nothing to win");
+    EXPECT_FALSE(h.move.has_value());
+}
 
 TEST(Authoring, ARandomDealSpreadsWholeCakesOverTheAuthoredPlates) {
     Authoring a({{0, 0}, {1, 0}, {2, 3}, {3, 5}}, {2}, 1);

@@ -218,6 +218,46 @@ TEST(Warning, ShowsForASecondAndASecondWarningMovesIt) {
     EXPECT_FALSE(sign->activeSelf());
 }
 
+// Refusals quicker than the wobble: each wobble starts from the sign's own
+// size, so the sign never creeps (after two dozen it once stood upside down).
+TEST(Warning, QuickRefusalsEachWobbleFromTheSignsOwnSize) {
+    eng::Game game;
+    game.registerScreen("t", [](eng::Scene&) {});
+    game.loadScreenNow("t");
+    eng::GameObject* sign = game.scene()->createObject("warning");
+    const eng::Vec3 rest{1.2f, 0.9f, 1};
+    sign->localScale = rest;
+    auto* w = sign->addComponent<warning>();
+    sign->setActive(false);
+    // How long a lone warning shows.
+    auto shownFor = [&] {
+        const double from = game.time();
+        while (sign->activeSelf() && game.time() < from + 2) game.step();
+        return game.time() - from;
+    };
+    const double first = game.time();
+    double hiddenAfter = -1;
+    for (int k = 0; k < 24; ++k) {
+        w->playWarning({static_cast<float>(k % 4), 2, 0});
+        for (int f = 0; f < 3; ++f) {
+            game.step();
+            if (hiddenAfter < 0 && !sign->activeSelf()) hiddenAfter = game.time() - first;
+            EXPECT_EQ(sign->localScale.x, rest.x) << "refusal " << k;
+            EXPECT_NEAR(sign->localScale.y, rest.y, 0.2f + 1e-4f) << "refusal " << k;
+        }
+    }
+    game.advance(1.1);
+    EXPECT_EQ(sign->localScale, rest);
+    // Shown again later, it wobbles about the same size, and the first wobble of
+    // the quick ones hid the sign when a lone one does, to the frame.
+    w->playWarning({0, 0, 0});
+    game.advance(0.3);
+    EXPECT_NEAR(sign->localScale.y, rest.y, 0.2f + 1e-4f);
+    const double lone = 0.3 + shownFor();
+    EXPECT_NEAR(hiddenAfter, lone, 1e-9);
+    EXPECT_EQ(sign->localScale, rest);
+}
+
 TEST(SoundSwitch, TurnsMusicAndEffectsTogetherAndSavesThem) {
     Session session;
     session.progress.useMemoryOnly();

@@ -84,6 +84,30 @@ TEST(LevelPlay, NeighbourTransferRunsAsInTheWorkedExample) {
     EXPECT_NEAR(q->pieList[0]->rotation(), 180, 1e-3);
 }
 
+TEST(LevelPlay, ASingleSliceIsATransferToo) {
+    // As the worked example, with one slice each: 60 degrees is the least that moves.
+    Level l("0,0_60_0_4_60_0_0_0_0_0,0_180_0_1_60_0_0_0_0_0");
+    Cake* p = l.child(0);
+    Cake* q = l.child(1);
+    l.sim.tap(0, 1);
+    l.sim.press(0, 3);
+    l.framesUntilArrived(q);
+    ASSERT_EQ(l.gm().mergeQueu.size(), 1u);
+    EXPECT_EQ(mergeEntryText(l.gm().mergeQueu[0]), "0_0_60_0_-1_0_4");
+    l.sim.frames(1);
+    EXPECT_EQ(p->situation, Cake::merging);
+    EXPECT_EQ(q->situation, Cake::merging);
+    EXPECT_EQ(l.deg(p, 0), 0);
+    // One slice: 0.3 + 0.3 s after the end of the serving frame.
+    l.sim.frames(35);
+    EXPECT_EQ(l.deg(q, 0), 60);
+    l.sim.frames(1);
+    EXPECT_EQ(l.deg(q, 0), 120);
+    EXPECT_EQ(q->situation, Cake::idle);
+    EXPECT_EQ(p->situation, Cake::empty);
+    EXPECT_FALSE(l.logged("cancelled"));
+}
+
 TEST(LevelPlay, SlicesFlyFromTheGiversLastWedgeToTheReceiversFirstFreeOne) {
     Level l("0,0_60_0_4_120_0_0_0_0_0,0_180_0_1_120_0_0_0_0_0");
     l.sim.tap(0, 1);
@@ -373,4 +397,63 @@ TEST(LevelPlay, MergingCanBeSwitchedOff) {
     EXPECT_TRUE(l.gm().mergeQueu.empty());
     EXPECT_EQ(l.child(1)->situation, Cake::idle);
     EXPECT_EQ(l.deg(l.child(0), 0), 120);
+}
+
+TEST(LevelPlay, DragAndTapTellsADragFromATapByHowFarThePressMoves) {
+    // A on (0, 0), B on (2, 0), both idle; (0, 1) is free.
+    const std::string code = "0,0_0_0_0_60_0_0_0_0_0,0_0_2_0_0_60_0_0_0_0";
+    SimOptions o = PlayedLevel::options(code, false, true);
+    o.dragAndTap = true;
+    struct Case {
+        const char* what;
+        bool selectBFirst;    // a tap on B before the press on A
+        float wobble;         // pixels the press on A moves before it lifts, 0 for none
+        bool dragToFree;      // carried over cells to (1, 3) and let go there
+    };
+    const Case cases[] = {
+        {"a press carried across cells drops the cake where it lifts", false, 0, true},
+        {"a drag takes over from the selection of another cake", true, 0, true},
+        {"a press that lifts in place is a tap", false, 0, false},
+        {"a finger's wobble is still a tap", false, 6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimDriver sim(o);
+        GameManager& gm = *sim.manager();
+        Cake* a = gm.cakeAt(0, 0);
+        Cake* b = gm.cakeAt(2, 0);
+        if (c.selectBFirst) {
+            sim.tap(2, 0);
+            ASSERT_EQ(b->situation, Cake::selected);
+        }
+        const eng::Vec2 at = sim.cellPixel(0, 0);
+        sim.pressAt(at);
+        if (c.wobble > 0) {
+            sim.game().input().movePointer({at.x + c.wobble, at.y - c.wobble * 0.5f});
+            sim.game().step();
+        }
+        if (c.dragToFree) {
+            sim.move(1, 1);
+            EXPECT_NEAR(a->gameObject()->position().y, gm.gridObject(1, 1)->position().y + 0.2f, 1e-3);
+            EXPECT_EQ(a->situation, Cake::idle);
+            sim.move(1, 3);
+            sim.release(1, 3);
+            EXPECT_EQ(gm.cakeAt(1, 3), a);
+            EXPECT_EQ(gm.cakeObject(0, 0), nullptr);
+            EXPECT_EQ(gm.selection_0, (eng::Vec2{-1, -1}));
+            EXPECT_EQ(a->situation, Cake::idle);
+            EXPECT_EQ(b->situation, Cake::idle);
+            EXPECT_EQ(a->gameObject()->localScale, (eng::Vec3{1, 1, 1}));
+        } else {
+            sim.releaseAt(at);
+            EXPECT_EQ(a->situation, Cake::selected);
+            EXPECT_EQ(gm.selection_0, (eng::Vec2{0, 0}));
+            EXPECT_EQ(gm.dragX, -1);
+            // The second tap sends it along its path, as tap input does.
+            sim.tap(1, 3);
+            EXPECT_EQ(a->situation, Cake::moving);
+            sim.wait(2);
+            EXPECT_EQ(gm.cakeAt(1, 3), a);
+        }
+    }
 }

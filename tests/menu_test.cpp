@@ -11,13 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/Buttons.h"
 #include "engine/Components.h"
 #include "engine/Game.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "level/GameManager.h"
+#include "level/LevelTable.h"
 #include "progress/menuManager.h"
 #include "progress/saveData.h"
+#include "render/Art.h"
 #include "scenes/App.h"
 #include "scenes/LevelScreen.h"
 #include "services/Services.h"
@@ -25,6 +28,9 @@
 
 namespace dulcora {
 namespace {
+
+// The campaign's length: the tests follow the table, however many levels it holds.
+int tableSize() { return static_cast<int>(builtInLevelCodes().size()); }
 
 struct ProgressionCall {
     ProgressionStatus status;
@@ -77,7 +83,7 @@ protected:
         session.startServices = [this] {
             ++serviceStarts;
             // What the app must already have done when the services start.
-            tableFilledAtServiceStart = session.progress.totalLevelNum == 35;
+            tableFilledAtServiceStart = session.progress.totalLevelNum == tableSize();
             resetBeforeServiceStart = session.log.contains("-------------------------------reset");
             ServiceSettings settings;
             settings.analyticsSettingsPath = "analytics.cfg";
@@ -104,7 +110,7 @@ protected:
         session.progress.Init();
         session.progress.realScore = realScore;
         session.progress.winNum = realScore;
-        session.progress.targetLevel = std::max(0, std::min(realScore, 35) - 1);
+        session.progress.targetLevel = std::max(0, std::min(realScore, tableSize()) - 1);
         menuManager& m = loadMenu();
         m.boundryList = std::move(segments);
         return m;
@@ -126,6 +132,20 @@ protected:
     bool resetBeforeServiceStart = true;
 };
 
+// A level added to the table needs room on the bar: the segments cover every
+// built-in level, each with a picture the game paints.
+TEST_F(MenuScreen, TheBarsSegmentsHoldTheWholeCampaignEachWithItsPicture) {
+    const menuManager& m = loadMenu();
+    long long wins = 0;
+    for (int size : m.boundryList) {
+        EXPECT_GT(size, 0);
+        wins += size;
+    }
+    EXPECT_GE(wins, tableSize());
+    ASSERT_GE(m.imgList.size(), m.boundryList.size());
+    for (const std::string& picture : m.imgList) EXPECT_NE(render::art::pictureInfo(picture), nullptr) << picture;
+}
+
 TEST_F(MenuScreen, FirstStartOpensTheFirstLevelATenthOfASecondLaterShowingNothing) {
     loadMenu();
     game.step();  // the screen starts in its first frame
@@ -134,7 +154,7 @@ TEST_F(MenuScreen, FirstStartOpensTheFirstLevelATenthOfASecondLaterShowingNothin
     EXPECT_TRUE(tableFilledAtServiceStart);
     EXPECT_FALSE(resetBeforeServiceStart);
     EXPECT_TRUE(session.log.contains("-------------------------------reset"));
-    EXPECT_EQ(session.progress.totalLevelNum, 35);
+    EXPECT_EQ(session.progress.totalLevelNum, tableSize());
     EXPECT_EQ(kit->gameStarts, 1);
     EXPECT_EQ(analytics->initialisedWith, std::vector<std::string>{"analytics.cfg"});
 
@@ -280,13 +300,30 @@ TEST_F(MenuScreen, NextButtonOpensTheFollowingLevelOnceHoweverOftenItIsPressed) 
     EXPECT_EQ(analytics->events[0].stage, "level5");
 }
 
+// A press leaves the menu 0.1 seconds after the frame that saw it, as the first
+// start leaves it 0.1 seconds after the screen's first frame.
+TEST_F(MenuScreen, APressOfTheNextButtonOpensTheLevelATenthOfASecondLater) {
+    returnAfterWin(4);
+    game.advance(1.05);
+    const std::optional<eng::ButtonArea> area = eng::buttonArea(*game.scene(), *object("nextButton"));
+    ASSERT_TRUE(area.has_value());
+    game.input().tap(area->centre);
+    game.step();  // the frame that sees the press
+    const double pressed = game.time();
+    while (screen() == "_menu" && game.time() < pressed + 1) game.step();
+    ASSERT_EQ(screen(), "game") << "the press did not open the level";
+    EXPECT_NEAR(game.time() - pressed, 0.1, 1e-9);
+    EXPECT_EQ(session.progress.targetLevel, 4);
+}
+
 TEST_F(MenuScreen, AfterTheLastBuiltInLevelLevelsAreDrawnAtRandomAndTheBarGoes) {
-    returnAfterWin(35, {3, 5, 7, 10, 10});
-    session.progress.winNum = 35;
+    const int last = tableSize();
+    returnAfterWin(last, {3, 5, 7, 10, last - 25});
+    session.progress.winNum = last;
     game.step();
-    // The 35th win still fills the bar: it completes the last segment.
+    // The last level's win still fills the bar: it completes the last segment.
     EXPECT_EQ(object("fillImage")->visual.picture, "progress/4");
-    EXPECT_FLOAT_EQ(object("fillImage")->visual.fillAmount, 0.9f);
+    EXPECT_FLOAT_EQ(object("fillImage")->visual.fillAmount, static_cast<float>(last - 26) / static_cast<float>(last - 25));
     game.advance(1.05);
     EXPECT_EQ(object("txt")->visual.text, "100%");
     ASSERT_TRUE(object("nextButton")->getComponent<eng::Button>()->press());
@@ -294,13 +331,13 @@ TEST_F(MenuScreen, AfterTheLastBuiltInLevelLevelsAreDrawnAtRandomAndTheBarGoes) 
     game.advance(0.15);
     ASSERT_EQ(screen(), "game");
     EXPECT_TRUE(loggedSince(logFrom, "random"));
-    EXPECT_FALSE(session.log.contains("order...35"));
+    EXPECT_FALSE(session.log.contains("order..." + std::to_string(last)));
     EXPECT_TRUE(session.progress.random);
     EXPECT_GE(session.progress.targetLevel, 3);
-    EXPECT_LE(session.progress.targetLevel, 34);
+    EXPECT_LE(session.progress.targetLevel, last - 1);
     ASSERT_EQ(kit->starts.size(), 1u);
-    EXPECT_EQ(kit->starts[0].level, 36);  // the day, whatever position was drawn
-    EXPECT_EQ(analytics->events.back().stage, "level36");
+    EXPECT_EQ(kit->starts[0].level, last + 1);  // the day, whatever position was drawn
+    EXPECT_EQ(analytics->events.back().stage, "level" + std::to_string(last + 1));
     game.step();
     EXPECT_EQ(game.scene()->findComponent<GameManager>()->setupError, "");
 
@@ -316,9 +353,9 @@ TEST_F(MenuScreen, AfterTheLastBuiltInLevelLevelsAreDrawnAtRandomAndTheBarGoes) 
     EXPECT_EQ(game.scene()->tweens().activeCount(), 0u);
 }
 
-TEST_F(MenuScreen, RandomOpeningsDrawEveryPositionFromThreeToThirtyFourAndNoOther) {
+TEST_F(MenuScreen, RandomOpeningsDrawEveryPositionFromThreeToTheTablesLastAndNoOther) {
     session.progress.Init();
-    session.progress.realScore = 35;
+    session.progress.realScore = tableSize();
     session.progress.winNum = 50;
     session.progress.targetLevel = 10;
     session.progress.random = true;
@@ -330,10 +367,10 @@ TEST_F(MenuScreen, RandomOpeningsDrawEveryPositionFromThreeToThirtyFourAndNoOthe
         game.advance(0.15);
         ASSERT_EQ(screen(), "game");
         ASSERT_GE(session.progress.targetLevel, 3);
-        ASSERT_LE(session.progress.targetLevel, 34);
+        ASSERT_LE(session.progress.targetLevel, tableSize() - 1);
         seen.insert(session.progress.targetLevel);
     }
-    EXPECT_EQ(seen.size(), 32u);
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(tableSize() - 3));
     EXPECT_EQ(kit->starts.size(), 400u);
     EXPECT_TRUE(std::all_of(kit->starts.begin(), kit->starts.end(), [](const LevelStartCall& s) { return s.level == 51; }));
 }

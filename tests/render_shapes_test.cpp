@@ -5,9 +5,13 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
+#include "cake/PieTypes.h"
+#include "render/Art.h"
 #include "render/DrawList.h"
+#include "render/Pen.h"
 #include "render/Shapes.h"
 #include "render/SpanFill.h"
 
@@ -728,6 +732,33 @@ TEST(RenderDrawList, MeshesBetweenOtherCommandsKeepTheirOwnIndexRanges) {
     list.clear();
     EXPECT_TRUE(list.empty());
     EXPECT_TRUE(list.geometry().vertices.empty());
+}
+
+// Every pie type of the list draws shapes of its own: drawn in one colour, no
+// two types look alike, so none is told apart by colour alone.
+TEST(PieTypes, EachTypeDrawsShapesOfItsOwnEvenInOneColour) {
+    using dulcora::pies::kCount;
+    std::vector<std::vector<std::pair<long, long>>> shapes;
+    for (int t = 0; t < kCount; ++t) {
+        Mesh m;
+        Pen pen(m, Affine2{200, 0, 0, 200, 0, 0});
+        art::WedgeLook look;
+        look.shows = eng::Look::pie(t);
+        look.colour = Rgba{128, 128, 128, 255};
+        look.radius = 1;
+        look.sweep = -60;
+        look.fillet = 0.05f;
+        art::wedge(pen, look);
+        std::vector<std::pair<long, long>> corners;
+        for (uint32_t i : m.indices) corners.emplace_back(std::lround(m.vertices[i].x), std::lround(m.vertices[i].y));
+        std::sort(corners.begin(), corners.end());
+        EXPECT_FALSE(corners.empty()) << dulcora::pies::kind(t).name << " draws nothing";
+        shapes.push_back(std::move(corners));
+    }
+    for (int a = 0; a < kCount; ++a)
+        for (int b = a + 1; b < kCount; ++b)
+            EXPECT_NE(shapes[static_cast<std::size_t>(a)], shapes[static_cast<std::size_t>(b)])
+                << dulcora::pies::kind(a).name << " and " << dulcora::pies::kind(b).name << " differ only in colour";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/Log.h"
@@ -127,18 +128,25 @@ TEST_F(SaveData, LoadedScoreAboveTheTableIsCappedByTheNextCount) {
 }
 
 TEST_F(SaveData, EachSideCountsItsOwnCounter) {
+    // Each side a different number of times, so that two counters swapped in
+    // the counting, the writing or the reading show.
     sd.Init();
-    sd.updateScore(-1);
-    sd.updateScore(0);
-    sd.updateScore(7);  // unknown: no counter, still saved
-    EXPECT_EQ(sd.loseNum, 1);
-    EXPECT_EQ(sd.tieNum, 1);
-    EXPECT_EQ(sd.winNum, 0);
-    EXPECT_EQ(sd.realScore, 0);
+    for (int side : {-1, 0, 0, -1, 0, 1, 7, 0})  // 7 is unknown: no counter, still saved
+        sd.updateScore(side);
+    EXPECT_EQ(sd.loseNum, 2);
+    EXPECT_EQ(sd.tieNum, 4);
+    EXPECT_EQ(sd.winNum, 1);
+    EXPECT_EQ(sd.realScore, 1);
     auto expected = initialLines();
-    expected[6] = "1";
-    expected[8] = "1";
+    expected[5] = "1";  // won
+    expected[6] = "2";  // lost
+    expected[7] = "1";  // levels completed
+    expected[8] = "4";  // ties
     EXPECT_EQ(readFile(file), joined(expected));
+    saveData reread{log};
+    reread.setDataFolder(dir.string());
+    reread.Init();
+    EXPECT_EQ(std::make_tuple(reread.winNum, reread.loseNum, reread.realScore, reread.tieNum), std::make_tuple(1, 2, 1, 4));
 }
 
 TEST_F(SaveData, CountersStopAtTheLargestValue) {

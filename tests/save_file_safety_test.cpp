@@ -19,6 +19,7 @@
 #include "engine/Log.h"
 #include "host/SimDriver.h"
 #include "level/GameManager.h"
+#include "level/LevelTable.h"
 #include "progress/SafeFile.h"
 #include "progress/saveData.h"
 #include "support/Files.h"
@@ -248,7 +249,7 @@ TEST_F(SaveFileSafety, ThingsThatAreNotASaveFileAreRefusedAtOnceAndPlayGoesOn) {
         EXPECT_EQ(logged("could not be read"), 1u);
         EXPECT_EQ(logged(c.reason), 1u);
         EXPECT_EQ(sd.winNum, 0);
-        EXPECT_EQ(sd.totalLevelNum, 35);
+        EXPECT_EQ(sd.totalLevelNum, static_cast<int>(dulcora::builtInLevelCodes().size()));
     }
 }
 
@@ -312,7 +313,8 @@ TEST_F(SaveFileSafety, AFailingWriteIsSaidOnceAndProgressStaysInMemory) {
 TEST_F(SaveFileSafety, AtTheTopOfTheRangeTheDayLabelAndTheLevelEventsStayPositive) {
     // A player with every day of the range behind them: the campaign is done, so
     // a random level opens; its label, its start and its restart all say the top day.
-    writeFile(file, kWarning + "\nplayer\nTrue\nTrue\n0\n2147483647\n0\n35\n0\n0\n0\ntail\n");
+    const std::string campaign = std::to_string(dulcora::builtInLevelCodes().size());
+    writeFile(file, kWarning + "\nplayer\nTrue\nTrue\n0\n2147483647\n0\n" + campaign + "\n0\n0\n0\ntail\n");
     std::vector<std::string> events;
     dulcora::SimOptions o;
     o.dataDir = dir.string();

@@ -9,6 +9,7 @@
   var testMode = params.get('test') === '1';
   var canvas = document.getElementById('game');
   var DATA = '/data';
+  var WASM = 'dulcora.wasm';  // the build writes the name with the file's hash
   var STORE = 'dulcora:';  // browser storage key prefix, before a file name of the data folder
   var M = null;            // the game's module once loaded
 
@@ -90,6 +91,7 @@
   var textCache = new Map();  // "size|text" -> {texture, width, height, used}
   var frameNumber = 0;
   var drawCalls = 0;  // in the last frame shown
+  var filled = {last: 0, all: 0};  // pixels drawn in the last frame shown, and in all of them
   var firstFrameAt = 0;
   var missingPictures = new Set();
   var textCanvas = document.createElement('canvas');
@@ -114,8 +116,9 @@
   }
 
   function setUpGl() {
+    // The canvas keeps its last frame: a new one is drawn only where it differs.
     var options = {alpha: false, antialias: true, depth: false, stencil: false, premultipliedAlpha: true,
-                   preserveDrawingBuffer: testMode};
+                   preserveDrawingBuffer: true};
     gl = canvas.getContext('webgl2', options);
     if (!gl) {
       gl = canvas.getContext('webgl', options);
@@ -202,8 +205,10 @@
   // between the texts, which are quads uploaded together. 12 slots per command:
   // mesh [0, first index, end index]; text [1, text, length, x, y, size, colour,
   // align, baseline]; picture [2, name, length, ...] (the game paints all its own).
+  // It is drawn over the last frame only inside the boxes (x0, y0, x1, y1 each,
+  // y down), each cleared and drawn afresh, scissored.
   var KIND_MESH = 0, KIND_TEXT = 1;
-  function frame(vertices, vertexCount, indices, indexCount, commands, commandCount, background) {
+  function frame(vertices, vertexCount, indices, indexCount, commands, commandCount, background, boxes, boxCount) {
     if (!gl) return;
     ++frameNumber;
     drawCalls = 0;
@@ -212,7 +217,6 @@
     gl.viewport(0, 0, w, h);
     var bg = colourOf(background);
     gl.clearColor(bg[0], bg[1], bg[2], 1);
-    gl.clear(gl.COLOR_BUFFER_BIT);
 
     // Texts first become quads, all in one buffer.
     var quads = [], texts = {};
@@ -251,6 +255,22 @@
     }
 
     var current = null;
+    filled.last = 0;
+    gl.enable(gl.SCISSOR_TEST);
+    for (var b = 0; b < boxCount; ++b) {
+      var q = (boxes >> 2) + b * 4;
+      var x0 = Math.max(0, heap32[q]), y0 = Math.max(0, heap32[q + 1]);
+      var x1 = Math.min(w, heap32[q + 2]), y1 = Math.min(h, heap32[q + 3]);
+      if (x1 <= x0 || y1 <= y0) continue;
+      gl.scissor(x0, h - y1, x1 - x0, y1 - y0);  // WebGL counts rows from the bottom
+      gl.clear(gl.COLOR_BUFFER_BIT);
+      drawCommands();
+      filled.last += (x1 - x0) * (y1 - y0);
+    }
+    gl.disable(gl.SCISSOR_TEST);
+    filled.all += filled.last;
+    finishFrame();
+
     function use(p) {
       if (current === p) return;
       current = p;
@@ -271,36 +291,42 @@
         gl.uniform1i(p.texture, 0);
       }
     }
-    for (c = 0; c < commandCount; ++c) {
-      s = (commands >> 2) + c * 12;
-      var kind = heap32[s];
-      if (kind === KIND_MESH) {
-        var first = heap32[s + 1], end = heap32[s + 2];
-        if (end <= first) continue;
-        use(colourProgram);
-        gl.drawElements(gl.TRIANGLES, end - first, gl.UNSIGNED_INT, first * 4);
-        ++drawCalls;
-      } else if (kind === KIND_TEXT) {
-        var run = texts[c];
-        if (!run) continue;
-        use(textProgram);
-        gl.activeTexture(gl.TEXTURE0);
-        gl.bindTexture(gl.TEXTURE_2D, run.picture.texture);
-        gl.uniform4f(textProgram.tint, run.colour[0], run.colour[1], run.colour[2], run.colour[3]);
-        gl.drawArrays(gl.TRIANGLES, run.index * 6, 6);
-        ++drawCalls;
-      } else {
-        var name = M.UTF8ToString(heap32[s + 1], heap32[s + 2]);
-        if (!missingPictures.has(name)) {
-          missingPictures.add(name);
-          line('log: picture: no picture named "' + name + '"');
+    function drawCommands() {
+      for (var c = 0; c < commandCount; ++c) {
+        var s = (commands >> 2) + c * 12;
+        var kind = heap32[s];
+        if (kind === KIND_MESH) {
+          var first = heap32[s + 1], end = heap32[s + 2];
+          if (end <= first) continue;
+          use(colourProgram);
+          gl.drawElements(gl.TRIANGLES, end - first, gl.UNSIGNED_INT, first * 4);
+          ++drawCalls;
+        } else if (kind === KIND_TEXT) {
+          var run = texts[c];
+          if (!run) continue;
+          use(textProgram);
+          gl.activeTexture(gl.TEXTURE0);
+          gl.bindTexture(gl.TEXTURE_2D, run.picture.texture);
+          gl.uniform4f(textProgram.tint, run.colour[0], run.colour[1], run.colour[2], run.colour[3]);
+          gl.drawArrays(gl.TRIANGLES, run.index * 6, 6);
+          ++drawCalls;
+        } else {
+          var name = M.UTF8ToString(heap32[s + 1], heap32[s + 2]);
+          if (!missingPictures.has(name)) {
+            missingPictures.add(name);
+            line('log: picture: no picture named "' + name + '"');
+          }
         }
       }
     }
+  }
+
+  function finishFrame() {
     trimTextCache();
     if (!firstFrameAt) {
       firstFrameAt = performance.now();
       document.documentElement.setAttribute('data-first-frame-ms', String(Math.round(firstFrameAt)));
+      document.documentElement.setAttribute('data-first-frame-screen', M.UTF8ToString(M._web_screen()));
       var loading = document.getElementById('loading');
       if (loading) loading.remove();
     }
@@ -311,17 +337,21 @@
   }
 
   // ---------------------------------------------------------------- size
-  // Phones show the game upright over the whole screen; a wider screen (a
-  // desktop, a turned phone) shows it as a tall column between dark bars. The
-  // drawing size follows the device's pixels, at most twice the CSS size.
-  var TALLEST = 9 / 16, WIDEST = 3 / 4;
+  // The game fills any screen from a tall phone (9:21) to a wide desktop
+  // (21:9), as the desktop window does (the room shows more wall or more
+  // street, the board and the counter whole); past those it stands between
+  // dark bars. It draws at the device's own pixels, up to 3 a CSS pixel, and
+  // no button shows smaller than a fingertip.
+  var TALLEST = 9 / 21, WIDEST = 21 / 9, SHARPEST = 3, FINGER = 44;  // FINGER: CSS pixels
   var layoutWanted = true;
+  var minButton = FINGER;  // in drawing pixels
   function layout() {
     layoutWanted = false;
     var vw = Math.max(1, window.innerWidth), vh = Math.max(1, window.innerHeight);
     var cssW = vw, cssH = vh;
-    if (vw / vh > WIDEST) cssW = Math.round(vh * TALLEST);
-    var ratio = Math.min(window.devicePixelRatio || 1, 2);
+    if (vw / vh > WIDEST) cssW = Math.round(vh * WIDEST);
+    else if (vw / vh < TALLEST) cssH = Math.round(vw / TALLEST);
+    var ratio = Math.min(window.devicePixelRatio || 1, SHARPEST);
     var w = Math.max(16, Math.round(cssW * ratio)), h = Math.max(16, Math.round(cssH * ratio));
     canvas.style.width = cssW + 'px';
     canvas.style.height = cssH + 'px';
@@ -329,36 +359,98 @@
       canvas.width = w;
       canvas.height = h;
     }
-    if (M) M._web_resize(w, h);
+    minButton = FINGER * w / cssW;
+    if (M) M._web_resize(w, h, minButton);
   }
-  function wantLayout() { layoutWanted = true; }
+  function wantLayout() { layoutWanted = true; wake(); }
   window.addEventListener('resize', wantLayout);
   window.addEventListener('orientationchange', wantLayout);
   if (window.visualViewport) window.visualViewport.addEventListener('resize', wantLayout);
 
   // ---------------------------------------------------------------- sound
+  // Web Audio opens on the first user activation (a lift, a click, a key: a
+  // touch going down is none, and a context made then is refused). The game
+  // mixes its blocks on this thread; an AudioWorklet plays them from a small
+  // queue it asks to have filled, or, where there is none (an insecure
+  // address), the older ScriptProcessorNode asks for them itself. The effects
+  // are made afterwards, one a task, so the lift's own frame is not held up.
   var audio = null;
+  var QUEUED = 4096, BLOCK = 1024;  // frames the worklet keeps ready, and a block's size
+  var PLAYER = [
+    'class DulcoraQueue extends AudioWorkletProcessor {',
+    '  constructor() { super(); this.blocks = []; this.at = 0; this.ready = 0; this.asked = false;',
+    '    this.port.onmessage = (e) => { this.blocks.push(e.data); this.ready += e.data.length; this.asked = false; }; }',
+    '  process(inputs, outputs) {',
+    '    const out = outputs[0][0];',
+    '    for (let i = 0; i < out.length; ++i) {',
+    '      if (!this.blocks.length) { out.fill(0, i); break; }',
+    '      const b = this.blocks[0]; out[i] = b[this.at++];',
+    '      if (this.at === b.length) { this.blocks.shift(); this.at = 0; }',
+    '    }',
+    '    this.ready = Math.max(0, this.ready - out.length);',
+    '    if (!this.asked && this.ready < ' + QUEUED + ') { this.asked = true; this.port.postMessage(' + QUEUED + ' - this.ready); }',
+    '    return true;',
+    '  }',
+    '}',
+    "registerProcessor('dulcora-queue', DulcoraQueue);"].join('\n');
+
+  var mixedBlocks = 0;
+  function mixed(frames) {
+    ++mixedBlocks;
+    var p = M._web_audio_mix(frames);
+    var out = new Float32Array(frames);
+    if (p) out.set(M.HEAPF32.subarray(p >> 2, (p >> 2) + frames));
+    return out;
+  }
+  function prepareEffects() {
+    if (M._web_audio_prepare()) setTimeout(prepareEffects, 0);
+  }
+  function connectWorklet(context) {
+    var url = URL.createObjectURL(new Blob([PLAYER], {type: 'text/javascript'}));
+    return context.audioWorklet.addModule(url).then(function () {
+      URL.revokeObjectURL(url);
+      var node = new AudioWorkletNode(context, 'dulcora-queue', {numberOfInputs: 0, outputChannelCount: [1]});
+      node.port.onmessage = function (e) {
+        for (var left = e.data; left > 0; left -= BLOCK) {
+          var block = mixed(BLOCK);
+          node.port.postMessage(block, [block.buffer]);
+        }
+      };
+      node.connect(context.destination);
+      return node;
+    });
+  }
+  function connectScriptProcessor(context) {
+    var node = context.createScriptProcessor(2048, 0, 1);
+    node.onaudioprocess = function (event) {
+      var out = event.outputBuffer.getChannelData(0);
+      var p = M._web_audio_mix(out.length);
+      if (!p) { out.fill(0); return; }
+      out.set(M.HEAPF32.subarray(p >> 2, (p >> 2) + out.length));
+    };
+    node.connect(context.destination);
+    return node;
+  }
   function startAudio() {
     if (!M) return;
     if (audio) {
-      if (audio.context.state === 'suspended') audio.context.resume();
+      if (audio.context.state === 'suspended' && !document.hidden) audio.context.resume();
       return;
     }
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     try {
-      var context = new Context();
-      var node = context.createScriptProcessor(2048, 0, 1);
+      var context = new Context({latencyHint: 'interactive'});
+      audio = {context: context, node: null};
       M._web_audio_start(context.sampleRate);
-      node.onaudioprocess = function (event) {
-        var out = event.outputBuffer.getChannelData(0);
-        var p = M._web_audio_mix(out.length);
-        if (!p) { out.fill(0); return; }
-        out.set(M.HEAPF32.subarray(p >> 2, (p >> 2) + out.length));
-      };
-      node.connect(context.destination);
+      var connected = context.audioWorklet && window.AudioWorkletNode
+        ? connectWorklet(context).catch(function () { return connectScriptProcessor(context); })
+        : Promise.resolve(connectScriptProcessor(context));
+      connected.then(function (node) { audio.node = node; }, function (e) {
+        console.warn('dulcora: no sound (' + e.message + ')');
+      });
       context.resume();
-      audio = {context: context, node: node};
+      setTimeout(prepareEffects, 0);
     } catch (e) {
       console.warn('dulcora: no sound (' + e.message + ')');
     }
@@ -366,6 +458,7 @@
   // Saves are written as they happen; this only makes sure once more as the page goes.
   window.addEventListener('pagehide', function () { persist(); });
   document.addEventListener('visibilitychange', function () {
+    if (!document.hidden) wake();
     if (!audio) return;
     if (document.hidden) audio.context.suspend(); else audio.context.resume();
   });
@@ -382,12 +475,12 @@
   }
   function send(kind, e) {
     if (!M) return;
+    wake();
     var p = toDrawing(e);
     M._web_pointer(kind, p[0], p[1]);
   }
   canvas.addEventListener('pointerdown', function (e) {
     e.preventDefault();
-    startAudio();
     if (playing !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
     playing = e.pointerId;
     try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* not capturable */ }
@@ -398,7 +491,6 @@
   });
   function lift(kind) {
     return function (e) {
-      startAudio();  // some phones let sound start only as a finger lifts
       if (e.pointerId !== playing) return;
       playing = null;
       send(kind, e);
@@ -406,6 +498,10 @@
   }
   canvas.addEventListener('pointerup', lift(2));
   canvas.addEventListener('pointercancel', lift(3));
+  // Sound opens after the event that let it, so the game's input is handed over first.
+  ['pointerup', 'touchend', 'click', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, function (e) { if (e.isTrusted) setTimeout(startAudio, 0); }, true);
+  });
   function block(e) { if (e.cancelable) e.preventDefault(); }
   ['touchstart', 'touchmove', 'touchend', 'touchcancel', 'gesturestart', 'dblclick', 'contextmenu',
    'selectstart'].forEach(function (type) {
@@ -416,6 +512,7 @@
     var k = e.key.toUpperCase();
     if (k !== 'R' && k !== 'S') return;
     withText(k, function (p) { M._web_key(p); });
+    wake();
   });
 
   // ---------------------------------------------------------------- start
@@ -430,10 +527,28 @@
     }
   }
 
-  function loop(now) {
-    if (layoutWanted) layout();
-    M._web_tick(now);
+  // While anything moves the game is stepped every animation frame. At rest
+  // the page asks for none and looks in a few times a second (the game then
+  // steps all the time that passed, so its timers keep their time), and at
+  // once on input or a resize.
+  var REST_MS = 100;
+  var frameAsked = false, restTimer = 0, atRest = false;
+  function wake() {
+    if (!M || frameAsked) return;
+    if (restTimer) { clearTimeout(restTimer); restTimer = 0; }
+    frameAsked = true;
     requestAnimationFrame(loop);
+  }
+  function loop(now) {
+    frameAsked = false;
+    if (layoutWanted) layout();
+    atRest = M._web_tick(now, atRest ? 1 : 0) === 0;
+    if (!atRest) {
+      frameAsked = true;
+      requestAnimationFrame(loop);
+    } else {
+      restTimer = setTimeout(function () { restTimer = 0; loop(performance.now()); }, REST_MS);
+    }
   }
 
   function fail(message) {
@@ -446,23 +561,25 @@
   createDulcora({
     host: host,
     preRun: [function (m) { restore(m.FS); }],
+    locateFile: function (path, prefix) { return prefix + (path === 'dulcora.wasm' ? WASM : path); },
     print: function (t) { console.log(t); },
     printErr: function (t) { console.warn(t); },
   }).then(function (module) {
     M = module;
     try { setUpGl(); } catch (e) { fail(e.message); return; }
     layout();
+    withText(params.get('lang') || navigator.language || '', function (p) { M._web_language(p); });
     var level = params.get('level') || '';
     var seed = params.get('seed');
     var touch = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
     var refused = M.UTF8ToString(withText(level, function (p) {
       return M._web_start(p, seed === null ? 0 : Number(seed), seed === null || !(Number(seed) >= 0) ? 0 : 1,
-                          testMode ? 1 : 0, touch ? 1 : 0, canvas.width, canvas.height);
+                          testMode ? 1 : 0, touch ? 1 : 0, canvas.width, canvas.height, minButton);
     }));
     if (refused) { fail(refused); return; }
     if (!touch) canvas.style.cursor = 'none';  // the game draws its own
     if (testMode) window.dulcora = testHooks();
-    requestAnimationFrame(loop);
+    wake();
   }, function (e) { fail('the game did not load: ' + e); });
 
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
@@ -485,7 +602,12 @@
       // Game seconds, stepped as the runner's wait steps them.
       wait: function (seconds) { M._web_wait(Number(seconds)); },
       // The centre of cell (x, y) in CSS pixels of the page.
-      where: function (x, y) { return toPage(text(M._web_where(x | 0, y | 0))); },
+      // Off the board it is refused as the runner refuses it.
+      where: function (x, y) {
+        var t = text(M._web_where(x | 0, y | 0));
+        if (!t) throw new Error('cell (' + x + ', ' + y + ') is not on the board');
+        return toPage(t);
+      },
       // Where a finger would press that on-screen button, in CSS pixels; null when it is not shown.
       buttonCentre: function (name) {
         var t = withText(String(name), function (p) { return text(M._web_button_centre(p)); });
@@ -496,6 +618,24 @@
         var f = M._web_sound();
         return {audio: (f & 1) && audio !== null ? audio.context.state : 'off', music: (f & 2) !== 0,
                 effects: (f & 4) !== 0};
+      },
+      // Every button shown, as {name: [left, top, width, height]} in CSS pixels.
+      buttons: function () {
+        var out = {};
+        text(M._web_buttons()).split('\n').forEach(function (l) {
+          var f = l.split(' ');
+          if (f.length !== 5) return;
+          var a = toPage(f[1] + ' ' + f[2]), b = toPage((+f[1] + +f[3]) + ' ' + (+f[2] + +f[4]));
+          out[f[0]] = [a[0], a[1], b[0] - a[0], b[1] - a[1]];
+        });
+        return out;
+      },
+      // How the samples reach the speakers: "worklet", "script" (the old node) or "none" yet;
+      // and how many blocks the game has mixed for it.
+      soundPath: function () {
+        var node = audio && audio.node;
+        return {path: !node ? 'none' : window.AudioWorkletNode && node instanceof AudioWorkletNode ? 'worklet' : 'script',
+                blocks: mixedBlocks};
       },
       button: function (name) { return withText(String(name), function (p) { return M._web_button(p); }) === 1; },
       state: function () { return text(M._web_state()); },
@@ -512,7 +652,14 @@
         return out;
       },
       framesShown: function () { return frameNumber; },
+      // Draws the whole frame again, as after a lost GPU context.
+      redraw: function () { M._web_redraw(); },
       drawCalls: function () { return drawCalls; },
+      // Pixels the last frame shown filled (only its changed boxes), in all frames, and of the canvas.
+      drawStats: function () {
+        return {frames: frameNumber, lastPixels: filled.last, allPixels: filled.all,
+                canvasPixels: canvas.width * canvas.height};
+      },
     };
   }
 })();

@@ -1,9 +1,10 @@
 // The game's calls out to its page, each handed to the page's host object
 // (host.js) when there is one, so the same build also loads without a page.
 mergeInto(LibraryManager.library, {
-  dulcora_host_frame: function (vertices, vertexCount, indices, indexCount, commands, commandCount, background) {
+  dulcora_host_frame: function (vertices, vertexCount, indices, indexCount, commands, commandCount, background,
+                                boxes, boxCount) {
     var h = Module['host'];
-    if (h) h.frame(vertices, vertexCount, indices, indexCount, commands, commandCount, background);
+    if (h) h.frame(vertices, vertexCount, indices, indexCount, commands, commandCount, background, boxes, boxCount);
   },
   dulcora_host_persist: function () {
     var h = Module['host'];

@@ -33,6 +33,7 @@ std::string replayCommand(const RecordOptions& o, const std::string& script) {
     cmd += " --seed " + std::to_string(o.seed);
     cmd += " --window " + std::to_string(o.width) + "x" + std::to_string(o.height);
     if (o.drag) cmd += " --drag";
+    if (o.dragAndTap) cmd += " --drag-and-tap";
     return cmd + " " + shellQuoted(script);
 }
 

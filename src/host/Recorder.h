@@ -15,6 +15,7 @@ struct RecordOptions {
     uint64_t seed = 1;
     int width = 1080, height = 1920;  // the game's screen in pixels
     bool drag = false;
+    bool dragAndTap = false;
     std::optional<std::string> level;  // a level of its own; else the app with its data folder
     std::string dataDir;               // where the save file was read from
     // Frames the game has already run that the runner runs before its script

@@ -5,6 +5,8 @@
 //   input down|up|move PX PY | input key K | input button NAME | input size W H
 // Commands drive a SimDriver and print what they are asked to show. "input"
 // hands one event to the next frame without stepping, as a game record does.
+// Keys are named as the window names them: letters as capitals, and the
+// keyboard cursor's Left, Right, Up, Down, Return, Space and Tab.
 #include <functional>
 #include <iosfwd>
 #include <string>

@@ -22,6 +22,7 @@ SimDriver::SimDriver(const SimOptions& o, Listener listener) : listener_(std::mo
 
     LevelScreenSettings& ls = session_.levelSettings;
     ls.isDragMode = o.drag;
+    ls.isDragAndTap = o.dragAndTap;
     ls.taskShuffle = o.shuffle;
     ls.cursorOverlay = o.cursor >= 0;
     ls.cursorType = o.cursor >= 0 ? o.cursor : 0;

@@ -24,6 +24,7 @@ struct SimOptions {
     bool readOnly = false;             // read dataDir, write nothing there
     uint64_t seed = 1;
     bool drag = false;
+    bool dragAndTap = false;  // drag or tap, by how far a press moves
     double fps = 60;
     int width = 1080;
     int height = 1920;

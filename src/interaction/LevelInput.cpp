@@ -1,5 +1,6 @@
 // The level screen's frame tick: keys, presses on cells, tap-and-target and
 // drag input, and finally the merge queue.
+#include <algorithm>
 #include <charconv>
 
 #include "engine/Camera.h"
@@ -8,6 +9,7 @@
 #include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "level/GameManager.h"
+#include "overlays/KeyCursor.h"
 #include "overlays/tutorial.h"
 
 namespace dulcora {
@@ -31,7 +33,11 @@ void GameManager::update() {
     const eng::InputState& in = scene().game().inputState();
     if (in.keyDown("R")) refreshLevel();
     if (levelFinished) return;
-    if (in.keyDown("S")) takeSS();
+    if (in.keyDown("S")) {
+        // While the keyboard's cursor shows, S moves it instead.
+        const KeyCursor* keys = KeyCursor::of(scene());
+        if (!keys || !keys->takes("S")) takeSS();
+    }
     if (in.keyDown("H")) showHint();
 
     eng::Camera* cam = scene().mainCamera();
@@ -49,21 +55,20 @@ void GameManager::update() {
                 // The hint follows a drag as it follows taps: it jumps on the pick.
                 if (tutorial::present(tut) && tut->gameObject()->activeSelf()) tut->step_1();
                 if (tutorial::present(tut2) && tut2->gameObject()->activeSelf()) tut2->step_1();
-            } else if (selection_0.x == -1 && selection_0.y == -1) {
-                if (cake && cake->isSelectionAvailable()) selectFirstOne(x, y);
-            } else if (selection_0.x == static_cast<float>(x) && selection_0.y == static_cast<float>(y)) {
-                releaseSelected(x, y);
-            } else if (!cake) {
-                selectsecondOne(x, y);
-            } else if (cake->isSelectionAvailable()) {
-                releaseSelected(static_cast<int>(selection_0.x), static_cast<int>(selection_0.y));
-                selectFirstOne(x, y);
+            } else {
+                tapCell(x, y);
+            }
+            if (isDragAndTap && cake && !isDragMode) {
+                pressX_ = x;
+                pressY_ = y;
+                pressAt_ = in.pointer;
             }
         } else if (hit) {
             log().write("input: pressed object \"" + hit->object->name + "\" is not a cell of the board");
         }
     }
-    if (in.buttonUp && isDragMode && dragX >= 0 && dragY >= 0) {
+    if (isDragAndTap) dragOnceMoved(in);
+    if (in.buttonUp && (isDragMode || isDragAndTap) && dragX >= 0 && dragY >= 0) {
         dropTheDraggedCake();
         dragX = -1;
         dragY = -1;
@@ -79,6 +84,47 @@ void GameManager::update() {
         }
     }
     checkQueu();
+}
+
+void GameManager::tapCell(int x, int y) {
+    Cake* cake = cakeAt(x, y);
+    if (selection_0.x == -1 && selection_0.y == -1) {
+        if (cake && cake->isSelectionAvailable()) selectFirstOne(x, y);
+    } else if (selection_0.x == static_cast<float>(x) && selection_0.y == static_cast<float>(y)) {
+        releaseSelected(x, y);
+    } else if (!cake) {
+        selectsecondOne(x, y);
+    } else if (cake->isSelectionAvailable()) {
+        releaseSelected(static_cast<int>(selection_0.x), static_cast<int>(selection_0.y));
+        selectFirstOne(x, y);
+    }
+}
+
+void GameManager::dragOnceMoved(const eng::InputState& in) {
+    if (pressX_ < 0) return;
+    if (in.buttonUp || !in.buttonHeld) {
+        pressX_ = pressY_ = -1;  // lifted in place: the press was a tap, already handled
+        return;
+    }
+    // A few pixels of a finger's wobble still make a tap.
+    const eng::Game& g = scene().game();
+    const float slop = 0.02f * static_cast<float>(std::min(g.screenWidth(), g.screenHeight()));
+    const float dx = in.pointer.x - pressAt_.x, dy = in.pointer.y - pressAt_.y;
+    if (dx * dx + dy * dy < slop * slop) return;
+    const int x = pressX_, y = pressY_;
+    pressX_ = pressY_ = -1;
+    Cake* cake = cakeAt(x, y);
+    eng::Camera* cam = scene().mainCamera();
+    if (!cake || !cam || dragX >= 0) return;
+    // The tap picked it (or put it down); the drag takes it instead.
+    if (selection_0.x == static_cast<float>(x) && selection_0.y == static_cast<float>(y) &&
+        cake->situation == Cake::selected)
+        releaseSelected(x, y);
+    if (!cake->isSelectionAvailable()) return;
+    dist = gridObject(x, y)->position().z - cam->gameObject()->position().z;
+    dragX = x;
+    dragY = y;
+    cake->gameObject()->localScale = {0.8f, 0.8f, 0.8f};
 }
 
 void GameManager::selectFirstOne(int x, int y) {

@@ -24,7 +24,7 @@ void GameManager::fillRandom() {
     for (int deal = 0; deal < totalCake4Editor; ++deal) {
         const int t = availableCakes4Editor[static_cast<size_t>(
             random().range(0, static_cast<int>(availableCakes4Editor.size())))];
-        if (t < 0 || t > 5) {
+        if (t < 0 || t >= pies::kCount) {
             log().write("random fill: pie type " + std::to_string(t) + " does not exist; deal skipped");
             continue;
         }
@@ -67,7 +67,7 @@ std::string GameManager::levelCode() const {
         e.rotation = c->shiftDegree;
         e.x = c->xGrid;
         e.y = c->yGrid;
-        for (size_t k = 0; k < 6 && k < c->pieList.size(); ++k) e.degrees[k] = c->pieList[k]->pieTotalDegree;
+        for (size_t k = 0; k < e.degrees.size() && k < c->pieList.size(); ++k) e.degrees[k] = c->pieList[k]->pieTotalDegree;
         code += "," + levelCodeToken(e);
     }
     return code;

@@ -1,5 +1,6 @@
 // The level set-up: board arrays, grid graph, cakes from a level code (or the
 // authored cakes), orders, day label and the first customers.
+#include <array>
 #include <cmath>
 
 #include "engine/Game.h"
@@ -75,7 +76,7 @@ void GameManager::buildFromCode(const std::string& code) {
         log().write("level code refused: " + read.error);
         return;
     }
-    float totals[6] = {0, 0, 0, 0, 0, 0};
+    std::array<float, pies::kCount> totals{};
     for (const CakeEntry& e : read.cakes) {
         if (!cakeTemplate) break;
         GameObject* obj = cakeTemplate(scene());
@@ -87,12 +88,12 @@ void GameManager::buildFromCode(const std::string& code) {
         cake->xGrid = e.x;
         cake->yGrid = e.y;
         cake->shiftDegree = e.rotation;
-        for (size_t k = 0; k < 6 && k < cake->pieList.size(); ++k) cake->pieList[k]->pieTotalDegree = e.degrees[k];
+        for (size_t k = 0; k < e.degrees.size() && k < cake->pieList.size(); ++k) cake->pieList[k]->pieTotalDegree = e.degrees[k];
         obj->setParent(cakeContainer, true);
         obj->localEuler = {-90, 0, 0};
-        for (size_t k = 0; k < 6; ++k) totals[k] += e.degrees[k];
+        for (size_t k = 0; k < totals.size(); ++k) totals[k] += e.degrees[k];
     }
-    for (int k = 0; k < 6; ++k) addTask(static_cast<int>(totals[k]), k);
+    for (int k = 0; k < pies::kCount; ++k) addTask(static_cast<int>(totals[static_cast<size_t>(k)]), k);
 }
 
 void GameManager::takeAuthoredCakes() {

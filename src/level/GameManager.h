@@ -8,11 +8,13 @@
 
 #include "cake/Cake.h"
 #include "engine/Components.h"
+#include "engine/Input.h"
 #include "engine/Routine.h"
 #include "engine/Signal.h"
 #include "interaction/PathFinding.h"
 #include "level/Board.h"
 #include "merge/MergeEntry.h"
+#include "rules/Rules.h"
 
 namespace dulcora {
 
@@ -38,6 +40,9 @@ public:
     std::vector<int> availableCakes4Editor{0, 1, 2, 3, 4, 5};
     int totalCake4Editor = 1;
     bool isDragMode = false;
+    // Both at once (a touch screen's input): a press that moves past a few
+    // pixels drags the cake, a press that lifts in place is a tap.
+    bool isDragAndTap = false;
     bool taskShuffle = true;
     bool mergeControl = true;
 
@@ -56,8 +61,8 @@ public:
     eng::GameObject* cakeContainer = nullptr;
     eng::Template cakeTemplate;
     eng::Template line;
-    int GraphWidth = 4;
-    int GraphHeight = 6;
+    int GraphWidth = rules::kBoardWidth;
+    int GraphHeight = rules::kBoardHeight;
     eng::Vec2 selection_0{-1, -1};
     std::vector<eng::Template> particleList;  // flying slice per pie type
     eng::Button* refreshButton = nullptr;
@@ -70,7 +75,7 @@ public:
     dulcora::warning* warning = nullptr;
     bool levelFinished = false;
     bool needAutoCheck = false;
-    std::vector<MergeRecord> lastMoveMergeList;
+    rules::ProposalLog lastMoveMergeList;  // the automatic check's proposal keys
     int dragX = -1;
     int dragY = -1;
     float dist = 0;
@@ -102,8 +107,13 @@ public:
     void setCakeObject(int x, int y, eng::GameObject* cake) { board_.setCakeObject(x, y, cake); }
     bool onBoard(int x, int y) const { return x >= 0 && y >= 0 && x < GraphWidth && y < GraphHeight; }
     std::vector<Cake*> cakes() const;  // the cake container's children, in order
+    // The board as the rules see it now: every cake on its cell, as it stands,
+    // numbered by its place among the cake container's children; the orders and
+    // how many are served.
+    rules::Board rulesBoard() const;
 
-    // Input and selection.
+    // Input and selection. A tap on cell (x, y), from the pointer or the keyboard's cursor.
+    void tapCell(int x, int y);
     void selectFirstOne(int x, int y);
     void releaseSelected(int x, int y);
     void selectsecondOne(int x, int y);
@@ -167,13 +177,18 @@ private:
     Cake* receiverOf(const MergeEntry& e) const { return cakeAt(e.receiverX(), e.receiverY()); }
 
     bool inTransfer(const Cake* c) const;
+    // Drag and tap: a press held on a cake becomes a drag once it moves far enough.
+    void dragOnceMoved(const eng::InputState& in);
+
+    int pressX_ = -1, pressY_ = -1;  // the cake pressed and still held; -1 when none
+    eng::Vec2 pressAt_;
 
     Board board_;
     std::vector<const Cake*> inTransfer_;
     bool deliveryInFlight_ = false;  // one delivery per order, even with two full cakes about
 };
 
-// One of its slots holds 360 degrees: a whole cake, marked full or not yet.
-bool holdsWholeCake(const Cake& c);
+// A cake as the rules see it: its slots, rotation, state and whether it is full.
+rules::Plate plateOf(const Cake& c);
 
 }  // namespace dulcora

@@ -15,7 +15,7 @@ namespace {
 using levelcode::fieldName;
 using levelcode::split;
 
-constexpr int kFields = 10;
+constexpr int kFields = kLevelCodeFields;
 constexpr std::size_t kShown = 60;
 
 std::string shown(std::string_view s) {
@@ -42,7 +42,7 @@ std::vector<LevelBreach> checkLevelCode(std::string_view code, int w, int h) {
     std::vector<LevelBreach> out;
     const std::vector<std::string_view> tokens = split(code, ',');
     std::map<std::pair<long long, long long>, int> takenBy;
-    std::array<long long, 6> totals{};
+    std::array<long long, pies::kCount> totals{};
     for (std::size_t t = 1; t < tokens.size(); ++t) {
         const int index = static_cast<int>(t);
         const std::string text = shown(tokens[t]);
@@ -55,7 +55,7 @@ std::vector<LevelBreach> checkLevelCode(std::string_view code, int w, int h) {
         }
         const std::vector<std::string_view> fields = split(tokens[t], '_');
         if (fields.size() < static_cast<std::size_t>(kFields))
-            breach("", "has " + std::to_string(fields.size()) + " of the 10 fields");
+            breach("", "has " + std::to_string(fields.size()) + " of the " + std::to_string(kFields) + " fields");
         std::array<long long, kFields> v{};
         std::array<bool, kFields> ok{};
         for (int f = 0; f < kFields && f < static_cast<int>(fields.size()); ++f) {
@@ -76,7 +76,7 @@ std::vector<LevelBreach> checkLevelCode(std::string_view code, int w, int h) {
         }
         long long plate = 0;
         bool amountsOk = true;
-        for (int k = 0; k < 6; ++k) {
+        for (int k = 0; k < pies::kCount; ++k) {
             const std::size_t f = static_cast<std::size_t>(4 + k);
             if (!ok[f]) {
                 amountsOk = false;
@@ -91,9 +91,9 @@ std::vector<LevelBreach> checkLevelCode(std::string_view code, int w, int h) {
             totals[static_cast<std::size_t>(k)] += v[f];
         }
         if (amountsOk && plate > 360)
-            breach("degrees of pie types 0 to 5", "the plate holds " + std::to_string(plate) + " degrees, more than 360");
+            breach(kAllDegreesField, "the plate holds " + std::to_string(plate) + " degrees, more than 360");
     }
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < pies::kCount; ++k) {
         const long long total = totals[static_cast<std::size_t>(k)];
         if (total % 360 != 0)
             out.push_back({0, "", "", "pie type " + std::to_string(k) + " totals " + std::to_string(total) +
@@ -137,7 +137,9 @@ std::vector<std::string> checkBuiltInLevel(int position) {
     if (tokens[0] != "0") out.push_back("the header is \"" + shown(tokens[0]) + "\", not \"0\"");
     for (std::size_t t = 1; t < tokens.size(); ++t) {
         const auto fields = split(tokens[t], '_');
-        if (fields.size() != 10) out.push_back("token " + std::to_string(t) + " has " + std::to_string(fields.size()) + " fields, not 10");
+        if (fields.size() != static_cast<std::size_t>(kFields))
+            out.push_back("token " + std::to_string(t) + " has " + std::to_string(fields.size()) + " fields, not " +
+                          std::to_string(kFields));
         if (!fields.empty() && fields[0] != "0") out.push_back("token " + std::to_string(t) + " field reserved is not \"0\"");
     }
     auto read = readLevelCode(code, kBoardWidth, kBoardHeight);
@@ -147,7 +149,7 @@ std::vector<std::string> checkBuiltInLevel(int position) {
     }
     const LevelSummary& row = rows[static_cast<std::size_t>(position)];
     constexpr int kRotations[] = {-120, -60, 0, 60, 120, 180, 240, 300};
-    std::array<float, 6> totals{};
+    std::array<float, pies::kCount> totals{};
     int empty = 0;
     for (std::size_t i = 0; i < read.cakes.size(); ++i) {
         const CakeEntry& c = read.cakes[i];
@@ -155,7 +157,7 @@ std::vector<std::string> checkBuiltInLevel(int position) {
         if (std::find(std::begin(kRotations), std::end(kRotations), static_cast<int>(c.rotation)) == std::end(kRotations))
             out.push_back(at + "rotation " + floatText(c.rotation) + " is not one of -120, -60, 0, 60, 120, 180, 240, 300");
         int types = 0;
-        for (int k = 0; k < 6; ++k) {
+        for (int k = 0; k < pies::kCount; ++k) {
             const float d = c.degrees[static_cast<std::size_t>(k)];
             totals[static_cast<std::size_t>(k)] += d;
             if (d > 0) ++types;
@@ -168,7 +170,7 @@ std::vector<std::string> checkBuiltInLevel(int position) {
         out.push_back(std::to_string(read.cakes.size()) + " cakes, the summary says " + std::to_string(row.cakes));
     if (empty != row.emptyPlates)
         out.push_back(std::to_string(empty) + " empty plates, the summary says " + std::to_string(row.emptyPlates));
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < pies::kCount; ++k) {
         const float want = 360.0f * static_cast<float>(row.orders[static_cast<std::size_t>(k)]);
         if (totals[static_cast<std::size_t>(k)] != want)
             out.push_back("pie type " + std::to_string(k) + " totals " + floatText(totals[static_cast<std::size_t>(k)]) +

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cake/PieTypes.h"
+
 namespace dulcora {
 
 struct LevelBreach {
@@ -25,7 +27,7 @@ std::vector<LevelBreach> checkLevelCode(std::string_view code, int graphWidth, i
 struct LevelSummary {
     int cakes = 0;
     int emptyPlates = 0;
-    std::array<int, 6> orders{};  // whole cakes per pie type
+    std::array<int, pies::kCount> orders{};  // whole cakes per pie type
 };
 const std::vector<LevelSummary>& builtInLevelSummary();
 

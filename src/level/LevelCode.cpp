@@ -61,7 +61,7 @@ using levelcode::split;
 using levelcode::WholeNumber;
 
 
-constexpr int kFieldCount = 10;
+constexpr int kFieldCount = kLevelCodeFields;
 constexpr int kFullPlate = 360;
 constexpr int kSlice = 60;
 // Bad input is quoted in short, escaped excerpts: a pasted code cannot flood the log.
@@ -141,7 +141,7 @@ LevelCodeReadResult readLevelCode(std::string_view code, int graphWidth, int gra
         }
 
         int plate = 0;
-        for (int k = 0; k < 6; ++k) {
+        for (int k = 0; k < pies::kCount; ++k) {
             int amount = values[4 + k];
             if (amount < 0 || amount > kFullPlate || amount % kSlice != 0) {
                 return refused(tokenError(t, token, fieldName(4 + k),
@@ -151,7 +151,7 @@ LevelCodeReadResult readLevelCode(std::string_view code, int graphWidth, int gra
             cake.degrees[static_cast<std::size_t>(k)] = static_cast<float>(amount);
         }
         if (plate > kFullPlate) {
-            return refused(tokenError(t, token, "degrees of pie types 0 to 5",
+            return refused(tokenError(t, token, kAllDegreesField,
                                       "the plate holds " + std::to_string(plate) +
                                           " degrees, more than 360"));
         }

@@ -7,13 +7,20 @@
 #include <string_view>
 #include <vector>
 
+#include "cake/PieTypes.h"
+
 namespace dulcora {
+
+// Fields of a cake's token: four, then one per pie type.
+inline constexpr int kLevelCodeFields = 4 + pies::kCount;
+// The name a breach of the plate's whole amount is reported under.
+inline const std::string kAllDegreesField = "degrees of pie types 0 to " + std::to_string(pies::kCount - 1);
 
 struct CakeEntry {
     float rotation = 0;
     int x = 0;
     int y = 0;
-    std::array<float, 6> degrees{};
+    std::array<float, pies::kCount> degrees{};
 };
 
 struct LevelCodeReadResult {

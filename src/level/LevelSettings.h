@@ -3,17 +3,20 @@
 // level screen loads. The session keeps them, so a restart keeps them too.
 #include <string>
 
+#include "rules/Rules.h"
+
 namespace dulcora {
 
 // The board every front end plays on unless a caller asks for another.
-inline constexpr int kBoardWidth = 4;
-inline constexpr int kBoardHeight = 6;
+inline constexpr int kBoardWidth = rules::kBoardWidth;
+inline constexpr int kBoardHeight = rules::kBoardHeight;
 
 struct LevelScreenSettings {
     int width = kBoardWidth;
     int height = kBoardHeight;
     std::string levelString;
     bool isDragMode = false;
+    bool isDragAndTap = false;  // drag or tap, told apart by how far the press moves
     bool taskShuffle = true;
     bool mergeControl = true;
     int totalCake4Editor = 1;

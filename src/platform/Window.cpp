@@ -37,15 +37,27 @@ std::string noDisplay(const std::string& why) {
     return text + ")";
 }
 
-// The game's names for the keys it listens to: letters as capitals.
+// The game's names for the keys it listens to: letters as capitals, and the
+// keyboard cursor's keys by the names runner scripts use.
 std::string keyName(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return std::string(1, static_cast<char>('A' + (k - SDLK_a)));
-    return {};
+    switch (k) {
+        case SDLK_LEFT: return "Left";
+        case SDLK_RIGHT: return "Right";
+        case SDLK_UP: return "Up";
+        case SDLK_DOWN: return "Down";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return "Return";
+        case SDLK_SPACE: return "Space";
+        case SDLK_TAB: return "Tab";
+        default: return {};
+    }
 }
 
 }  // namespace
 
-std::unique_ptr<Window> Window::open(const std::string& title, int width, int height, std::string* error) {
+std::unique_ptr<Window> Window::open(const std::string& title, int width, int height, std::string* error,
+                                     const WindowPlace* start) {
     auto fail = [error](const std::string& why) {
         if (error) *error = why;
         return nullptr;
@@ -63,8 +75,10 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
     // choice stands (it falls back to a texture where there is no other way).
     if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "x11")
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    const Uint32 fullscreen = start ? w->startAt(*start, width, height, x, y) : 0;
+    w->window_ = SDL_CreateWindow(title.c_str(), x, y, width, height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);
     if (!w->window_) return fail(std::string("the window did not open: ") + SDL_GetError());
     if (!SDL_GetWindowSurface(w->window_)) return fail(std::string("no framebuffer for the window: ") + SDL_GetError());
     std::string why;
@@ -180,6 +194,10 @@ void Window::translate(const SDL_Event& e, eng::Input& input, WindowEvents& out)
                 out.quit = true;
                 break;
             }
+            if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
+                toggleFullscreen();
+                break;
+            }
             if (std::string name = keyName(k); !name.empty()) hand(input, {Kind::Key, {}, std::move(name)});
             break;
         }
@@ -229,6 +247,52 @@ bool Window::present() {
         SDL_BlitScaled(frame, nullptr, screen, &dst);
     }
     return SDL_UpdateWindowSurface(window_) == 0;
+}
+
+WindowPlace Window::place() const {
+    if (fullscreen()) {
+        WindowPlace p = windowed_;
+        p.fullscreen = true;
+        return p;
+    }
+    WindowPlace p;
+    SDL_GetWindowSize(window_, &p.width, &p.height);
+    SDL_GetWindowPosition(window_, &p.x, &p.y);
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+        p.x -= left;
+        p.y -= top;
+    }
+    p.placed = true;
+    return p;
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void Window::toggleFullscreen() {
+    if (!fullscreen()) windowed_ = place();
+    SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+Uint32 Window::startAt(const WindowPlace& p, int& width, int& height, int& x, int& y) {
+    windowed_ = p;
+    if (p.width > 0 && p.height > 0) {
+        width = p.width;
+        height = p.height;
+    }
+    if (p.placed) {
+        // Only where its middle lands on a display that is still there.
+        const SDL_Point middle{p.x + width / 2, p.y + height / 2};
+        for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+            SDL_Rect bounds;
+            if (SDL_GetDisplayUsableBounds(d, &bounds) == 0 && SDL_PointInRect(&middle, &bounds)) {
+                x = p.x;
+                y = p.y;
+                break;
+            }
+        }
+    }
+    return p.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 
 #include "engine/Input.h"
 #include "platform/Canvas.h"
+#include "platform/WindowPlace.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -34,8 +35,10 @@ class Window {
 public:
     // Null on failure, with the reason in *error: no display, no window, no
     // renderer. Starts SDL's video itself and ends it when closed.
+    // With `start`, the window opens at its size and place (a place off every
+    // display is left to the desktop), full screen when it was left so.
     static std::unique_ptr<Window> open(const std::string& title, int width, int height,
-                                        std::string* error = nullptr);
+                                        std::string* error = nullptr, const WindowPlace* start = nullptr);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -63,6 +66,16 @@ public:
     std::function<void(const InputEvent&)> onInput;
 
     void showSystemCursor(bool shown);
+
+    // F11 and Alt+Enter: full screen at the desktop's own size, and back to
+    // the window as it was.
+    void toggleFullscreen();
+    bool fullscreen() const;
+    // The window's size and place as they are kept (its windowed size and
+    // place while full screen); the place is its frame's corner, as a window
+    // manager places a new window.
+    WindowPlace place() const;
+
     // The window's size in drawing pixels (more than its size on a high-density screen).
     void drawingSize(int& w, int& h) const;
     // A window position (SDL's window coordinates) in canvas pixels.
@@ -72,6 +85,8 @@ private:
     Window() = default;
     void translate(const SDL_Event& e, eng::Input& input, WindowEvents& out);
     void hand(eng::Input& input, InputEvent event);
+    // The size, place and full-screen flag of a window opened as `place` was left.
+    uint32_t startAt(const WindowPlace& place, int& width, int& height, int& x, int& y);
     struct Box {
         float x, y, w, h;
     };
@@ -83,6 +98,7 @@ private:
     bool videoStarted_ = false;
     bool fingerDown_ = false;  // the first finger on the screen is the pointer
     long long finger_ = 0;
+    WindowPlace windowed_;  // the window before it went full screen
 };
 
 // Whether a display could be there at all, before SDL goes looking (its

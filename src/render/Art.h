@@ -4,6 +4,7 @@
 // a Pen whose frame the caller has placed.
 #include <string>
 
+#include "engine/Visual.h"
 #include "render/Pen.h"
 
 namespace render::art {
@@ -22,7 +23,7 @@ struct Pose {
     std::string state;   // an animation state ("idle", "walk", "hello_2", ...); empty when still
     double time = 0;     // seconds in that state
     float facing = 0;    // -1 turned to its left on screen, 0 facing the viewer, 1 to its right
-    int style = 0;       // the picture's variant
+    int variant = 0;     // the picture's variant
 };
 
 // Draws picture `name` into `pen`, whose frame is the picture's own pixels
@@ -36,7 +37,7 @@ bool pictureMoves(const std::string& name, const Pose& pose);
 // A pie wedge or ring wedge of a pie type with its topping pattern, in a frame
 // where angles follow Shapes' convention; `start` and `sweep` in degrees.
 struct WedgeLook {
-    int style = 0;  // the pie type 0..5, or an ornament number (100 and up)
+    eng::Look shows;  // a pie type, or an ornament (an arrow head, the ring's cream layer)
     Rgba colour;
     float radius = 0.5f, innerRadius = 0;
     float start = -90, sweep = -60;
@@ -50,16 +51,12 @@ struct WedgeLook {
 };
 void wedge(Pen& pen, const WedgeLook& look);
 
-// Rectangles with a style: 0 plain, 1 speech bubble with a tail, 2 parquet,
-// 3 carpet with a gold border, 4 wooden counter, 5 floorboards, 6 shelf,
-// 7 window, 8 striped wallpaper, 9 awning, 10 a tray's rim only, 11 a ribbon
-// banner with stars, 12 a shop door in its frame, 13 the ribbon banner bare,
-// for a title, 14 a round wall clock. The rectangle is centred on the origin, y down; patterns
-// skip what lies outside pen.view().
-void panel(Pen& pen, int style, float width, float height, float corner, Rgba colour);
+// A rectangle drawn as one of the decorated panels (eng::Panel), centred on the
+// origin, y down; patterns skip what lies outside pen.view().
+void panel(Pen& pen, eng::Panel surface, float width, float height, float corner, Rgba colour);
 
 // A burst of coins and sparkles at `age` seconds of a `duration`-second play,
-// filling a box of `width` x `height` around the origin, y down.
-void burst(Pen& pen, int style, double age, float duration, float width, float height, Rgba colour);
+// filling a box of `width` x `height` around the origin, y down; variant 1 is a smaller one.
+void burst(Pen& pen, int variant, double age, float duration, float width, float height, Rgba colour);
 
 }  // namespace render::art

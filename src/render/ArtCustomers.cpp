@@ -129,7 +129,7 @@ Posture livelyPosture(const Pose& pose) {
         p.mouth = Mouth::Grin;
         p.hearts = static_cast<float>(std::fmod(t, 1.6) / 1.6);
     }
-    if (p.eyes == Eyes::Open && blinking(t, pose.style)) p.eyes = Eyes::Closed;
+    if (p.eyes == Eyes::Open && blinking(t, pose.variant)) p.eyes = Eyes::Closed;
     if (pose.facing != 0) p.look = 1;
     return p;
 }
@@ -313,10 +313,10 @@ void face(Pen& pen, const Character& ch, Point head, const Posture& p) {
 bool customerMoves(const Pose& pose) { return !waiting(pose.state) || pose.time < kSettleAt + kSettleLength; }
 
 void paintCustomer(Pen& pen, const std::string& name, const Pose& pose) {
-    const int who = name.size() > 9 ? name.back() - '0' : pose.style;
+    const int who = name.size() > 9 ? name.back() - '0' : pose.variant;
     const Character& ch = character(who);
     Pose own = pose;
-    own.style = who;
+    own.variant = who;
     const Posture p = posture(own);
     const float cx = 120;
     const float y0 = p.bob;  // everything above the feet rides on the bob

@@ -176,7 +176,7 @@ void paintIcon(Pen& pen, const std::string& name, const Pose&) {
     else if (name == "ui/next") nextIcon(pen);
 }
 
-void paintHand(Pen& pen, const std::string&, const Pose& pose) { hand(pen, pose.style == 1 ? 1 : 0); }
+void paintHand(Pen& pen, const std::string&, const Pose& pose) { hand(pen, pose.variant == 1 ? 1 : 0); }
 
 // The click effect: a gold ring that opens and fades while its animation plays "clicked".
 namespace {

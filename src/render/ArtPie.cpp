@@ -2,9 +2,11 @@
 // two types are told apart by colour alone: raspberry with a cream swirl,
 // lemon with sugar dots, blueberry with a lattice, pistachio with crumble,
 // the chocolate ring with its cream layer, and orange drawn as a citrus slice.
+// Which type has which form and topping is the list in cake/PieTypes.h.
 #include <algorithm>
 #include <cmath>
 
+#include "cake/PieTypes.h"
 #include "render/Art.h"
 
 namespace render::art {
@@ -20,10 +22,13 @@ Point offset(Point p, Point d) { return {p.x + d.x, p.y + d.y}; }
 const Rgba kCream = rgb(255, 246, 228);
 const Rgba kCreamShade = rgb(240, 222, 198);
 
+using dulcora::pies::Form;
+using dulcora::pies::Topping;
+
 // Decoration of one 60-degree slice whose middle is at angle `mid`.
-void topping(Pen& pen, int type, float R, float mid, Rgba colour) {
+void topping(Pen& pen, Topping type, float R, float mid, Rgba colour) {
     switch (type) {
-        case 0: {  // raspberry: a swirl of cream with a berry on top, near the rim
+        case Topping::CreamSwirl: {  // raspberry: a swirl of cream with a berry on top, near the rim
             const Point c = at(0.7f * R, mid);
             pen.circle(c, 0.15f * R, kCreamShade);
             pen.circle(offset(c, {-0.012f * R, -0.015f * R}), 0.125f * R, kCream);
@@ -35,7 +40,7 @@ void topping(Pen& pen, int type, float R, float mid, Rgba colour) {
             pen.circle(at(0.28f * R, mid - 12), 0.025f * R, shade(colour, -0.3f));
             break;
         }
-        case 1: {  // lemon: sugar dots scattered over the curd
+        case Topping::SugarDots: {  // lemon: sugar dots scattered over the curd
             const Rgba dot = rgb(255, 252, 235);
             const float spots[][3] = {{0.26f, 12, 0.038f}, {0.3f, -14, 0.032f}, {0.6f, 17, 0.045f},
                                       {0.63f, -19, 0.04f}, {0.74f, 0, 0.05f},   {0.58f, 1, 0.028f}};
@@ -43,7 +48,7 @@ void topping(Pen& pen, int type, float R, float mid, Rgba colour) {
             pen.circle(at(0.74f * R, mid), 0.022f * R, shade(colour, -0.25f));
             break;
         }
-        case 2: {  // blueberry: two lattice strips across the slice, berries at the rim
+        case Topping::Lattice: {  // blueberry: two lattice strips across the slice, berries at the rim
             const Rgba strip = rgb(232, 206, 160);
             for (float d : {0.3f, 0.64f}) {
                 // a strip square to the slice's middle meets both cut edges at d / cos 30
@@ -56,7 +61,7 @@ void topping(Pen& pen, int type, float R, float mid, Rgba colour) {
             pen.circle(at(0.47f * R, mid + 20), 0.035f * R, shade(colour, -0.4f));
             break;
         }
-        case 3: {  // pistachio: crumble, little lumps of nut and biscuit
+        case Topping::Crumble: {  // pistachio: crumble, little lumps of nut and biscuit
             const Rgba crumbA = rgb(236, 226, 178), crumbB = shade(colour, -0.3f);
             const float lumps[][4] = {{0.7f, 0, 0.06f, 0},  {0.62f, 16, 0.05f, 1}, {0.66f, -17, 0.055f, 0},
                                       {0.78f, 11, 0.04f, 1}, {0.77f, -9, 0.045f, 0}, {0.27f, 9, 0.04f, 0},
@@ -71,7 +76,7 @@ void topping(Pen& pen, int type, float R, float mid, Rgba colour) {
             }
             break;
         }
-        case 4: {  // chocolate: chips on the outer band
+        case Topping::Chips: {  // chocolate: chips on the outer band
             pen.circle(at(0.9f * R, mid + 14), 0.03f * R, shade(colour, -0.45f));
             pen.circle(at(0.88f * R, mid - 12), 0.028f * R, shade(colour, -0.45f));
             pen.circle(at(0.5f * R, mid + 18), 0.026f * R, shade(colour, -0.45f));
@@ -105,9 +110,10 @@ void citrus(Pen& pen, float R, float start, float sweep, Rgba colour, int layer)
 
 void wedge(Pen& pen, const WedgeLook& w) {
     const float R = w.radius;
-    if (w.style >= 100) {
+    const eng::Look::Kind kind = w.shows.kind();
+    if (kind == eng::Look::Kind::ArrowHead || kind == eng::Look::Kind::CreamLayer) {
         if (w.layer > 0) return;  // ornaments come in one layer
-        if (w.style == 104) {
+        if (kind == eng::Look::Kind::CreamLayer) {
             // the cream layer of the chocolate ring
             pen.ring({0, 0}, w.innerRadius, R, w.start, w.sweep, w.fillet, w.colour);
             const float mid = 0.5f * (w.innerRadius + R);
@@ -123,17 +129,17 @@ void wedge(Pen& pen, const WedgeLook& w) {
         pen.polygon({tip, back, r}, w.colour);
         return;
     }
-    const int type = std::clamp(w.style, 0, 5);
+    const dulcora::pies::PieKind& type = dulcora::pies::kind(w.shows.pieType());
     const bool whole = std::fabs(w.sweep) >= 359.5f;
     const int slices = std::max(1, static_cast<int>(std::lround(std::fabs(w.sweep) / 60.0f)));
     const float each = w.sweep / static_cast<float>(slices);
     const int layer = w.layer;
     auto in = [layer](int l) { return layer < 0 || layer == l; };
-    if (type == 5) {
+    if (type.form == Form::Citrus) {
         citrus(pen, R, w.start, w.sweep, w.colour, layer);
         return;
     }
-    if (type == 4 || w.ring) {
+    if (type.form == Form::Ring || w.ring) {
         const float inner = w.ring ? w.innerRadius : 0.42f * R;
         if (in(0)) pen.ring({0, 0}, inner, R, w.start, w.sweep, w.fillet, shade(w.colour, -0.3f));
         if (in(1)) pen.ring({0, 0}, inner, 0.94f * R, w.start, w.sweep, w.fillet, w.colour);
@@ -142,7 +148,7 @@ void wedge(Pen& pen, const WedgeLook& w) {
             pen.ring({0, 0}, 0.6f * R, 0.8f * R, w.start, w.sweep, 0, rgb(250, 242, 225));
         }
         if (in(2))
-            for (int k = 0; k < slices; ++k) topping(pen, 4, R, w.start + each * (static_cast<float>(k) + 0.5f), w.colour);
+            for (int k = 0; k < slices; ++k) topping(pen, type.topping, R, w.start + each * (static_cast<float>(k) + 0.5f), w.colour);
         return;
     }
     // crust, then the filling inside it
@@ -150,7 +156,7 @@ void wedge(Pen& pen, const WedgeLook& w) {
     if (in(0)) pen.wedge({0, 0}, R, w.start, w.sweep, w.fillet, crust);
     if (in(1)) pen.wedge({0, 0}, 0.86f * R, w.start, w.sweep, whole ? 0 : w.fillet, w.colour);
     if (in(2))
-        for (int k = 0; k < slices; ++k) topping(pen, type, R, w.start + each * (static_cast<float>(k) + 0.5f), w.colour);
+        for (int k = 0; k < slices; ++k) topping(pen, type.topping, R, w.start + each * (static_cast<float>(k) + 0.5f), w.colour);
 }
 
 }  // namespace render::art

@@ -262,30 +262,30 @@ void ribbon(Pen& pen, float w, float h, Rgba colour, bool stars) {
 
 }  // namespace
 
-void panel(Pen& pen, int style, float w, float h, float corner, Rgba colour) {
-    switch (style) {
-        case 1: bubble(pen, w, h, corner, colour); break;
-        case 2: parquet(pen, w, h, colour); break;
-        case 3: carpet(pen, w, h, corner, colour); break;
-        case 4: counter(pen, w, h, colour); break;
-        case 5: floorboards(pen, w, h, colour); break;
-        case 6: shelf(pen, w, h, colour); break;
-        case 7: window(pen, w, h, corner, colour); break;
-        case 8: wallpaper(pen, w, h, colour); break;
-        case 9: awning(pen, w, h, colour); break;
-        case 10: trayFrame(pen, w, h, corner, colour); break;
-        case 11: ribbon(pen, w, h, colour, true); break;
-        case 12: door(pen, w, h, colour); break;
-        case 13: ribbon(pen, w, h, colour, false); break;
-        case 14: clock(pen, w, h, colour); break;
+void panel(Pen& pen, eng::Panel surface, float w, float h, float corner, Rgba colour) {
+    switch (surface) {
+        case eng::Panel::Bubble: bubble(pen, w, h, corner, colour); break;
+        case eng::Panel::Parquet: parquet(pen, w, h, colour); break;
+        case eng::Panel::Carpet: carpet(pen, w, h, corner, colour); break;
+        case eng::Panel::Counter: counter(pen, w, h, colour); break;
+        case eng::Panel::Floorboards: floorboards(pen, w, h, colour); break;
+        case eng::Panel::Shelf: shelf(pen, w, h, colour); break;
+        case eng::Panel::Window: window(pen, w, h, corner, colour); break;
+        case eng::Panel::Wallpaper: wallpaper(pen, w, h, colour); break;
+        case eng::Panel::Awning: awning(pen, w, h, colour); break;
+        case eng::Panel::TrayRim: trayFrame(pen, w, h, corner, colour); break;
+        case eng::Panel::Banner: ribbon(pen, w, h, colour, true); break;
+        case eng::Panel::Door: door(pen, w, h, colour); break;
+        case eng::Panel::TitleBanner: ribbon(pen, w, h, colour, false); break;
+        case eng::Panel::Clock: clock(pen, w, h, colour); break;
         default: pen.rect(-w / 2, -h / 2, w, h, colour, corner); break;
     }
 }
 
-void burst(Pen& pen, int style, double age, float duration, float width, float height, Rgba colour) {
+void burst(Pen& pen, int variant, double age, float duration, float width, float height, Rgba colour) {
     const float t = duration > 0 ? std::clamp(static_cast<float>(age / duration), 0.0f, 1.0f) : 1.0f;
     const float fade = t < 0.7f ? 1.0f : 1.0f - (t - 0.7f) / 0.3f;
-    const int count = style == 1 ? 16 : 28;
+    const int count = variant == 1 ? 16 : 28;
     const Rgba coin = colour, coinEdge = shade(colour, -0.3f), shine = rgb(255, 255, 240);
     for (int i = 0; i < count; ++i) {
         const float a = hash01(static_cast<uint32_t>(i * 7 + 1)) * 360.0f;

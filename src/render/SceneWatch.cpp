@@ -69,7 +69,7 @@ void addVisual(Digest& d, const eng::Visual& v) {
     d.add(v.fontSize);
     d.add(v.picture);
     d.add(v.fillAmount);
-    d.add(v.style);
+    d.add(v.look.word());
     d.add(v.sortOrder);
     d.add(v.screenSpace);
     d.add(v.billboard);

@@ -10,7 +10,7 @@ eng::GameObject* addHandPicture(eng::Scene& s, eng::GameObject* root, const char
     eng::GameObject* h =
         shapeObject(s, name, root, eng::Shape::Picture, palette::white, {1.45f, 1.7f}, {0.58f, -0.69f, 0});
     h->visual.picture = "hand";
-    h->visual.style = frame;
+    h->visual.look = eng::Look::variant(frame);
     return h;
 }
 

@@ -12,6 +12,7 @@
 #include "overlays/warning.h"
 #include "scenes/Build.h"
 #include "scenes/CursorLayer.h"
+#include "scenes/KeyCursorLayer.h"
 #include "scenes/StepTray.h"
 #include "scenes/Palette.h"
 #include "scenes/RoomFit.h"
@@ -54,11 +55,11 @@ void buildWedgeLook(GameObject* wedge, int pieType, float radius) {
     eng::Visual& v = wedge->visual;
     v.plane = eng::Plane::XZ;
     v.color = palette::pie(pieType);
-    v.style = pieType;
+    v.look = eng::Look::pie(pieType);
     v.radius = radius;
     v.angle = 60;
     v.fillet = Pie::kWedgeFillet;
-    if (pieType == 4) {
+    if (pies::kind(pieType).form == pies::Form::Ring) {
         v.shape = Shape::RingWedge;
         v.innerRadius = radius * 0.42f;
     } else {
@@ -71,25 +72,25 @@ GameObject* makeCake(Scene& s) {
     // Parts first, so the cake finds them when it wakes.
     // Everything drawn for the plate hangs under the dish, so an emptied cake
     // shrinks away whole and its cell looks as free as it is. Parts covered by
-    // the ones above are drawn as rings (style 1), so a board of plates paints
+    // the ones above are drawn as rings, so a board of plates paints
     // each pixel about once. The shadow falls a little down and right, and even
     // a pulsing plate keeps inside the tray's rim.
     GameObject* dish = plateShape(s, "dish", root, Shape::Circle, palette::plate, 0.82f, 0.0f);
-    dish->visual.style = 1;
+    dish->visual.look = eng::Look::ring();
     dish->visual.innerRadius = 0.72f;
     GameObject* shadow = plateShape(s, "shadow", dish, Shape::Circle, palette::shadow, 0.84f, -0.04f);
     shadow->localPosition = {0.03f, -0.04f, -0.06f};
-    shadow->visual.style = 1;
+    shadow->visual.look = eng::Look::ring();
     shadow->visual.innerRadius = 0.7f;
     GameObject* cup = plateShape(s, "cup", dish, Shape::Circle, palette::plateRim, 0.86f, -0.02f);
-    cup->visual.style = 1;
+    cup->visual.look = eng::Look::ring();
     cup->visual.innerRadius = 0.79f;
     // The well pulses with the dish when the cake is picked.
     plateShape(s, "well", dish, Shape::Circle, palette::plateWell, 0.74f, 0.01f);
     auto marker = [&](const char* name, float x, float z, float turn) {
         GameObject* m = plateShape(s, name, root, Shape::Wedge, palette::gold, 0.28f, 0.12f);
         m->visual.angle = 50;
-        m->visual.style = 100;  // an arrow head
+        m->visual.look = eng::Look::arrowHead();
         m->localPosition = {x, 0.12f, z};
         m->localEuler = {0, turn, 0};
         m->setActive(false);
@@ -102,14 +103,14 @@ GameObject* makeCake(Scene& s) {
     GameObject* down = marker("down", 0, -0.9f, 205);
     GameObject* left = marker("left", 0.9f, 0, 115);
     std::vector<Pie*> pies;
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < pies::kCount; ++k) {
         GameObject* slot = s.createObject("pie_" + std::to_string(k), root);
         slot->localPosition = {0, 0.05f, 0};
         for (int w = 0; w < 6; ++w) {
             GameObject* wedge = s.createObject("wedge_" + std::to_string(w), slot);
             wedge->localEuler = {0, -60.0f * static_cast<float>(w), 0};
             buildWedgeLook(wedge, k, kPieRadius);
-            if (k == 4) {
+            if (pies::kind(k).form == pies::Form::Ring) {
                 // The ring type's inner layer, narrower and turned a little until the cake is full.
                 GameObject* inner = s.createObject("inner", wedge);
                 inner->visual = wedge->visual;
@@ -117,7 +118,7 @@ GameObject* makeCake(Scene& s) {
                 inner->visual.radius = kPieRadius * 0.8f;
                 inner->visual.innerRadius = kPieRadius * 0.6f;
                 inner->visual.angle = 50;
-                inner->visual.style = 104;
+                inner->visual.look = eng::Look::creamLayer();
                 inner->localPosition = {0, 0.01f, 0};
                 inner->localEuler = {0, -5, 0};
             }
@@ -167,7 +168,7 @@ GameObject* makeCustomer(Scene& s) {
         GameObject* f = shapeObject(s, "character_" + std::to_string(k), body, Shape::Picture, palette::white,
                                     {2.3f, 3.07f}, {0, 0.1f, 0});
         f->visual.picture = "customer_" + std::to_string(k);
-        f->visual.style = k;
+        f->visual.look = eng::Look::variant(k);
         f->visual.billboard = true;
         f->addComponent<eng::Animator>();
         f->setActive(false);
@@ -175,7 +176,7 @@ GameObject* makeCustomer(Scene& s) {
     }
     GameObject* speech = shapeObject(s, "speech", body, Shape::Rect, palette::white, {1.6f, 1.38f}, {1.95f, 1.42f, -0.1f});
     speech->visual.radius = 0.4f;
-    speech->visual.style = 1;  // a bubble with a tail
+    speech->visual.look = eng::Look::panel(eng::Panel::Bubble);
     speech->visual.billboard = true;
     GameObject* shadow =
         shapeObject(s, "cakeShadow", body, Shape::Circle, palette::shadow, {1.0f, 0.26f}, {1.95f, 1.06f, -0.15f});
@@ -183,12 +184,12 @@ GameObject* makeCustomer(Scene& s) {
     GameObject* holder = s.createObject("taskContainer", body);
     holder->localPosition = {1.95f, 1.46f, -0.2f};
     std::vector<GameObject*> orders;
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < pies::kCount; ++k) {
         GameObject* o = shapeObject(s, "order_" + std::to_string(k), holder, Shape::Wedge, palette::pie(k), {1, 1}, {0, 0, 0});
         o->visual.radius = 0.5f;
         o->visual.angle = 360;
         o->visual.fillet = 0;
-        o->visual.style = k;
+        o->visual.look = eng::Look::pie(k);
         o->visual.billboard = true;
         o->setActive(false);
         orders.push_back(o);
@@ -245,13 +246,13 @@ GameManager* buildLevelScreen(Scene& s, Session& session) {
     // wall and floor past the tallest (9:21), so the room fills any window.
     constexpr float kWide = 80;
     const float designTop = 8.0f;  // the top of the design screen, 9.2 x 16
-    shapeObject(s, "wall", nullptr, Shape::Rect, palette::wall, {kWide, 26}, {0, 17.5f, 5})->visual.style = 8;
-    shapeObject(s, "floor", nullptr, Shape::Rect, palette::floor, {kWide, 30}, {0, -10.5f, 5.5f})->visual.style = 5;
+    shapeObject(s, "wall", nullptr, Shape::Rect, palette::wall, {kWide, 26}, {0, 17.5f, 5})->visual.look = eng::Look::panel(eng::Panel::Wallpaper);
+    shapeObject(s, "floor", nullptr, Shape::Rect, palette::floor, {kWide, 30}, {0, -10.5f, 5.5f})->visual.look = eng::Look::panel(eng::Panel::Floorboards);
     GameObject* window = shapeObject(s, "window", nullptr, Shape::Rect, palette::sky, {1.5f, 1.2f}, {-3.45f, 6.25f, 4.5f});
-    window->visual.style = 7;
+    window->visual.look = eng::Look::panel(eng::Panel::Window);
     window->visual.radius = 0.12f;
     GameObject* shelf = shapeObject(s, "shelf", nullptr, Shape::Rect, palette::wood, {1.05f, 0.14f}, {-2.0f, 6.55f, 4.5f});
-    shelf->visual.style = 6;
+    shelf->visual.look = eng::Look::panel(eng::Panel::Shelf);
     for (int k = 0; k < 2; ++k) {
         // two pies for sale on the shelf
         GameObject* pie = shapeObject(s, "shelfPie_" + std::to_string(k), nullptr, Shape::Wedge, palette::pie(k == 0 ? 5 : 2),
@@ -259,7 +260,7 @@ GameManager* buildLevelScreen(Scene& s, Session& session) {
         pie->visual.radius = 0.2f;
         pie->visual.angle = 360;
         pie->visual.fillet = 0;
-        pie->visual.style = k == 0 ? 5 : 2;
+        pie->visual.look = eng::Look::pie(k == 0 ? 5 : 2);
         pie->localScale = {1, 0.72f, 1};
     }
     // Wide windows see more of the shop: windows and shelves of pies along
@@ -267,21 +268,21 @@ GameManager* buildLevelScreen(Scene& s, Session& session) {
     const float sideWindows[] = {-8.2f, 8.4f, -15.8f, 16.0f};
     for (float x : sideWindows) {
         GameObject* w2 = shapeObject(s, "sideWindow", nullptr, Shape::Rect, palette::sky, {1.5f, 1.2f}, {x, 6.25f, 4.5f});
-        w2->visual.style = 7;
+        w2->visual.look = eng::Look::panel(eng::Panel::Window);
         w2->visual.radius = 0.12f;
     }
     const float sideShelves[] = {-11.9f, 12.1f};
     for (float x : sideShelves) {
         GameObject* sh = shapeObject(s, "sideShelf", nullptr, Shape::Rect, palette::wood, {1.7f, 0.14f}, {x, 6.25f, 4.5f});
-        sh->visual.style = 6;
+        sh->visual.look = eng::Look::panel(eng::Panel::Shelf);
         for (int k = 0; k < 3; ++k) {
-            const int type = (k * 2 + (x < 0 ? 0 : 1)) % 6;
+            const int type = (k * 2 + (x < 0 ? 0 : 1)) % pies::kCount;
             GameObject* pie = shapeObject(s, "sidePie", nullptr, Shape::Wedge, palette::pie(type), {1, 1},
                                           {x - 0.52f + 0.52f * static_cast<float>(k), 6.52f, 4.4f});
             pie->visual.radius = 0.22f;
             pie->visual.angle = 360;
             pie->visual.fillet = 0;
-            pie->visual.style = type;
+            pie->visual.look = eng::Look::pie(type);
             pie->localScale = {1, 0.72f, 1};
         }
     }
@@ -289,19 +290,19 @@ GameManager* buildLevelScreen(Scene& s, Session& session) {
     // Tall windows see more wall above the counter: a clock hangs there
     // (under the awning, out of a design-shaped picture).
     GameObject* wallClock = shapeObject(s, "clock", nullptr, Shape::Rect, palette::cream, {1.1f, 1.1f}, {-1.9f, 8.75f, 4.5f});
-    wallClock->visual.style = 14;
+    wallClock->visual.look = eng::Look::panel(eng::Panel::Clock);
 
     // The shop's awning along the top of the picture.
     GameObject* awning = shapeObject(s, "awning", nullptr, Shape::Rect, palette::pie(0), {kWide, 6}, {0, 10.95f, 1.8f});
-    awning->visual.style = 9;
+    awning->visual.look = eng::Look::panel(eng::Panel::Awning);
     anchorToTop(awning, designTop);
     GameObject* parquet = shapeObject(s, "parquet", nullptr, Shape::Rect, {0.80f, 0.58f, 0.38f, 1}, {kWide, 30}, {0, -10.5f, 5.2f});
-    parquet->visual.style = 2;  // herring-bone boards
+    parquet->visual.look = eng::Look::panel(eng::Panel::Parquet);
     parquet->setActive(false);
     GameObject* carpet = shapeObject(s, "redCarpet", nullptr, Shape::Rect, {0.75f, 0.16f, 0.18f, 1},
                                      {layout::cellSize * static_cast<float>(w) + 1.2f, layout::cellSize * static_cast<float>(h) + 1.2f},
                                      {0, layout::boardBottom + layout::cellSize * static_cast<float>(h - 1) * 0.5f, 1.4f});
-    carpet->visual.style = 3;  // a gold border
+    carpet->visual.look = eng::Look::panel(eng::Panel::Carpet);
     carpet->visual.radius = 0.3f;
     carpet->setActive(false);
 
@@ -311,9 +312,9 @@ GameManager* buildLevelScreen(Scene& s, Session& session) {
     customers->localPosition = {layout::counterSpotX, layout::counterY + 1.2f, 2.0f};
     GameObject* door = shapeObject(s, "door", nullptr, Shape::Rect, palette::door, {2.8f, 3.5f},
                                    {layout::doorX, layout::counterY + 1.95f, 1.95f});
-    door->visual.style = 12;
+    door->visual.look = eng::Look::panel(eng::Panel::Door);
     GameObject* counter = shapeObject(s, "counter", nullptr, Shape::Rect, palette::wood, {kWide, 1.5f}, {0, layout::counterY, 1.5f});
-    counter->visual.style = 4;  // a wooden counter with a lighter top
+    counter->visual.look = eng::Look::panel(eng::Panel::Counter);
     GameObject* deliver = s.createObject("deliverPoint");
     deliver->localPosition = {layout::counterSpotX + 1.55f, layout::counterY + 0.55f, 0.6f};
     GameObject* burst = shapeObject(s, "particleBurst", nullptr, Shape::Particles, palette::gold, {3, 3},
@@ -327,7 +328,7 @@ GameManager* buildLevelScreen(Scene& s, Session& session) {
                                    {layout::cellSize * static_cast<float>(w) + 0.32f, layout::cellSize * static_cast<float>(h) + 0.32f},
                                    {0, layout::boardBottom + layout::cellSize * static_cast<float>(h - 1) * 0.5f, 1.3f});
     tray->visual.radius = 0.36f;
-    tray->visual.style = 10;  // the rim only: the tiles cover the rest
+    tray->visual.look = eng::Look::panel(eng::Panel::TrayRim);
     tray->visual.outline = palette::trayEdge;
     GameObject* grids = s.createObject("grids");
     for (int y = 0; y < h; ++y)
@@ -373,6 +374,7 @@ GameManager* buildLevelScreen(Scene& s, Session& session) {
     gm->levelString = cfg.levelString;
     gm->totalCake4Editor = cfg.totalCake4Editor;
     gm->isDragMode = cfg.isDragMode;
+    gm->isDragAndTap = cfg.isDragAndTap;
     gm->taskShuffle = cfg.taskShuffle;
     gm->mergeControl = cfg.mergeControl;
     gm->GraphWidth = w;
@@ -385,7 +387,7 @@ GameManager* buildLevelScreen(Scene& s, Session& session) {
     gm->cakeTemplate = makeCake;
     gm->line = makeLine;
     gm->customer = makeCustomer;
-    for (int k = 0; k < 6; ++k) gm->particleList.push_back([k](Scene& sc) { return makeFlyingSlice(sc, k); });
+    for (int k = 0; k < pies::kCount; ++k) gm->particleList.push_back([k](Scene& sc) { return makeFlyingSlice(sc, k); });
     gm->refreshButton = restartButton;
     restartButton->onClick = [gm] { gm->refreshLevel(); };
     gm->txt = label;
@@ -396,6 +398,7 @@ GameManager* buildLevelScreen(Scene& s, Session& session) {
     gm->redCarpet = carpet;
     gm->parquet = parquet;
     addStepTray(s, gm, {-2.85f, layout::counterY - 0.05f, 1.0f});
+    addKeyCursor(s, gm);
     if (cfg.authorPlates && cfg.levelString.empty()) addAuthorPlates(s, *gm);
     return gm;
 }

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "engine/Components.h"
+#include "engine/Text.h"
 #include "progress/menuManager.h"
 #include "scenes/LevelScreen.h"
 #include "overlays/SoundToggle.h"
 #include "scenes/Build.h"
 #include "scenes/CursorLayer.h"
+#include "scenes/KeyCursorLayer.h"
 #include "scenes/Palette.h"
 #include "scenes/RoomFit.h"
 #include "session/Session.h"
@@ -52,10 +54,10 @@ void addAwning(Scene& s) {
 
 MenuCaptions menuCaptions(int wins, int day, bool random, const std::vector<int>& segments) {
     MenuCaptions c;
-    const std::string done = day >= 1 ? "Day " + std::to_string(day) + " done" : "";
+    const std::string done = day >= 1 ? eng::trf(eng::tr("Day %d done"), day) : "";
     const int pictures = static_cast<int>(segments.size());
     if (random || pictures == 0) {
-        c.title = "All pictures done";
+        c.title = eng::tr("All pictures done");
         c.line = done;
         return c;
     }
@@ -70,9 +72,9 @@ MenuCaptions menuCaptions(int wins, int day, bool random, const std::vector<int>
     }
     const int size = segments[static_cast<size_t>(index)];
     const int left = std::max(0, size - into);
-    c.title = "Picture " + std::to_string(index + 1) + " of " + std::to_string(pictures);
-    const std::string rest = left == 0 ? "picture finished!"
-                                       : std::to_string(left) + (left == 1 ? " day to go" : " days to go");
+    c.title = eng::trf(eng::tr("Picture %d of %d"), index + 1, pictures);
+    const std::string rest = left == 0 ? eng::tr("picture finished!")
+                                       : eng::trf(eng::trn("%d day to go", "%d days to go", static_cast<unsigned long>(left)), left);
     c.line = done.empty() ? rest : done + " \u00b7 " + rest;
     return c;
 }
@@ -81,10 +83,10 @@ menuManager* buildMenuScreen(Scene& s, Session& session) {
     addMainCamera(s);
 
     // The shop: wall, floor, counter with pies for sale, and the awning.
-    shapeObject(s, "wall", nullptr, Shape::Rect, palette::wall, {80, 24}, {0, 7, 5})->visual.style = 8;
-    shapeObject(s, "floor", nullptr, Shape::Rect, palette::floor, {80, 12}, {0, -11, 5.5f})->visual.style = 5;
+    shapeObject(s, "wall", nullptr, Shape::Rect, palette::wall, {80, 24}, {0, 7, 5})->visual.look = eng::Look::panel(eng::Panel::Wallpaper);
+    shapeObject(s, "floor", nullptr, Shape::Rect, palette::floor, {80, 12}, {0, -11, 5.5f})->visual.look = eng::Look::panel(eng::Panel::Floorboards);
     GameObject* counter = shapeObject(s, "counter", nullptr, Shape::Rect, palette::wood, {80, 2.2f}, {0, -6.4f, 4.5f});
-    counter->visual.style = 4;  // a wooden counter with a lighter top
+    counter->visual.look = eng::Look::panel(eng::Panel::Counter);
     for (int k = 0; k < 3; ++k) {
         const float x = -2.9f + 2.9f * static_cast<float>(k);
         GameObject* stand = shapeObject(s, "stand_" + std::to_string(k), nullptr, Shape::Rect, palette::plateRim,
@@ -95,7 +97,7 @@ menuManager* buildMenuScreen(Scene& s, Session& session) {
                                       {1, 1}, {x, -4.75f, 4.3f});
         pie->visual.radius = 0.62f;
         pie->visual.angle = 360;
-        pie->visual.style = k * 2 + 1;
+        pie->visual.look = eng::Look::pie(k * 2 + 1);
         pie->localScale = {1, 0.55f, 1};
     }
     addAwning(s);
@@ -114,7 +116,7 @@ menuManager* buildMenuScreen(Scene& s, Session& session) {
     const saveData& progress = session.progress;
     const MenuCaptions captions = menuCaptions(progress.realScore, progress.winNum, progress.random, segments);
     GameObject* ribbon = shapeObject(s, "ribbon", canvas, Shape::Rect, palette::ribbon, {5.6f, 0.95f}, {0, 5.6f, 0.4f});
-    ribbon->visual.style = 13;  // a bare banner for the title
+    ribbon->visual.look = eng::Look::panel(eng::Panel::TitleBanner);
     GameObject* title = shapeObject(s, "title", canvas, Shape::Text, palette::cream, {5, 0.8f}, {0, 5.62f, 0.35f});
     title->visual.fontSize = 0.48f;
     title->visual.outline = palette::trayEdge;
@@ -149,6 +151,7 @@ menuManager* buildMenuScreen(Scene& s, Session& session) {
     anchorToTop(addSoundToggle(s, session, {3.75f, 7.25f, 0.3f}), 8.0f);
 
     addCursorLayer(s, session.levelSettings);
+    addKeyCursor(s, nullptr);
     GameObject* controller = s.createObject("menuManager");
     auto* menu = controller->addComponent<menuManager>();
     menu->session = &session;

@@ -1,17 +1,14 @@
 #pragma once
 // The bakery's colours, shared by the screens and the renderer.
+#include "cake/PieTypes.h"
 #include "engine/Math.h"
 
 namespace dulcora::palette {
 
-// Pie types 0 to 5: raspberry, lemon, blueberry, pistachio, chocolate ring, orange.
-// Each also has its own pattern (the wedge's style), so no type is told by colour alone.
+// A pie type's colour, from the one list of types (cake/PieTypes.h).
 inline eng::Color pie(int type) {
-    static const eng::Color colors[6] = {
-        {0.91f, 0.33f, 0.45f, 1}, {0.99f, 0.82f, 0.25f, 1}, {0.33f, 0.50f, 0.88f, 1},
-        {0.47f, 0.74f, 0.36f, 1}, {0.46f, 0.28f, 0.18f, 1}, {0.99f, 0.58f, 0.22f, 1},
-    };
-    return colors[type < 0 ? 0 : type > 5 ? 5 : type];
+    const pies::Colour c = pies::kind(type).colour;
+    return {c.r, c.g, c.b, 1};
 }
 
 inline constexpr eng::Color cream{0.99f, 0.95f, 0.88f, 1};

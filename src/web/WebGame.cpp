@@ -6,6 +6,8 @@
 
 #include "WebHost.h"
 #include "engine/Buttons.h"
+#include "FingerSize.h"
+#include "overlays/CursorCanvas.h"
 
 namespace web {
 namespace {
@@ -55,7 +57,8 @@ bool sameFrame(const render::DrawList& a, const render::DrawList& b) {
 
 }  // namespace
 
-WebGame::WebGame(const StartOptions& o) : testMode_(o.testMode) {
+WebGame::WebGame(const StartOptions& o)
+    : testMode_(o.testMode), holdFirstMenu_(!o.testMode && !o.level), minButtonPixels_(o.minButtonPixels) {
     dulcora::SimOptions so;
     so.level = o.level;
     so.dataDir = o.level ? std::string() : std::string(kDataFolder);
@@ -64,6 +67,8 @@ WebGame::WebGame(const StartOptions& o) : testMode_(o.testMode) {
     so.height = std::max(16, o.height);
     // The game's own cursor follows a mouse; a finger needs none.
     so.cursor = o.touchScreen ? -1 : 0;
+    // A finger drags a cake or taps it; a mouse does the same.
+    so.dragAndTap = true;
     so.platform.pictures = &pictures_;
     so.platform.sound = &sound_;
     sim_ = std::make_unique<dulcora::SimDriver>(so, [this](const std::string& kind, const std::string& line) {
@@ -71,6 +76,15 @@ WebGame::WebGame(const StartOptions& o) : testMode_(o.testMode) {
         host::line(text);
         if (testMode_) lines_.push_back(text);
     });
+    // Every screen's buttons keep a fingertip's size, the first one's too.
+    sim_->game().onScreenLoaded = [this](eng::Scene& scene) {
+        fitButtonsToFingers(scene, &minButtonPixels_);
+        showCursor(scene);
+    };
+    if (eng::Scene* s = sim_->game().scene()) {
+        fitButtonsToFingers(*s, &minButtonPixels_);
+        showCursor(*s);
+    }
     sim_->session().soundSwitched.subscribe([this] { followSoundSettings(); });
     followSoundSettings();
     sim_->game().onDraw = [this](eng::Scene& scene) {
@@ -88,6 +102,7 @@ WebGame::WebGame(const StartOptions& o) : testMode_(o.testMode) {
 
 WebGame::~WebGame() {
     sim_->game().onDraw = nullptr;
+    sim_->game().onScreenLoaded = nullptr;
 }
 
 void WebGame::followSoundSettings() {
@@ -106,24 +121,28 @@ void WebGame::steps(int n) {
     if (n > 0) host::persist();
 }
 
-void WebGame::tick(double nowMs) {
+bool WebGame::tick(double nowMs, bool atRest) {
     if (testMode_) {
         if (sizeChanged_) present(true);
-        return;
+        return true;
     }
+    const int most = atRest ? kMaxStepsAtRest : kMaxStepsPerFrame;
     if (lastMs_ < 0) lastMs_ = nowMs;
-    owed_ += std::min(std::max(0.0, (nowMs - lastMs_) / 1000.0), kMaxStepsPerFrame * kFrameTime);
+    owed_ += std::min(std::max(0.0, (nowMs - lastMs_) / 1000.0), most * kFrameTime);
     lastMs_ = nowMs;
-    const int n = std::min(kMaxStepsPerFrame, int(owed_ / kFrameTime));
+    const int n = std::min(most, int(owed_ / kFrameTime));
     if (n == 0) {
         // A resized canvas has lost its picture; it is shown again without waiting for a step.
         if (sizeChanged_) present(true);
-        return;
+        return true;
     }
     owed_ -= n * kFrameTime;
     drawn_ = false;
+    const uint64_t before = shown_;
     steps(n);
     if (drawn_) submit();
+    quietSteps_ = shown_ != before || last_.movesWithClock || pointerDown_ ? 0 : quietSteps_ + n;
+    return quietSteps_ < kQuietStepsForRest;
 }
 
 void WebGame::frames(int n) {
@@ -150,7 +169,19 @@ void WebGame::present(bool force) {
 }
 
 void WebGame::submit() {
-    if (!sizeChanged_ && shown_ > 0 && sameFrame(next_, last_)) return;
+    // A start passes through the menu on its way to the day; the splash stays
+    // until the board is there instead of a glimpse of the empty menu.
+    if (holdFirstMenu_) {
+        if (sim_->screen() == "_menu" && sim_->game().time() < kFirstMenuHold) return;
+        holdFirstMenu_ = false;
+    }
+    const bool whole = sizeChanged_ || shown_ == 0;
+    if (!whole && sameFrame(next_, last_)) return;
+    const eng::Game& g = sim_->game();
+    if (whole)
+        boxes_.assign(1, PixelBox{0, 0, g.screenWidth(), g.screenHeight()});
+    else
+        boxes_ = changed_.between(next_, last_, g.screenWidth(), g.screenHeight());
     sizeChanged_ = false;
     packed_.assign(next_.commands().size() * kSlots, 0);
     for (std::size_t i = 0; i < next_.commands().size(); ++i) {
@@ -185,26 +216,43 @@ void WebGame::submit() {
             s[11] = p.fillReverse ? 1 : 0;
         }
     }
-    const auto& g = next_.geometry();
-    host::frame(g.vertices.data(), int(g.vertices.size()), g.indices.data(), int(g.indices.size()), packed_.data(),
-                int(next_.commands().size()), packColour(kBackground));
+    // The page keeps its last frame and draws this one again only inside the boxes.
+    static_assert(sizeof(PixelBox) == 4 * sizeof(int32_t));
+    const auto& mesh = next_.geometry();
+    if (!boxes_.empty())
+        host::frame(mesh.vertices.data(), int(mesh.vertices.size()), mesh.indices.data(), int(mesh.indices.size()),
+                    packed_.data(), int(next_.commands().size()), packColour(kBackground),
+                    reinterpret_cast<const int32_t*>(boxes_.data()), int(boxes_.size()));
     ++shown_;
     std::swap(next_, last_);
 }
 
-void WebGame::resize(int width, int height) {
+void WebGame::resize(int width, int height, float minButtonPixels) {
     width = std::max(16, width);
     height = std::max(16, height);
     eng::Game& g = sim_->game();
-    if (g.screenWidth() == width && g.screenHeight() == height) return;
+    if (g.screenWidth() == width && g.screenHeight() == height && minButtonPixels == minButtonPixels_) return;
+    minButtonPixels_ = minButtonPixels;
     g.setScreenSize(width, height);
     sizeChanged_ = true;
     if (testMode_) present(true);
 }
 
+void WebGame::showCursor(eng::Scene& scene) const {
+    for (eng::GameObject* o : scene.allObjects())
+        if (auto* c = o->getComponent<dulcora::CursorCanvas>(); c && c->cursorHolder)
+            c->cursorHolder->setActive(pointerSeen_);
+}
+
 void WebGame::pointer(int kind, float x, float y) {
     const eng::Vec2 p{x, y};
     eng::Game& g = sim_->game();
+    // Where the mouse is, the page learns only as it first moves or presses:
+    // till then the game's cursor is not shown (rather than at the corner).
+    if (!pointerSeen_) {
+        pointerSeen_ = true;
+        if (eng::Scene* s = g.scene()) showCursor(*s);
+    }
     switch (kind) {
         case 0:
             if (pointerDown_) break;
@@ -227,7 +275,11 @@ void WebGame::key(const std::string& k) {
     if (k == "R" || k == "S") sim_->game().input().pressKey(k);
 }
 
-eng::Vec2 WebGame::where(int x, int y) const { return sim_->cellPixel(x, y); }
+std::optional<eng::Vec2> WebGame::where(int x, int y) const {
+    const auto& board = sim_->session().levelSettings;
+    if (x < 0 || y < 0 || x >= board.width || y >= board.height) return std::nullopt;
+    return sim_->cellPixel(x, y);
+}
 
 bool WebGame::button(const std::string& name) {
     drawWanted_ = true;
@@ -240,6 +292,21 @@ bool WebGame::button(const std::string& name) {
 }
 
 std::optional<eng::Vec2> WebGame::buttonCentre(const std::string& name) const { return sim_->buttonCentre(name); }
+
+std::string WebGame::buttons() const {
+    std::string out;
+    const eng::Scene* s = sim_->game().scene();
+    if (!s) return out;
+    for (eng::GameObject* o : s->allObjects()) {
+        const auto* b = o->getComponent<eng::Button>();
+        if (!b || !eng::usable(*b)) continue;
+        if (const auto area = eng::buttonArea(*s, *o))
+            out += o->name + " " + std::to_string(area->centre.x - area->halfWidth) + " " +
+                   std::to_string(area->centre.y - area->halfHeight) + " " + std::to_string(2 * area->halfWidth) +
+                   " " + std::to_string(2 * area->halfHeight) + "\n";
+    }
+    return out;
+}
 
 std::string WebGame::state() const { return sim_->state().dump(); }
 std::string WebGame::code() const { return sim_->code(); }

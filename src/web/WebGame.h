@@ -13,6 +13,7 @@
 #include "render/DrawList.h"
 #include "render/SceneWatch.h"
 #include "render/SceneDraw.h"
+#include "ChangedArea.h"
 #include "WebSound.h"
 
 namespace web {
@@ -23,22 +24,31 @@ struct StartOptions {
     bool testMode = false;             // the clock waits for frames(n)
     bool touchScreen = false;          // no on-screen cursor on touch screens
     int width = 390, height = 844;     // drawing pixels
+    float minButtonPixels = 0;         // the smallest side a button may show, in drawing pixels
 };
 
 class WebGame {
 public:
     static constexpr double kFrameTime = 1.0 / 60.0;
     static constexpr int kMaxStepsPerFrame = 4;  // catch-up after a stall, then time is let go
+    // At rest the page wakes the game a few times a second instead of every
+    // frame; it then steps all the time that passed, so no timer runs late.
+    static constexpr int kMaxStepsAtRest = 30;
+    static constexpr int kQuietStepsForRest = 30;
+    static constexpr double kFirstMenuHold = 1.0;  // seconds: a menu that stays longer is shown  // steps that showed nothing new before the game is at rest
 
     explicit WebGame(const StartOptions& options);
     ~WebGame();
     WebGame(const WebGame&) = delete;
     WebGame& operator=(const WebGame&) = delete;
 
-    // An animation frame at `nowMs` (the page's clock): steps what real time
-    // asks for and shows the last one when it looks different.
-    void tick(double nowMs);
-    void resize(int width, int height);
+    // An animation frame (or, at rest, a timer) at `nowMs` (the page's clock):
+    // steps what real time asks for and shows the last one when it looks
+    // different. True while the game wants animation frames; false once it is
+    // at rest: nothing shown has changed for a while and nothing moves with
+    // the clock or under the player's finger.
+    bool tick(double nowMs, bool atRest);
+    void resize(int width, int height, float minButtonPixels);
     // Shows the current frame again even though it has not changed.
     void redraw() { present(true); }
     // kind: 0 down, 1 move, 2 up, 3 cancelled; in drawing pixels.
@@ -50,10 +60,13 @@ public:
     void frames(int n);
     // Steps until `seconds` of game time have passed, as the runner's wait.
     void wait(double seconds);
-    eng::Vec2 where(int x, int y) const;
+    // The centre of cell (x, y) (row 0 at the bottom); none off the board, as the runner refuses it.
+    std::optional<eng::Vec2> where(int x, int y) const;
     bool button(const std::string& name);
     // Where a player would press that button, in drawing pixels; none when it is not shown.
     std::optional<eng::Vec2> buttonCentre(const std::string& name) const;
+    // Every usable button of the screen as "name x y w h" lines, its box in drawing pixels.
+    std::string buttons() const;
     const WebSound& sound() const { return sound_; }
     std::string state() const;
     std::string code() const;
@@ -69,13 +82,17 @@ private:
     void present(bool force);
     void submit();
     void followSoundSettings();
+    void showCursor(eng::Scene& scene) const;  // the game's cursor, once the pointer is known
 
     bool testMode_ = false;
+    bool holdFirstMenu_ = false;  // the first frames are not shown while the start's menu passes
     render::GamePictures pictures_;
     WebSound sound_;
     std::unique_ptr<dulcora::SimDriver> sim_;
     render::DrawList next_, last_;
     render::SceneWatch watch_;
+    ChangedArea changed_;
+    std::vector<PixelBox> boxes_;  // where the frame shown last differs from the one before
     bool drawWanted_ = false;
     bool drawn_ = false;       // the last step drew into next_
     bool sizeChanged_ = true;  // the page's canvas was resized since the last frame shown
@@ -84,7 +101,10 @@ private:
     double owed_ = kFrameTime;  // the first animation frame steps and shows at once
     double lastMs_ = -1;
     uint64_t shown_ = 0;
+    int quietSteps_ = 0;
     bool pointerDown_ = false;
+    bool pointerSeen_ = false;
+    float minButtonPixels_ = 0;
 };
 
 }  // namespace web

@@ -8,17 +8,21 @@
 
 extern "C" {
 void dulcora_host_frame(const void* vertices, int vertexCount, const uint32_t* indices, int indexCount,
-                        const int32_t* commands, int commandCount, int32_t background);
+                        const int32_t* commands, int commandCount, int32_t background, const int32_t* boxes,
+                        int boxCount);
 void dulcora_host_persist();
 void dulcora_host_line(const char* text);
 }
 
 namespace web::host {
 
-// Draws one frame: the shared mesh, then the commands in order (12 slots each).
+// Draws one frame: the shared mesh, then the commands in order (12 slots each),
+// over the last frame but only inside the boxes (x0, y0, x1, y1 each, drawing pixels).
 inline void frame(const render::Vertex* vertices, int vertexCount, const uint32_t* indices, int indexCount,
-                  const int32_t* commands, int commandCount, int32_t background) {
-    dulcora_host_frame(vertices, vertexCount, indices, indexCount, commands, commandCount, background);
+                  const int32_t* commands, int commandCount, int32_t background, const int32_t* boxes,
+                  int boxCount) {
+    dulcora_host_frame(vertices, vertexCount, indices, indexCount, commands, commandCount, background, boxes,
+                       boxCount);
 }
 // Copies whatever changed in the data folder into the browser's storage, now.
 inline void persist() { dulcora_host_persist(); }

@@ -4,10 +4,13 @@
 #include <emscripten/emscripten.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "engine/Text.h"
+#include "host/Language.h"
 #include "level/LevelCode.h"
 #include "level/LevelSettings.h"
 #include "WebGame.h"
@@ -28,13 +31,24 @@ const char* give(std::string text) {
 
 extern "C" {
 
+// The language of the game's texts, from ?lang= or the browser's ("zh-CN",
+// "en-US", ...): the catalogue built into the page; English for any other.
+EMSCRIPTEN_KEEPALIVE void web_language(const char* name) {
+    const std::string language = dulcora::knownLanguage(name ? name : "");
+    std::string error;
+    if (!language.empty() && !dulcora::useLanguage(language, &error, "/locale")) std::fprintf(stderr, "dulcora: %s\n", error.c_str());
+}
+
 // Returns an empty text when the game started, else why not (a bad level code).
 EMSCRIPTEN_KEEPALIVE const char* web_start(const char* level, double seed, int hasSeed, int testMode, int touch,
-                                           int width, int height) {
+                                           int width, int height, float minButton) {
     web::StartOptions o;
     if (level && *level) {
         auto read = dulcora::readLevelCode(level, dulcora::kBoardWidth, dulcora::kBoardHeight);
-        if (!read.ok()) return give("level: " + read.error);
+        if (!read.ok()) return give(eng::trf(eng::tr("level: %s"), read.error.c_str()));
+        // A header alone reads, but is an empty board no one could win: refused as well.
+        if (read.cakes.empty())
+            return give(eng::tr("level: the code has no cakes (a header such as \"0\", then each cake after a \",\")"));
         o.level = std::string(level);
     }
     if (hasSeed && std::isfinite(seed) && seed >= 0) o.seed = uint64_t(seed);
@@ -42,17 +56,19 @@ EMSCRIPTEN_KEEPALIVE const char* web_start(const char* level, double seed, int h
     o.touchScreen = touch != 0;
     o.width = width;
     o.height = height;
+    o.minButtonPixels = std::isfinite(minButton) ? minButton : 0;
     game.reset();
     game = std::make_unique<web::WebGame>(o);
     return give("");
 }
 
-EMSCRIPTEN_KEEPALIVE void web_tick(double nowMs) {
-    if (game) game->tick(nowMs);
+// 1 while the game wants animation frames, 0 once it is at rest.
+EMSCRIPTEN_KEEPALIVE int web_tick(double nowMs, int atRest) {
+    return game && game->tick(nowMs, atRest != 0) ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE void web_resize(int width, int height) {
-    if (game) game->resize(width, height);
+EMSCRIPTEN_KEEPALIVE void web_resize(int width, int height, float minButton) {
+    if (game) game->resize(width, height, std::isfinite(minButton) ? minButton : 0);
 }
 
 // The page lost what it had drawn (its GPU context was given back): draw it all again.
@@ -72,6 +88,9 @@ EMSCRIPTEN_KEEPALIVE void web_audio_start(int sampleRate) {
     if (game) game->sound().start(sampleRate);
 }
 
+// Makes one more of the effects; 0 once all are made.
+EMSCRIPTEN_KEEPALIVE int web_audio_prepare() { return game && game->sound().prepareNext() ? 1 : 0; }
+
 EMSCRIPTEN_KEEPALIVE const float* web_audio_mix(int frames) { return game ? game->sound().mix(frames) : nullptr; }
 
 // Test hooks (the page offers them only when loaded with ?test=1).
@@ -85,8 +104,8 @@ EMSCRIPTEN_KEEPALIVE void web_wait(double seconds) {
 
 EMSCRIPTEN_KEEPALIVE const char* web_where(int x, int y) {
     if (!game) return give("");
-    const eng::Vec2 p = game->where(x, y);
-    return give(std::to_string(p.x) + " " + std::to_string(p.y));
+    const auto p = game->where(x, y);
+    return give(p ? std::to_string(p->x) + " " + std::to_string(p->y) : std::string());
 }
 
 EMSCRIPTEN_KEEPALIVE int web_button(const char* name) {
@@ -99,6 +118,8 @@ EMSCRIPTEN_KEEPALIVE const char* web_button_centre(const char* name) {
     const auto p = game->buttonCentre(name);
     return give(p ? std::to_string(p->x) + " " + std::to_string(p->y) : std::string());
 }
+
+EMSCRIPTEN_KEEPALIVE const char* web_buttons() { return give(game ? game->buttons() : std::string()); }
 
 // 1 when sound is playing, plus 2 when the tune is on and 4 when the effects are.
 EMSCRIPTEN_KEEPALIVE int web_sound() {

@@ -62,7 +62,12 @@ run 1 validate '0,0_0_5_7_360_0_0_0_0_0'
 run 0 validate '0,0_0_5_7_360_0_0_0_0_0' --size 6x8
 
 run 0 validate --campaign
-has "valid: all 35 built-in levels keep the rules and match their summary"
+# However many levels the table holds: the tool counts them.
+if ! grep -qE '^valid: all [0-9]+ built-in levels keep the rules and match their summary$' "$dir/out"; then
+  echo "missing: valid: all N built-in levels keep the rules and match their summary"
+  sed 's/^/  | /' "$dir/out"
+  fail=1
+fi
 
 run 2 validate
 run 2 frobnicate

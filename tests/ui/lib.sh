@@ -2,7 +2,7 @@
 # in messages), UI_TOOLS (the programs it needs) and UI_TIMEOUT (seconds for the
 # whole run), then calls `ui_start "$@"`.
 #
-# ui_start re-runs the test inside a private X server and leaves the outer run
+# ui_start re-runs the test inside a private X server (Xvfb -displayfd) and leaves the outer run
 # with its status; inside, it sets game, sim, work, data, log and save, and
 # stops the game on the way out. WIDTH, HEIGHT and DEADLINE may be set before.
 : "${WIDTH:=540}" "${HEIGHT:=960}" "${DEADLINE:=20}"
@@ -15,14 +15,21 @@ fail() {
 ui_start() {
   if [ "${1:-}" != "--inside" ]; then
     [ $# -eq 2 ] || fail "usage: $0 GAME SIM"
-    for tool in xvfb-run $UI_TOOLS; do
+    for tool in Xvfb $UI_TOOLS; do
       command -v "$tool" >/dev/null || fail "$tool is needed (scripts/setup.sh installs it)"
     done
     work="$(mktemp -d)"
-    trap 'rm -rf "$work"' EXIT
-    # The X server lives only as long as the inner run; the outer timeout ends a hung one.
+    xvfb_pid=""
+    trap 'if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi; rm -rf "$work"' EXIT
+    # Xvfb picks a free display number itself and writes it to fd 3, so two
+    # tests started at once never share one.
+    Xvfb -displayfd 3 -screen 0 1024x1280x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+    [ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+    # The X server lives only as long as this run; the timeout ends a hung inner run.
     local status=0
-    timeout --kill-after=5 "$UI_TIMEOUT" xvfb-run -a -f "$work/Xauthority" -s "-screen 0 1024x1280x24" \
+    DISPLAY=":$(head -n1 "$work/display")" timeout --kill-after=5 "$UI_TIMEOUT" \
       "$0" --inside "$1" "$2" "$work" || status=$?
     exit "$status"
   fi

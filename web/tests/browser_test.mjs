@@ -10,7 +10,7 @@
 // DULCORA_NATIVE_SIM names the desktop build's runner (for the frame
 // comparison, which needs its off-screen drawing); without it that part is skipped.
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -32,6 +32,7 @@ const BUSY = '0,0_0_0_0_120_60_0_0_0_0,0_60_1_0_0_60_120_0_0_0,0_120_2_0_60_0_0_
   '0_0_0_4_0_0_120_60_0_0,0_60_1_4_60_0_0_0_60_60,0_120_2_4_0_60_60_0_0_0,0_180_3_4_120_0_0_0_0_60';
 // How far the browser's frame may stray from the desktop's: fonts and edge
 // smoothing differ, the picture must not.
+const FIRST_VISIT_BUDGET = 450 * 1024;  // bytes
 const MEAN_BOUND = 1.5;  // mean difference per channel, of 255 (the same frame measures about 0.8)
 const FAR_PIXELS_BOUND = 0.01;  // share of pixels off by more than 64 in some channel (about 0.003)
 
@@ -51,8 +52,45 @@ function runRunner(args, script) {
   return r.stdout;
 }
 
+// The screens the page must fill as the desktop window does: CSS size and device pixel ratio.
+const SCREENS = [[844, 390, 2], [600, 720, 1], [1920, 1080, 1]];
+const FINGER = 44;  // CSS pixels, the smallest side of a button
+
+async function setScreen(tab, [width, height, ratio]) {
+  await tab.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: ratio, mobile: true });
+  await tab.until(`document.getElementById("game").width === ${Math.round(width * ratio)} && ` +
+                  `document.getElementById("game").height === ${Math.round(height * ratio)}`,
+                  `the layout at ${width}x${height}`);
+  await tab.evaluate('dulcora.frames(1)');
+}
+
+// On each screen the canvas fills the page, the board stands whole on it and
+// every button shown is a fingertip wide and on the page; `names` are buttons that must be among them.
+async function checkFits(tab, what, names) {
+  for (const screen of SCREENS) {
+    await setScreen(tab, screen);
+    const [width, height] = screen;
+    const seen = await tab.evaluate(`(() => {
+      const r = document.getElementById('game').getBoundingClientRect();
+      return { canvas: [r.left, r.top, r.width, r.height], buttons: dulcora.buttons(),
+               cells: dulcora.screen() === 'game' ? [dulcora.where(0, 0), dulcora.where(3, 5)] : [] };
+    })()`);
+    const inside = (x, y) => x >= -0.5 && y >= -0.5 && x <= width + 0.5 && y <= height + 0.5;
+    const [l, t, w, h] = seen.canvas;
+    const small = [...new Set([...names, ...Object.keys(seen.buttons)])].filter((n) => !seen.buttons[n] || seen.buttons[n][2] < FINGER - 0.5 ||
+                                      seen.buttons[n][3] < FINGER - 0.5 ||
+                                      !inside(seen.buttons[n][0], seen.buttons[n][1]) ||
+                                      !inside(seen.buttons[n][0] + seen.buttons[n][2], seen.buttons[n][1] + seen.buttons[n][3]));
+    check(Math.abs(l) < 1 && Math.abs(t) < 1 && Math.abs(w - width) < 1 && Math.abs(h - height) < 1 &&
+          seen.cells.every(([x, y]) => inside(x, y)) && small.length === 0,
+          `${what} fills ${width}x${height}, the board whole and every button at least ${FINGER} CSS px`,
+          JSON.stringify({ ...seen, small }));
+  }
+  await setScreen(tab, [390, 844, 2]);
+}
+
 // The runner's commands done through the page, its answers written as the runner writes them.
-async function play(tab, script, shots = new Map()) {
+async function play(tab, script, shots = new Map(), fits = null) {
   const out = [];
   const flush = async () => { for (const l of await tab.evaluate('dulcora.log()')) out.push(l); };
   const cell = async (x, y) => tab.evaluate(`dulcora.where(${x}, ${y})`);
@@ -83,6 +121,9 @@ async function play(tab, script, shots = new Map()) {
       if (!pressed) out.push(`button: ${a[0]} is not shown`);
     } else if (cmd === 'state' || cmd === 'screen' || cmd === 'code') {
       out.push(`${cmd}: ${await tab.evaluate(`dulcora.${cmd}()`)}`);
+    } else if (cmd === 'fits') {
+      await fits(tab);
+      await flush();
     } else if (cmd === 'shot') {
       // The page's own frame, kept beside the runner's under the same name.
       shots.set(a[0], readPng(await tab.screenshot({ x: 0, y: 0, width: 390, height: 844 })));
@@ -129,6 +170,11 @@ async function main() {
     const menuShot = join(work, 'menu.png');
     let script = readFileSync(join(root, 'tests/sim/win_day1.sim'), 'utf8');
     if (nativeSim) script = script.replace(/^(wait 2\.1.*)$/m, `$1\nshot ${menuShot}`);
+    // The level's layout before the first move, the menu's once its next button shows: each
+    // screen is drawn a frame, which the runner steps too.
+    const atFits = (s, line) => s.replace(/^(tap .*)$/m, `${line}\n$1`).replace(/^(wait 1\.1.*)$/m, `$1\n${line}`);
+    const pageScript = atFits(script, 'fits');
+    script = atFits(script, `frames ${SCREENS.length + 1}`);
     const dataDir = join(work, 'runner-data');
     const expected = runRunner(['--data-dir', dataDir, '--seed', '1', '--window', `${WIDTH}x${HEIGHT}`], script)
       .split(dataDir).join('/data').trimEnd().split('\n');
@@ -141,14 +187,18 @@ async function main() {
     // A font that has "天" draws it differently from a character no font has.
     check(await tab.evaluate(`(() => {
       const c = document.createElement('canvas'); c.width = 64; c.height = 64;
-      const g = c.getContext('2d');
+      const g = c.getContext('2d', { willReadFrequently: true });
       const paint = (t) => { g.clearRect(0, 0, 64, 64); g.font = '48px sans-serif'; g.fillText(t, 4, 52);
                              return Array.from(g.getImageData(0, 0, 64, 64).data).join(); };
       return paint('天') !== paint('\\u{10FFFD}') && paint('天') !== paint(' ');
     })()`), 'the browser has a glyph for 天');
     const seen = (await tab.evaluate('dulcora.log()'));
     const pageShots = new Map();
-    const transcript = seen.concat(await play(tab, script, pageShots));
+    const fits = async (t) => {
+      const screen = await t.evaluate('dulcora.screen()');
+      await checkFits(t, `the ${screen.replace(/^_/, '')} screen`, screen === 'game' ? ['sound'] : ['nextButton', 'sound']);
+    };
+    const transcript = seen.concat(await play(tab, pageScript, pageShots, fits));
     const same = JSON.stringify(transcript) === JSON.stringify(expected);
     let firstDifference = '';
     if (!same) {
@@ -162,6 +212,7 @@ async function main() {
             `the menu after the win matches the desktop's (mean difference ${d.mean?.toFixed(2)} of 255, ` +
             `${((d.far ?? 1) * 100).toFixed(2)}% of pixels far off)`, JSON.stringify(d));
     }
+    check(tab.warnings.length === 0, 'a day played through warns of nothing in the console', tab.warnings.join('\n'));
     const stored = await tab.evaluate('dulcora.stored()');
     const saveFile = readFileSync(join(dataDir, 'dulcora_v2.txt'), 'latin1');
     check(stored['dulcora_v2.txt'] === saveFile, 'the browser keeps the save file the runner writes, line for line',
@@ -175,10 +226,24 @@ async function main() {
     check(await tab.evaluate('localStorage.getItem("dulcora:dulcora_v2.txt")') === saveFile,
           'the save file is in localStorage before the tab closes');
     await tab.evaluate('navigator.serviceWorker.ready.then(() => true)');
+    // The first visit, the offline copy included: within budget, and no file sent twice.
+    const first = server.sent.splice(0);
+    const firstBytes = first.reduce((n, s) => n + s.bytes, 0);
+    const sentWhole = first.filter((s) => s.status === 200).map((s) => s.path.replace(/\?.*/, ''));
+    check(firstBytes <= FIRST_VISIT_BUDGET && sentWhole.length === new Set(sentWhole).size &&
+          first.some((s) => /\.wasm$/.test(s.path)),
+          `the first visit takes ${(firstBytes / 1024).toFixed(1)} KB over the wire, each file once ` +
+          `(budget ${FIRST_VISIT_BUDGET / 1024} KB)`, JSON.stringify(first));
+    check(first.some((s) => /\.wasm$/.test(s.path) && s.bytes < 260 * 1024),
+          'the game comes compressed', JSON.stringify(first.filter((s) => /\.wasm$/.test(s.path))));
     await tab.close();
 
-    // ---- the tab reopened: day 2
+    // ---- the tab reopened: day 2, with nothing fetched but the worker's look for a new build
     tab = await openGame(browser, `${base}?test=1&seed=1`);
+    await tab.evaluate('navigator.serviceWorker.ready.then((r) => r.update()).then(() => true)');
+    const second = server.sent.splice(0);
+    check(second.every((s) => s.path === '/sw.js'), 'the second visit fetches nothing but the worker\'s check',
+          JSON.stringify(second));
     await tab.evaluate('dulcora.wait(0.2)');
     const reopened = (await tab.evaluate('dulcora.log()')).join('\n');
     check(await tab.evaluate('dulcora.screen()') === 'game', 'the reopened tab plays a day');
@@ -186,6 +251,27 @@ async function main() {
           reopened);
     check(!reopened.includes('"level":1,'), 'day 1 is not played again');
     check((await tab.evaluate('dulcora.stored()'))['device_id.txt'] === deviceId, 'the device identifier holds');
+    // The customer sways at the counter: each frame draws only the boxes that changed, and
+    // what it leaves on the canvas is the very picture a whole drawing gives.
+    await tab.evaluate('dulcora.wait(3)');  // the customer has come in and waits
+    const sway = await tab.evaluate(`(() => {
+      const shares = [];
+      for (let i = 0; i < 60; ++i) {
+        const before = dulcora.drawStats().frames;
+        dulcora.frames(1);
+        const s = dulcora.drawStats();
+        if (s.frames !== before) shares.push(s.lastPixels / s.canvasPixels);
+      }
+      return shares;
+    })()`);
+    check(sway.length > 20 && Math.max(...sway) <= 0.1,
+          `while the customer sways a frame fills only its box (${sway.length} frames, at most ` +
+          `${(Math.max(...sway) * 100).toFixed(1)}% of the canvas)`, JSON.stringify(sway));
+    const boxed = readPng(await tab.screenshot());
+    await tab.evaluate('dulcora.redraw()');
+    const whole = readPng(await tab.screenshot());
+    const d = compareFrames(boxed, whole);
+    check(d.mean === 0, 'the frame kept and drawn again in boxes is the whole frame\'s picture', JSON.stringify(d));
     check(JSON.stringify(await tab.evaluate('dulcora.sound()')) === '{"audio":"off","music":true,"effects":true}',
           'no sound before the first tap; the saved switch is on', JSON.stringify(await tab.evaluate('dulcora.sound()')));
     // A finger on the round sound button: the frame presses it, the switch is saved at once.
@@ -199,9 +285,14 @@ async function main() {
       const lines = (await tab.evaluate('localStorage.getItem("dulcora:dulcora_v2.txt")')).split('\n');
       check(lines[2] === 'False' && lines[3] === 'False', 'a touch on the sound button switches it off and saves that',
             lines.slice(0, 4).join(' | '));
+      // Opened just after the lift, in a task of its own.
+      await tab.until('dulcora.sound().audio !== "off"', 'the sound to open', 5).catch(() => {});
       const sound = await tab.evaluate('dulcora.sound()');
       check(['running', 'suspended'].includes(sound.audio) && !sound.music && !sound.effects,
             'the first tap starts Web Audio with the game\'s own sound, which follows the switch', JSON.stringify(sound));
+      await tab.until('dulcora.soundPath().blocks > 2', 'the worklet to ask for samples', 5).catch(() => {});
+      const path = await tab.evaluate('dulcora.soundPath()');
+      check(path.path === 'worklet' && path.blocks > 2, 'an AudioWorklet plays the mixed samples', JSON.stringify(path));
     }
     await tab.close();
 
@@ -226,6 +317,9 @@ async function main() {
     tab = await openGame(browser, `${base}?test=1&seed=1&level=${BUSY}`);
     await tab.evaluate('dulcora.frames(5)');
     const a = await tab.evaluate('dulcora.where(0, 0)'), b = await tab.evaluate('dulcora.where(1, 0)');
+    check(a[1] > (await tab.evaluate('dulcora.where(0, 5)'))[1], 'row 0 is the bottom row');
+    const off = await tab.evaluate('(() => { try { return dulcora.where(99, 99); } catch (e) { return e.message; } })()');
+    check(off === 'cell (99, 99) is not on the board', 'a cell off the board is refused as the runner refuses it', String(off));
     await tab.fingers('touchStart', [a]);
     await tab.evaluate('dulcora.frames(1)');
     await tab.fingers('touchStart', [a, b]);
@@ -244,6 +338,25 @@ async function main() {
     await tab.evaluate('dulcora.frames(1)');
     check(JSON.stringify(JSON.parse(await tab.evaluate('dulcora.state()')).selection) === '[1,0]',
           'a tap on another cake picks that one, once');
+    await tab.close();
+
+    // ---- a finger carries a cake across cells and lets go: it lands there at once
+    tab = await openGame(browser, `${base}?test=1&seed=1&level=0,0_0_0_0_60_0_0_0_0_0,0_0_2_0_0_60_0_0_0_0`);
+    await tab.evaluate('dulcora.frames(5)');
+    const path = [];
+    for (const [x, y] of [[0, 0], [0, 1], [1, 2], [1, 3]]) path.push(await tab.evaluate(`dulcora.where(${x}, ${y})`));
+    await tab.fingers('touchStart', [path[0]]);
+    await tab.evaluate('dulcora.frames(1)');
+    for (const p of path.slice(1)) {
+      await tab.fingers('touchMove', [p]);
+      await tab.evaluate('dulcora.frames(1)');
+    }
+    await tab.fingers('touchEnd', []);
+    await tab.evaluate('dulcora.frames(2)');
+    const dragged = JSON.parse(await tab.evaluate('dulcora.state()'));
+    const landed = dragged.cakes.find((c) => c.x === 1 && c.y === 3);
+    check(landed && !dragged.cakes.some((c) => c.x === 0 && c.y === 0) && JSON.stringify(dragged.selection) === '[-1,-1]',
+          'a drag across cells by touch moves the cake where the finger lifts', JSON.stringify(dragged));
     await tab.close();
 
     // ---- taps and swipes neither zoom, scroll nor select
@@ -279,27 +392,50 @@ async function main() {
     check(await tab.evaluate('dulcora.framesShown()') > shownStill, 'picking the cake up is drawn');
     await tab.close();
 
-    // ---- the phone turned: the game stays upright, as a column between bars
+    // ---- the phone turned, then a sharper one: the cells follow the size, every device pixel is drawn
     tab = await openGame(browser, `${base}?test=1&seed=1&level=${BUSY}`);
-    await tab.send('Emulation.setDeviceMetricsOverride', { width: 844, height: 390, deviceScaleFactor: 2, mobile: true });
-    await tab.until('document.getElementById("game").height === 780', 'the turned layout');
+    await setScreen(tab, [844, 390, 2]);
     const turned = await tab.evaluate(`(() => {
       const c = document.getElementById('game'), r = c.getBoundingClientRect();
-      return { w: c.width, h: c.height, left: r.left, width: r.width, cell: dulcora.where(3, 5) };
+      return { w: c.width, h: c.height, width: r.width, first: dulcora.where(0, 0), last: dulcora.where(3, 5) };
     })()`);
-    check(turned.w === 438 && Math.abs(turned.left - (844 - 219) / 2) < 1,
-          'turned sideways, the game is a centred upright column', JSON.stringify(turned));
-    check(turned.cell[0] > turned.left && turned.cell[0] < turned.left + turned.width && turned.cell[1] < 390,
-          'the cells follow the new size', JSON.stringify(turned));
+    check(turned.w === 1688 && turned.h === 780 && turned.first[0] < turned.last[0] && turned.first[1] > turned.last[1] &&
+          turned.last[1] > 0 && turned.first[1] < 390, 'turned sideways, the game fills the screen and the cells follow',
+          JSON.stringify(turned));
+    for (const ratio of [3, 4]) {
+      await tab.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: ratio, mobile: true });
+      await tab.until(`document.getElementById("game").width === ${390 * Math.min(ratio, 3)}`, `the layout at ratio ${ratio}`);
+      const sharp = await tab.evaluate(`(() => {
+        const c = document.getElementById('game'), r = c.getBoundingClientRect();
+        return [c.width / r.width, c.height / r.height];
+      })()`);
+      check(sharp[0] === Math.min(ratio, 3) && sharp[1] === Math.min(ratio, 3),
+            `at ratio ${ratio} the canvas has ${Math.min(ratio, 3)} device pixels per CSS pixel`, JSON.stringify(sharp));
+    }
     await tab.close();
 
     // ---- a level code that cannot be read: said on the page, nothing started
     tab = await browser.openTab();
-    await tab.navigate(`${base}?test=1&level=0,1_2_3`);
+    await tab.navigate(`${base}?test=1&level=0,1_2_3,${'0_0_1_1_60_0_0_0_0_0,'.repeat(8)}0`);
     await tab.until('/level/.test(document.getElementById("loading")?.textContent || "")', 'the refusal');
     check(await tab.evaluate('typeof window.dulcora') === 'undefined' &&
           /field/.test(await tab.evaluate('document.getElementById("loading").textContent')),
           'a bad level code is refused with its reason on the page');
+    // However long, the reason stays inside the page with a margin either side.
+    const refusal = await tab.evaluate(`(() => {
+      const r = document.createRange(); r.selectNodeContents(document.getElementById('loading'));
+      const b = r.getBoundingClientRect(); return [b.left, b.right, innerWidth];
+    })()`);
+    check(refusal[0] >= 16 && refusal[1] <= refusal[2] - 16, 'the refusal is wrapped with margins',
+          JSON.stringify(refusal));
+    await tab.close();
+    // A header alone reads, but is an empty board: refused with its reason.
+    tab = await browser.openTab();
+    await tab.navigate(`${base}?test=1&level=0`);
+    await tab.until('/level/.test(document.getElementById("loading")?.textContent || "")', 'the refusal');
+    check(await tab.evaluate('typeof window.dulcora') === 'undefined' &&
+          /no cakes/.test(await tab.evaluate('document.getElementById("loading").textContent')),
+          'a code without cakes is refused with its reason', await tab.evaluate('document.getElementById("loading").textContent'));
     await tab.close();
 
     // ---- without ?test=1: no hooks, the game's clock runs by itself, fingers play in real time
@@ -312,6 +448,9 @@ async function main() {
     await tab.navigate(base);
     await tab.until('document.documentElement.dataset.firstFrameMs', 'the first frame');
     check(await tab.evaluate('typeof window.dulcora') === 'undefined', 'the test hooks exist only with ?test=1');
+    check(await tab.evaluate('document.documentElement.dataset.firstFrameScreen') === 'game',
+          'a start shows the board first, not a glimpse of the empty menu',
+          await tab.evaluate('document.documentElement.dataset.firstFrameScreen'));
     const before = await tab.screenshot();
     await new Promise((r) => setTimeout(r, 1500));
     check(!before.equals(await tab.screenshot()), 'the page plays on by itself');
@@ -331,6 +470,84 @@ async function main() {
       await tab.until(`localStorage.getItem("dulcora:dulcora_v2.txt").split("\\n")[2] === ${JSON.stringify(musicBefore)}`,
                       'the switch back in real time', 10).catch(() => {});
     }
+    await tab.close();
+
+    // ---- at rest in real time: no animation frame asked, nothing drawn; a finger wakes it
+    tab = await browser.openTab();
+    await tab.send('Page.addScriptToEvaluateOnNewDocument', { source: `
+      window.__asked = 0; window.__drawn = 0;
+      const ask = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (f) => { ++window.__asked; return ask(f); };
+      for (const gl of [WebGLRenderingContext, WebGL2RenderingContext]) {
+        const draw = gl.prototype.drawElements;
+        gl.prototype.drawElements = function (...a) { ++window.__drawn; return draw.apply(this, a); };
+      }` });
+    await tab.navigate(`${base}?level=0,0_0_0_0_120_0_0_0_0_0`);
+    await tab.until('document.documentElement.dataset.firstFrameMs', 'the first frame');
+    const counts = () => tab.evaluate('[window.__asked, window.__drawn]');
+    let rest = null;
+    for (let i = 0; i < 30 && !rest; ++i) {  // the level settles within a few seconds
+      const a = await counts();
+      await new Promise((r) => setTimeout(r, 1000));
+      const b = await counts();
+      if (a[0] === b[0] && a[1] === b[1]) rest = b;
+    }
+    check(rest !== null, 'a level at rest asks for no animation frame and draws nothing for a second');
+    const middle = await tab.evaluate(`(() => { const r = document.getElementById('game').getBoundingClientRect();
+      return [r.left + r.width * 0.5, r.top + r.height * 0.5]; })()`);
+    await tab.touch('touchStart', middle[0], middle[1]);
+    await tab.touch('touchEnd', middle[0], middle[1]);
+    await new Promise((r) => setTimeout(r, 300));
+    const woken = await counts();
+    check(rest && woken[0] > rest[0], 'a touch wakes it', JSON.stringify({ rest, woken }));
+    await tab.close();
+
+    // ---- a desktop's mouse: the game's cursor shows only once the mouse has moved over the page
+    tab = await browser.openTab();
+    await tab.send('Emulation.setTouchEmulationEnabled', { enabled: false });
+    await tab.send('Emulation.setDeviceMetricsOverride', { width: 600, height: 720, deviceScaleFactor: 1, mobile: false });
+    await tab.navigate(`${base}?level=${BUSY}`);
+    await tab.until('document.documentElement.dataset.firstFrameMs', 'the first frame');
+    await new Promise((r) => setTimeout(r, 300));
+    const corner = { x: 0, y: 0, width: 90, height: 90 };
+    const untouched = await tab.screenshot(corner);
+    await tab.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: 300, y: 400 });
+    await new Promise((r) => setTimeout(r, 400));
+    const moved = await tab.screenshot(corner);
+    const shown = await tab.screenshot({ x: 290, y: 390, width: 90, height: 90 });
+    await tab.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: 500, y: 600 });
+    await new Promise((r) => setTimeout(r, 400));
+    check(untouched.equals(moved) && !shown.equals(await tab.screenshot({ x: 290, y: 390, width: 90, height: 90 })),
+          'before the mouse first moves no part of the game\'s cursor sits in the corner');
+    await tab.close();
+
+    // ---- a new build on the server: the open page goes on with its own; the next start runs the new one
+    const newer = join(work, 'newer');
+    cpSync(pageFolder, newer, { recursive: true });
+    for (const [name, from, to] of [['index.html', '<html lang="en">', '<html lang="en" data-build="newer">'],
+                                    ['sw.js', /var VERSION = '[^']*'/, "var VERSION = 'newer'"]]) {
+      writeFileSync(join(newer, name), readFileSync(join(newer, name), 'utf8').replace(from, to));
+      rmSync(join(newer, `${name}.br`), { force: true });
+      rmSync(join(newer, `${name}.gz`), { force: true });
+    }
+    server.serve(newer);
+    tab = await openGame(browser, `${base}?test=1&seed=1`);
+    const waiting = await tab.evaluate(`navigator.serviceWorker.getRegistration().then((r) => r.update().then(() =>
+      new Promise((done) => { const look = (n) => r.waiting || n > 100 ? done(Boolean(r.waiting)) : setTimeout(() => look(n + 1), 50);
+                              look(0); })))`);
+    check(waiting && await tab.evaluate('document.documentElement.dataset.build') === undefined,
+          'a new build found while the game runs waits; the open page keeps its own files');
+    await tab.close();
+    let build;
+    for (let i = 0; i < 20 && build !== 'newer'; ++i) {
+      await new Promise((r) => setTimeout(r, 200));
+      tab = await openGame(browser, `${base}?test=1&seed=1`);
+      build = await tab.evaluate('document.documentElement.dataset.build');
+      if (build !== 'newer') await tab.close();
+    }
+    if (build === 'newer') await tab.evaluate('dulcora.wait(0.2)');
+    check(build === 'newer' && await tab.evaluate('dulcora.screen()') === 'game',
+          'the next start runs the new build', String(build));
     await tab.close();
 
     // ---- no server at all: the offline copy starts the game

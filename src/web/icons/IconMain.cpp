@@ -3,98 +3,12 @@
 // build to wrap in PNG files.
 //
 //   dulcora-icons SIZE MASKABLE OUT.rgba
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "render/Art.h"
-#include "render/DrawList.h"
-#include "render/Pen.h"
-#include "scenes/Palette.h"
-
-namespace {
-
-render::Rgba rgba(const eng::Color& c) {
-    auto v = [](float f) { return static_cast<uint8_t>(std::clamp(std::lround(f * 255.0f), 0L, 255L)); };
-    return {v(c.r), v(c.g), v(c.b), v(c.a)};
-}
-
-// Triangles with colours blended over a picture, each pixel sampled 4 x 4
-// times so edges are smooth at icon sizes.
-void rasterise(const render::Mesh& mesh, int size, std::vector<float>& rgbaOut) {
-    constexpr int kGrid = 4;
-    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-        const render::Vertex& a = mesh.vertices[mesh.indices[t]];
-        const render::Vertex& b = mesh.vertices[mesh.indices[t + 1]];
-        const render::Vertex& c = mesh.vertices[mesh.indices[t + 2]];
-        const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-        if (std::fabs(area) < 1e-9f) continue;
-        const int x0 = std::max(0, int(std::floor(std::min({a.x, b.x, c.x}))));
-        const int x1 = std::min(size - 1, int(std::ceil(std::max({a.x, b.x, c.x}))));
-        const int y0 = std::max(0, int(std::floor(std::min({a.y, b.y, c.y}))));
-        const int y1 = std::min(size - 1, int(std::ceil(std::max({a.y, b.y, c.y}))));
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) {
-                int covered = 0;
-                float wa = 0, wb = 0, wc = 0;
-                for (int sy = 0; sy < kGrid; ++sy)
-                    for (int sx = 0; sx < kGrid; ++sx) {
-                        const float px = x + (sx + 0.5f) / kGrid, py = y + (sy + 0.5f) / kGrid;
-                        const float u = ((b.x - px) * (c.y - py) - (b.y - py) * (c.x - px)) / area;
-                        const float v = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) / area;
-                        const float w = 1 - u - v;
-                        if (u < 0 || v < 0 || w < 0) continue;
-                        ++covered;
-                        wa += u;
-                        wb += v;
-                        wc += w;
-                    }
-                if (!covered) continue;
-                wa /= covered;
-                wb /= covered;
-                wc /= covered;
-                const float coverage = float(covered) / (kGrid * kGrid);
-                float* p = &rgbaOut[(std::size_t(y) * size + x) * 4];
-                const float sr = (a.r * wa + b.r * wb + c.r * wc) / 255, sg = (a.g * wa + b.g * wb + c.g * wc) / 255,
-                            sb = (a.b * wa + b.b * wb + c.b * wc) / 255;
-                const float sa = (a.a * wa + b.a * wb + c.a * wc) / 255 * coverage;
-                p[0] = sr * sa + p[0] * (1 - sa);
-                p[1] = sg * sa + p[1] * (1 - sa);
-                p[2] = sb * sa + p[2] * (1 - sa);
-                p[3] = sa + p[3] * (1 - sa);
-            }
-    }
-}
-
-void drawIcon(render::Mesh& mesh, float size, bool maskable) {
-    using namespace render;
-    Pen pen(mesh, Affine2{}, 0.1f);
-    // A maskable icon is cut to any shape by the phone, so it fills the square
-    // and keeps the pie inside the middle circle.
-    const float corner = maskable ? 0 : size * 0.2f;
-    pen.rect(0, 0, size, size, rgba(dulcora::palette::wall), corner);
-    const float scale = maskable ? 0.66f : 0.86f;
-    const float r = size * scale / 2, cx = size / 2, cy = size / 2;
-    pen.circle({cx, cy + r * 0.06f}, r, rgba(dulcora::palette::shadow));
-    pen.circle({cx, cy}, r, rgba(dulcora::palette::plateRim));
-    pen.circle({cx, cy}, r * 0.94f, rgba(dulcora::palette::plate));
-    // Angles count counter-clockwise with y up, as on the board.
-    Pen pie = pen.within(Affine2{r * 0.86f * 2, 0, 0, -r * 0.86f * 2, cx, cy});
-    for (int type = 0; type < 6; ++type) {
-        art::WedgeLook look;
-        look.style = type;
-        look.colour = rgba(dulcora::palette::pie(type));
-        look.start = 90 - 60.0f * type;
-        look.sweep = -60;
-        look.fillet = 0.02f;
-        art::wedge(pie, look);
-    }
-}
-
-}  // namespace
+#include "scenes/AppIcon.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -107,18 +21,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     render::Mesh mesh;
-    drawIcon(mesh, float(size), std::string(argv[2]) == "1");
-    std::vector<float> picture(std::size_t(size) * size * 4, 0.0f);
-    rasterise(mesh, size, picture);
-    std::vector<unsigned char> bytes(picture.size());
-    for (std::size_t i = 0; i < picture.size(); i += 4) {
-        const float a = picture[i + 3];
-        // Stored colour is not premultiplied.
-        for (int k = 0; k < 3; ++k)
-            bytes[i + k] = static_cast<unsigned char>(
-                std::clamp(std::lround(a > 0 ? picture[i + k] / a * 255 : 0), 0L, 255L));
-        bytes[i + 3] = static_cast<unsigned char>(std::clamp(std::lround(a * 255), 0L, 255L));
-    }
+    dulcora::drawAppIcon(mesh, float(size), std::string(argv[2]) == "1");
+    const std::vector<unsigned char> bytes = dulcora::rasteriseIcon(mesh, size);
     FILE* out = std::fopen(argv[3], "wb");
     if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fclose(out) != 0) {
         std::fprintf(stderr, "dulcora-icons: cannot write \"%s\"\n", argv[3]);

@@ -1,0 +1,35 @@
+#include "scenes/KeyCursorLayer.h"
+
+#include "level/GameManager.h"
+#include "overlays/KeyCursor.h"
+#include "scenes/Build.h"
+#include "scenes/LevelScreen.h"
+#include "scenes/Palette.h"
+
+namespace dulcora {
+
+KeyCursor* addKeyCursor(eng::Scene& s, GameManager* board) {
+    eng::GameObject* root = s.createObject("KeyCursor");
+    auto* cursor = root->addComponent<KeyCursor>();
+    cursor->board = board;
+    // A ring like a plate's rim, lifted off the tiles and under the cakes' tops.
+    if (board) {
+        const float d = layout::cellSize * 0.96f;
+        eng::GameObject* mark = shapeObject(s, "keyCursorCell", root, eng::Shape::Circle, palette::gold, {d, d}, {0, 0, layout::cellZ + 0.05f});
+        mark->visual.look = eng::Look::ring();
+        mark->visual.innerRadius = d / 2 - 0.13f;
+        mark->visual.outline = palette::trayEdge;
+        mark->setActive(false);
+        cursor->cellMark = mark;
+    }
+    eng::GameObject* ring = shapeObject(s, "keyCursorButton", root, eng::Shape::Circle, palette::gold, {80, 80}, {0, 0, 0});
+    ring->visual.screenSpace = true;
+    ring->visual.look = eng::Look::ring();
+    ring->visual.innerRadius = 34;
+    ring->visual.sortOrder = 90;  // over the buttons, under the pointer's own cursor
+    ring->setActive(false);
+    cursor->buttonMark = ring;
+    return cursor;
+}
+
+}  // namespace dulcora
