@@ -10,7 +10,7 @@ build="${DULCORA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-10}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(level_code save_file runner_script settings_file device_id)
+[ ${#targets[@]} -eq 0 ] && targets=(level_code save_file runner_script runner_commands settings_file device_id)
 cxx="${DULCORA_FUZZ_CXX:-clang++-14}"
 
 "$root/scripts/setup.sh"
@@ -25,7 +25,10 @@ status=0
 for t in "${targets[@]}"; do
   mkdir -p "$scratch/$t"
   log="$scratch/$t.log"
-  if "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+  # Commands, not bytes: long scripts from the start, so short runs still play deep.
+  extra=()
+  [ "$t" = runner_commands ] && extra=(-len_control=0)
+  if "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 "${extra[@]}" \
       -artifact_prefix="$build/crashes/$t-" "$scratch/$t" "$root/fuzz/corpus/$t" >"$log" 2>&1; then
     runs="$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$log" | tail -n 1)"
     echo "fuzz $t: ${runs:-?} executions in ${seconds} s, no fault"
