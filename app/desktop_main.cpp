@@ -9,6 +9,8 @@
 // rules and start-up in the core. This file reads the options and wires them up.
 #include <CLI/CLI.hpp>
 
+#include <signal.h>
+
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -31,6 +33,7 @@
 #include "platform/LogFile.h"
 #include "platform/System.h"
 #include "platform/WindowPlace.h"
+#include "progress/FolderLock.h"
 #include "render/SceneDraw.h"
 #include "scenes/App.h"
 #include "scenes/AuthoringTools.h"
@@ -49,6 +52,15 @@ struct Options {
 int run(const Options& opt) {
     std::string folderError;
     const std::string folder = platform::dataFolder(opt.dataDir, &folderError);
+    // One copy of the game per data folder, or two would roll each other's progress back.
+    std::optional<dulcora::FolderLock> lock;
+    if (!folder.empty()) {
+        lock.emplace(folder);
+        if (lock->status() == dulcora::FolderLock::inUse) {
+            std::fprintf(stderr, "dulcora: %s; close it first, or give another --data-dir\n", lock->problem().c_str());
+            return 3;
+        }
+    }
     // The window opens as it was left, unless --window asks for a size.
     std::string placeNote;
     const std::optional<platform::WindowPlace> place =
@@ -73,6 +85,8 @@ int run(const Options& opt) {
                      eng::trf(eng::tr("%s; progress will not be kept and screenshots not written"), folderError.c_str())
                          .c_str());
     const platform::LogFile logFile(session.log, folder);
+    if (!folder.empty() && !logFile.open()) session.log.write("log: " + logFile.error());
+    if (lock && lock->status() == dulcora::FolderLock::failed) session.log.write(lock->problem());
     if (!error.empty()) session.log.write("canvas: " + error);  // font trouble costs only the text
     if (!placeNote.empty()) session.log.write(placeNote);
 
@@ -124,6 +138,7 @@ int run(const Options& opt) {
     startup::FirstFrameProbe probe("dulcora");
     loop.beforeSteps = [&] {
         if (probe.due()) loop.stop();
+        audio.settle();
     };
     loop.onShown = [&](const eng::Scene& scene) {
         const bool board = scene.name() == "game";
@@ -185,6 +200,8 @@ int main(int argc, char** argv) {
                   "services.cfg in the data folder or DULCORA_ATTRIBUTION_TOKEN, DULCORA_AD_SDK_KEY and\n"
                   "DULCORA_ANALYTICS_SETTINGS. The language follows LANGUAGE, LC_ALL, LC_MESSAGES or LANG."));
     CLI11_PARSE(app, argc, argv);
+    // A file-size limit makes a write fail, which the game logs, instead of ending the game.
+    ::signal(SIGXFSZ, SIG_IGN);
     opt.seeded = app.count("--seed") > 0;
     opt.windowGiven = app.count("--window") > 0;
     if (!parseWindowSize(opt.window, opt.width, opt.height, 64)) {

@@ -4,9 +4,9 @@
 //   dulcora-level validate --campaign               the built-in table against its summary
 //   dulcora-level show CODE [--size WxH]            the board as text, with its orders
 //   dulcora-level render CODE -o FILE.png [--window WxH]
-//   dulcora-level solve CODE [--max-moves N] [--seed N] [--max-states N] [--json]
+//   dulcora-level solve CODE [--max-moves N] [--seed N] [--max-states N] [--max-memory MIB] [--json]
 //   dulcora-level deal --cells X_Y,... --types T,... --count N [--seed N]
-//   dulcora-level campaign [--seed N] [--max-states N]
+//   dulcora-level campaign [--seed N] [--max-states N] [--max-memory MIB]
 //
 // Exit status: 0 success, 1 a negative answer (an invalid code, no win), 2 bad
 // usage, 3 the game and the solver's model disagree (a fault to report).
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <iomanip>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -306,6 +307,11 @@ Solved solveCode(const std::string& code, uint64_t seed, const solver::SearchLim
         else if (s.search.exhaustive)
             s.verdict = "no win within " + plural(static_cast<std::size_t>(limits.maxMoves), "move") +
                         "; the search was exhaustive up to that bound (" + searched + ")";
+        else if (s.search.outOfMemory)
+            s.verdict = "no win within " + plural(static_cast<std::size_t>(limits.maxMoves), "move") +
+                        " found; the search was NOT exhaustive, it gave up at the budget of " +
+                        std::to_string(limits.maxBytes >> 20) + " MiB of memory (" + searched +
+                        "); try a larger --max-memory, if the machine has it";
         else
             s.verdict = "no win within " + plural(static_cast<std::size_t>(limits.maxMoves), "move") +
                         " found; the search was NOT exhaustive, it stopped at its limit of " +
@@ -330,7 +336,11 @@ Solved solveCode(const std::string& code, uint64_t seed, const solver::SearchLim
     s.verdict = "won in " + plural(static_cast<std::size_t>(s.search.moves), "move") +
                 (s.proven ? " (fewest moves: proven)"
                           : " (shortest found; no line of fewer than " + std::to_string(s.search.lowerBound) +
-                                " moves wins, the fewest is not proven)") +
+                                " moves wins, the fewest is not proven" +
+                                (s.search.outOfMemory ? "; the search gave up at the budget of " +
+                                                            std::to_string(limits.maxBytes >> 20) + " MiB of memory"
+                                                      : std::string()) +
+                                ")") +
                 ", " + searched + "; replayed in the game to a win";
     s.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     return s;
@@ -551,6 +561,11 @@ int main(int argc, char** argv) {
     solve->add_option("--max-states", limits.maxStates, tr("Boards the search may look at (default 1000000: about a second, at most ~110 MB)"))
         ->check(CLI::Range(static_cast<std::size_t>(1), static_cast<std::size_t>(50000000)));
     solve->add_flag("--json", asJson, tr("Print the answer as JSON"));
+    std::size_t solveMemory = limits.maxBytes >> 20, campaignMemory = solveMemory;
+    const auto memoryRange = CLI::Range(static_cast<std::size_t>(16), static_cast<std::size_t>(1) << 20);
+    const std::string memoryHelp = "Memory the search may hold, in MiB (default " + std::to_string(solveMemory) +
+                                   "); past it the search gives up and says so";
+    solve->add_option("--max-memory", solveMemory, memoryHelp)->check(memoryRange);
 
     auto* dealCmd = app.add_subcommand("deal", tr("Deal slices at random onto empty plates (the game's random fill)"));
     std::string cells, types;
@@ -566,6 +581,7 @@ int main(int argc, char** argv) {
     campaignCmd->add_option("--seed", seed, tr("Seed of the game's random source (default 1)"));
     campaignCmd->add_option("--max-states", campaignLimits.maxStates, tr("Boards each level's search may look at (default 1000000)"))
         ->check(CLI::Range(static_cast<std::size_t>(1), static_cast<std::size_t>(50000000)));
+    campaignCmd->add_option("--max-memory", campaignMemory, memoryHelp)->check(memoryRange);
 
     app.footer(std::string(tr("Examples:")) + "\n"
                "  dulcora-level validate '0,0_0_1_4_240_0_0_0_0_0,0_120_1_1_120_0_0_0_0_0'\n"
@@ -584,6 +600,12 @@ int main(int argc, char** argv) {
         return kUsage;
     }
 
+    // Held in bytes, clamped to what this machine's addresses can count.
+    auto bytes = [](std::size_t mib) {
+        return mib > (std::numeric_limits<std::size_t>::max() >> 20) ? std::numeric_limits<std::size_t>::max() : mib << 20;
+    };
+    limits.maxBytes = bytes(solveMemory);
+    campaignLimits.maxBytes = bytes(campaignMemory);
     // The game's own picture sizes, as dulcora-sim has them, so replays agree.
     render::GamePictures pictures;
     gamePictures = &pictures;

@@ -1,11 +1,19 @@
 // dulcora-sim: plays the game headless from a script, one command a line.
 //
 //   dulcora-sim --level CODE [--seed N] [--drag | --drag-and-tap] [--fps F] [--window WxH] [SCRIPT]
-//   dulcora-sim --data-dir DIR [--seed N] [--fps F] [--window WxH] [SCRIPT]
+//   dulcora-sim --data-dir DIR [--read-only] [--seed N] [--fps F] [--window WxH] [SCRIPT]
+//
+// One runner or game at a time plays on a data folder: a second one says so and
+// ends with status 3, unless --read-only lets it play on what the folder holds
+// without writing anything there.
 //
 // The script language is in src/host/Script.h.
 #include <CLI/CLI.hpp>
 
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cmath>
 #include <memory>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +29,7 @@
 #include "host/Script.h"
 #include "host/SimDriver.h"
 #include "level/LevelCode.h"
+#include "progress/FolderLock.h"
 #include "render/SceneDraw.h"
 #include "scenes/LevelScreen.h"
 
@@ -76,6 +85,10 @@ class SimCapture : public eng::ScreenCapture {
 public:
     SimCapture(Shots& shots, std::string folder) : shots_(shots), folder_(std::move(folder)) {}
     void attach(SimDriver* sim) { sim_ = sim; }
+    bool taken(const std::string& fileName) const override {
+        struct stat st {};
+        return !folder_.empty() && ::lstat((folder_ + "/" + fileName).c_str(), &st) == 0;
+    }
     bool capture(const std::string& fileName) override {
         if (!sim_) return false;
         if (folder_.empty()) {
@@ -114,6 +127,10 @@ int main(int argc, char** argv) {
     std::string window = "1080x1920";
     app.add_option("--level", level, tr("Build the level screen from this level code (no save file, no menu)"));
     app.add_option("--data-dir", dataDir, tr("Start the app on the menu with its save and event files in DIR"));
+    bool readOnly = false;
+    app.add_flag("--read-only", readOnly,
+                 tr("With --data-dir: read the save there but write nothing into DIR (progress stays in memory); "
+                    "for a folder another copy of the game is playing on"));
     app.add_option("--seed", seed, tr("Seed of the shared random source"));
     app.add_flag("--drag", drag, tr("Drag input instead of tap-and-target"));
     app.add_flag("--drag-and-tap", dragAndTap, tr("Both: a press that moves drags the cake, one that lifts in place taps"));
@@ -121,7 +138,7 @@ int main(int argc, char** argv) {
     int cursor = -1;
     app.add_option("--cursor", cursor, tr("Show the on-screen cursor of this type (0 to 8) and its click effect"))
         ->check(CLI::Range(0, 8));
-    app.add_option("--fps", fps, tr("Frames per second of the fixed frame time"))->check(CLI::Range(1.0, 1000.0));
+    app.add_option("--fps", fps, tr("Frames per second of the fixed frame time (1 to 1000)"));
     app.add_option("--window", window, tr("Screen size WxH in pixels, for input, `where` and `shot` (default 1080x1920)"));
     std::string recordPath;
     app.add_option("--record", recordPath,
@@ -130,6 +147,12 @@ int main(int argc, char** argv) {
     std::string lang;
     app.add_option("--lang", lang, dulcora::langHelp());
     CLI11_PARSE(app, argc, argv);
+    // A file-size limit makes a write fail, which the game logs, instead of ending the process.
+    ::signal(SIGXFSZ, SIG_IGN);
+    if (!std::isfinite(fps) || fps < 1 || fps > 1000) {
+        std::cerr << "dulcora-sim: --fps: expected frames per second from 1 to 1000, got " << fps << "\n";
+        return 2;
+    }
 
     dulcora::SimOptions o;
     o.seed = seed;
@@ -166,10 +189,28 @@ int main(int argc, char** argv) {
             return 2;
         }
         o.dataDir = dataDir;
+        o.readOnly = readOnly;
+    }
+    // Held until the runner ends; a read-only run leaves the folder to its owner.
+    std::unique_ptr<dulcora::FolderLock> lock;
+    if (!dataDir.empty() && !readOnly) {
+        lock = std::make_unique<dulcora::FolderLock>(dataDir);
+        if (lock->status() == dulcora::FolderLock::inUse) {
+            std::cerr << "dulcora-sim: " << lock->problem() << "; give --read-only to play on it without saving\n";
+            return 3;
+        }
+        if (lock->status() == dulcora::FolderLock::failed) std::cerr << "dulcora-sim: " << lock->problem() << "\n";
     }
 
     std::ifstream file;
     if (!scriptPath.empty()) {
+        // A folder opens as a stream that reads nothing: an empty script, silently.
+        struct stat st {};
+        if (::stat(scriptPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode) &&
+            !S_ISCHR(st.st_mode)) {
+            std::cerr << "dulcora-sim: the script \"" << scriptPath << "\" is not a file\n";
+            return 2;
+        }
         file.open(scriptPath);
         if (!file) {
             std::cerr << "dulcora-sim: " << eng::trf(tr("cannot read script \"%s\""), scriptPath.c_str()) << "\n";
@@ -180,7 +221,7 @@ int main(int argc, char** argv) {
     const std::string source = scriptPath.empty() ? "<stdin>" : scriptPath;
 
     Shots shots(o.width, o.height);
-    SimCapture capture(shots, dataDir);
+    SimCapture capture(shots, readOnly ? std::string() : dataDir);
     o.platform.capture = &capture;
     SimDriver sim(o, [](const std::string& kind, const std::string& line) {
         std::cout << kind << ": " << line << "\n";

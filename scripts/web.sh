@@ -44,11 +44,9 @@ build_page() {
     node --no-experimental-fetch "$wasm/src/web/dulcora-icons.js" "$size" "$maskable" "$icons/$name.rgba"
     node "$root/web/tools/png.mjs" "$icons/$name.rgba" "$size" "$page.new/$name.png"
   done
-  # The offline copy is renewed whenever any file of the page changes.
-  local version
-  version="$(cd "$page.new" && cat index.html host.js dulcora.js dulcora.wasm manifest.webmanifest ./*.png |
-             sha256sum | cut -c1-16)"
-  sed "s/@VERSION@/$version/" "$root/web/sw.js" >"$page.new/sw.js"
+  # Content-hashed names, the offline copy's list and version, precompressed files.
+  cp "$root/web/sw.js" "$page.new/"
+  node "$root/web/tools/finish.mjs" "$page.new" >/dev/null
   rm -rf "$page"
   mv "$page.new" "$page"
   echo "web.sh: the page is in $page"

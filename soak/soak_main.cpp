@@ -1,12 +1,16 @@
 // dulcora-soak: plays many levels with a random, impatient player and checks the
-// board after every frame. On the first broken rule it stops with status 1 and
-// prints a runner script that replays the level up to that frame.
+// board after every frame; a move made on a board at rest is also played on the
+// rules' board, and the game must come to rest on the same board. On the first
+// broken rule it stops with status 1 and prints a runner script that replays the
+// level up to that frame.
 //
 //   dulcora-soak [--levels N] [--seed S] [--every K]
+//   dulcora-soak --campaign [--levels N] [--seed S] [--kill-percent P] [--quit-percent P] [--per-process N] [--data-dir DIR]
 //
 // Levels are the built-in ones and random valid codes, in tap and drag input.
 // The player taps, drags, holds, releases, restarts and waits, mostly for a few
 // frames only, so that input keeps arriving while slices fly and cakes travel.
+// With --campaign it plays whole campaigns through the app instead (CampaignSoak.cpp).
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -16,14 +20,17 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "CampaignSoak.h"
 #include "cake/Cake.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "host/LineReplay.h"
 #include "host/SimDriver.h"
 #include "level/GameManager.h"
 #include "level/LevelCode.h"
@@ -33,8 +40,8 @@ using namespace dulcora;
 
 namespace {
 
-constexpr int kW = 4;
-constexpr int kH = 6;
+constexpr int kW = rules::kBoardWidth;
+constexpr int kH = rules::kBoardHeight;
 
 // A code that follows every rule: distinct cells, whole slices, plates of at
 // most 360, and every type a whole number of cakes.
@@ -80,6 +87,9 @@ struct Script {
         lines.push_back(l);
     }
 };
+
+// Moves whose board at rest was held against the rules' board.
+uint64_t movesHeldToTheRules = 0;
 
 struct Violation {
     std::string what;
@@ -141,14 +151,56 @@ private:
     template <typename F>
     void act(const char* cmd, int x, int y, F&& f, int stepped) {
         script_.add(std::string(cmd) + " " + std::to_string(x) + " " + std::to_string(y));
+        // A move made on a board at rest is played on the rules' board too; any
+        // other input before the board is at rest again leaves it unchecked.
+        GameManager* g = gm();
+        std::optional<rules::Board> before;
+        rules::ProposalLog log;
+        if (g && !g->levelFinished && boardAtRest(*g, true)) {
+            before = g->rulesBoard();
+            log = g->lastMoveMergeList;
+        }
+        expected_.reset();
         f();
+        if (before && gm() == g && !g->levelFinished) expectMove(*before, log, g->rulesBoard());
         afterFrames(stepped);
+    }
+
+    // The one cake that changed cells, played by the rules as the input did:
+    // tap and target in tap input, a drop in drag input.
+    void expectMove(rules::Board model, rules::ProposalLog& log, const rules::Board& now) {
+        int moved = -1, from = -1, to = -1;
+        for (int c = 0; c < rules::kCells; ++c) {
+            const int token = model.cells[static_cast<size_t>(c)].token;
+            if (token < 0) continue;
+            int there = -1;
+            for (int d = 0; d < rules::kCells; ++d)
+                if (now.cells[static_cast<size_t>(d)].token == token) there = d;
+            if (there < 0) return;  // it left the board meanwhile
+            if (there == c) continue;
+            if (moved >= 0) return;
+            moved = token;
+            from = c;
+            to = there;
+        }
+        if (moved < 0) return;
+        const int fx = from % rules::kBoardWidth, fy = from / rules::kBoardWidth;
+        const int tx = to % rules::kBoardWidth, ty = to / rules::kBoardWidth;
+        model.at(fx, fy).state = rules::State::idle;  // put down as it sets off
+        if (drag_)
+            rules::playDrop(model, fx, fy, tx, ty, log);
+        else
+            rules::playMove(model, fx, fy, tx, ty, log);
+        expected_ = model;
+        expectedAfter_ = "(" + std::to_string(fx) + ", " + std::to_string(fy) + ") -> (" + std::to_string(tx) + ", " +
+                         std::to_string(ty) + ")";
     }
 
     void beginScreen() {
         GameManager* g = gm();
         if (!g) return;
         start_ = totals(*g);
+        expected_.reset();
         delivered_.clear();
         for (Cake* c : g->cakes())
             if (c->situation == Cake::delivered) delivered_.insert(c);
@@ -188,6 +240,12 @@ private:
     void check() {
         GameManager* g = gm();
         if (!g) return;
+        if (expected_ && (g->levelFinished || boardAtRest(*g, true))) {
+            const std::string d = boardDifference(*g, solver::Board(*expected_));
+            if (!d.empty()) fail("the board at rest after the move " + expectedAfter_ + " is not the rules' board: " + d);
+            expected_.reset();
+            ++movesHeldToTheRules;
+        }
         const std::vector<Cake*> all = g->cakes();
         std::ostringstream where;
         // Slots and plates.
@@ -264,6 +322,8 @@ private:
     bool left_ = false;
     uint64_t frames_ = 0;
     size_t objectsAtStart_ = 0;
+    std::optional<rules::Board> expected_;  // the rules' board after the last move
+    std::string expectedAfter_;             // that move
     std::array<float, 6> start_{};
     std::set<const Cake*> delivered_;
 };
@@ -319,6 +379,8 @@ int main(int argc, char** argv) {
     long levels = 200;
     uint64_t seed = 1;
     long every = 0;
+    bool campaign = false;
+    CampaignSoakOptions co;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -332,14 +394,25 @@ int main(int argc, char** argv) {
             if (a == "--levels") levels = std::stol(value());
             else if (a == "--seed") seed = std::stoull(value());
             else if (a == "--every") every = std::stol(value());
+            else if (a == "--campaign") campaign = true;
+            else if (a == "--kill-percent") co.killPercent = std::clamp(std::stoi(value()), 0, 100);
+            else if (a == "--quit-percent") co.quitPercent = std::clamp(std::stoi(value()), 0, 100);
+            else if (a == "--per-process") co.perProcess = std::clamp(std::stoi(value()), 1, 1000000);
+            else if (a == "--data-dir") co.folder = value();
             else {
-                std::cerr << "usage: dulcora-soak [--levels N] [--seed S] [--every K]\n";
+                std::cerr << "usage: dulcora-soak [--levels N] [--seed S] [--every K]\n"
+                             "       dulcora-soak --campaign [--levels N] [--seed S] [--kill-percent P] [--quit-percent P] [--per-process N] [--data-dir DIR]\n";
                 return 2;
             }
         } catch (const std::exception&) {
             std::cerr << "dulcora-soak: " << a << " takes a whole number\n";
             return 2;
         }
+    }
+    if (campaign) {
+        co.levels = levels;
+        co.seed = seed;
+        return campaignSoak(co);
     }
     const auto& table = builtInLevelCodes();
     eng::Pcg32 r(seed);
@@ -366,7 +439,8 @@ int main(int argc, char** argv) {
     }
     // The peak after warm-up must not keep climbing with the number of levels.
     const long peakKiB = residentKiB();
-    std::cout << "dulcora-soak: " << levels << " levels, " << frames << " frames, 0 violations, peak " << peakKiB
+    std::cout << "dulcora-soak: " << levels << " levels, " << frames << " frames, " << movesHeldToTheRules
+              << " settled moves as the rules play them, 0 violations, peak " << peakKiB
               << " KiB (" << warmKiB << " KiB after warm-up)\n";
     if (warmKiB > 0 && peakKiB > warmKiB + 64 * 1024) {
         std::cerr << "dulcora-soak: memory grew from " << warmKiB << " KiB to " << peakKiB << " KiB\n";

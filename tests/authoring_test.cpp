@@ -12,6 +12,7 @@
 #include "level/GameManager.h"
 #include "level/LevelCode.h"
 #include "level/LevelTable.h"
+#include "overlays/hint.h"
 #include "progress/saveData.h"
 #include "scenes/App.h"
 #include "scenes/LevelScreen.h"
@@ -53,15 +54,26 @@ struct RecordingClipboard : eng::Clipboard {
     void setText(const std::string& t) override { text = t; }
 };
 
+// A folder of captures: a name taken stays taken.
 struct RecordingCapture : eng::ScreenCapture {
     std::vector<std::string> files;
+    std::set<std::string> held;
     bool capture(const std::string& name) override {
         files.push_back(name);
-        return true;
+        return held.insert(name).second;
     }
+    bool taken(const std::string& name) const override { return held.count(name) > 0; }
 };
 
 }  // namespace
+
+TEST(Authoring, TheHintSaysAnAuthoringBoardHasNothingToWin) {
+    Authoring a({{0, 0}, {1, 0}, {2, 3}, {3, 5}}, {2}, 1);
+    ASSERT_TRUE(a.gm->taskList.empty());
+    const HintAnswer h = findHint(*a.gm);
+    EXPECT_EQ(h.line, "hint: this board has no orders, so there is nothing to win");
+    EXPECT_FALSE(h.move.has_value());
+}
 
 TEST(Authoring, ARandomDealSpreadsWholeCakesOverTheAuthoredPlates) {
     Authoring a({{0, 0}, {1, 0}, {2, 3}, {3, 5}}, {2}, 1);
@@ -132,4 +144,21 @@ TEST(Authoring, KeySTakesAScreenshotWithANumberedName) {
         EXPECT_GE(n, 0);
         EXPECT_LT(n, 1000);
     }
+}
+
+// However many shots are taken, each gets a file of its own: a number drawn
+// again goes to the next free one, and past a thousand a suffix is added.
+TEST(Authoring, AScreenshotNeverReplacesAnEarlierOne) {
+    RecordingCapture cap;
+    {
+        SimOptions o;
+        o.level = builtInLevelCodes()[0];
+        o.platform.capture = &cap;
+        SimDriver sim(o);
+        for (int k = 0; k < 1060; ++k) sim.key("S");
+        EXPECT_FALSE(sim.session().log.contains("screenshot: could not write"));
+    }
+    EXPECT_EQ(cap.files.size(), 1060u);
+    EXPECT_EQ(cap.held.size(), 1060u) << "a later shot took an earlier one's name";
+    for (int n = 0; n < 1000; ++n) EXPECT_EQ(cap.held.count("ss_" + std::to_string(n) + ".jpg"), 1u) << n;
 }

@@ -68,6 +68,24 @@ INSTANTIATE_TEST_SUITE_P(Campaign, CampaignReplay, ::testing::ValuesIn(replayCas
                                     std::to_string(info.param.seed);
                          });
 
+// A level played on its own keeps no progress: won and started again, it is
+// still its own day.
+TEST(LevelOfItsOwn, StaysOnItsDayWhenItStartsAgain) {
+    const std::string& code = dulcora::builtInLevelCodes().at(0);
+    SimDriver sim(levelOptions(code, 1));
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_NE(sim.manager(), nullptr);
+        ASSERT_NE(sim.manager()->txt, nullptr);
+        EXPECT_EQ(sim.manager()->txt->visual.text, "天 1");
+        dulcora::Replay r = dulcora::playToWin(sim, code, "round " + std::to_string(round));
+        ASSERT_TRUE(r.won) << r.failure;
+        while (sim.manager() && sim.manager()->levelFinished && sim.game().time() < r.finishedAt + 3) sim.frames(1);
+        sim.frames(1);
+        EXPECT_EQ(sim.code(), code);
+    }
+}
+
 // The seeds above are worth their time only if they draw other orders.
 TEST(CampaignReplaySeeds, DrawOtherOrdersOfTheCustomers) {
     const std::string& code = dulcora::builtInLevelCodes().at(24);  // six kinds of order
@@ -99,7 +117,7 @@ TEST(CampaignReplayComparison, NamesTheCellWhereGameAndModelDiffer) {
 
     // Same cells, other contents.
     solver::Board other = model;
-    other.at(1, 4).slices[0] = 3;
+    other.at(1, 4).degrees[0] = 180;
     EXPECT_EQ(dulcora::boardDifference(gm, other),
               "cell (1, 4): the game holds cake #0 [240 0 0 0 0 0], idle, the model expects cake #0 [180 0 0 0 0 0]");
 }

@@ -7,6 +7,7 @@
 #include "engine/Camera.h"
 #include "engine/Components.h"
 #include "engine/Game.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 
 using namespace eng;
@@ -292,4 +293,21 @@ TEST(RandomTest, RangesHonourTheirBounds) {
     int a = random.range(0, 1000);
     random.seed(42);
     EXPECT_EQ(random.range(0, 1000), a);
+}
+
+// A game that runs for days holds only its latest lines; a listener (the log
+// file) still hears every one.
+TEST(LogTest, HoldsTheLatestLinesAndListenersHearThemAll) {
+    eng::Log log;
+    std::size_t heard = 0;
+    log.addListener([&](const std::string&) { ++heard; });
+    const std::size_t n = 3 * eng::Log::kKeptLines + 17;
+    for (std::size_t k = 0; k < n; ++k) log.write("line " + std::to_string(k));
+    EXPECT_EQ(heard, n);
+    EXPECT_EQ(log.written(), n);
+    ASSERT_EQ(log.lines().size(), eng::Log::kKeptLines);
+    EXPECT_EQ(log.lines().back(), "line " + std::to_string(n - 1));
+    EXPECT_EQ(log.lines().front(), "line " + std::to_string(n - eng::Log::kKeptLines));
+    EXPECT_FALSE(log.contains("line 0"));
+    EXPECT_TRUE(log.contains("line " + std::to_string(n - 1)));
 }

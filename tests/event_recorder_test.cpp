@@ -262,6 +262,68 @@ TEST_F(EventRecorderTest, WriteFailureIsLoggedOnceAndTheGameGoesOn) {
     EXPECT_EQ(readFile(blocked), "x");
 }
 
+// Nothing in the record's place is followed or waited on: a link (to a file
+// outside the folder, or to a device), a pipe, a folder. Each is left as it is,
+// one line says why, and the game goes on.
+TEST_F(EventRecorderTest, SomethingElseInTheRecordsPlaceIsRefusedNotFollowed) {
+    const fs::path victim = folder / "outside.txt";
+    const fs::path record = folder / "events.jsonl";
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a link to a file outside", [&] { fs::create_symlink(victim, record); }, "it is a link"},
+        {"a link to a device", [&] { fs::create_symlink("/dev/null", record); }, "it is a link"},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(record.c_str(), 0644), 0); }, "not a regular file"},
+        {"a folder", [&] { fs::create_directory(record); }, "it is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(record);
+        writeFile(victim, "precious");
+        log.clear();
+        c.plant();
+        std::vector<std::string> heard;
+        EventRecorder recorder(folder, log, [&](const std::string& line) { heard.push_back(line); });
+        recorder.analyticsKit()->gameStarted();  // a pipe without a reader would block here
+        recorder.analyticsKit()->hideDebugOverlay();
+        EXPECT_EQ(readFile(victim), "precious");
+        const auto said = logLinesStartingWith("events:");
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_THAT(said[0], HasSubstr(c.reason));
+        EXPECT_EQ(heard.size(), 2u);
+    }
+}
+
+// The record stays bounded however long the game runs: past its limit it
+// becomes the older file, and every line of both is whole.
+TEST_F(EventRecorderTest, TheRecordTurnsOverAtItsLimitKeepingOneOlderFile) {
+    constexpr std::uintmax_t kLimit = EventRecorder::kLimitBytes;
+    EventRecorder recorder(folder, log);
+    int sent = 0;
+    for (; sent < 6000; ++sent) recorder.analyticsKit()->levelStart(sent + 1, 0, {}, {}, {}, {}, {}, {});
+    const fs::path current = folder / "events.jsonl", older = folder / "events.previous.jsonl";
+    ASSERT_TRUE(fs::exists(older));
+    EXPECT_LE(fs::file_size(current), kLimit + 1024);
+    EXPECT_LE(fs::file_size(older), kLimit + 1024);
+    EXPECT_GE(fs::file_size(older), kLimit);
+    int last = 0;
+    for (const fs::path& p : {older, current})
+        for (const std::string& l : fileLines(p)) {
+            const Json j = Json::parse(l);  // throws on a broken line
+            const int level = j.at("level");
+            if (last) EXPECT_EQ(level, last + 1) << "no line lost at the turn";
+            last = level;
+        }
+    EXPECT_EQ(last, sent) << "the newest line is in the current file";
+    EXPECT_TRUE(logLinesStartingWith("events:").empty());
+    // A new session goes on in the current file.
+    EventRecorder(folder, log).analyticsKit()->gameStarted();
+    EXPECT_EQ(Json::parse(fileLines(current).back()).at("call"), "gameStarted");
+}
+
 // ------------------------------------------------------------------ settings
 
 struct SettingsCase {

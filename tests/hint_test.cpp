@@ -15,7 +15,9 @@
 #include "host/LineReplay.h"
 #include "host/SimDriver.h"
 #include "level/GameManager.h"
+#include "level/LevelTable.h"
 #include "overlays/hint.h"
+#include "solver/Search.h"
 
 namespace fs = std::filesystem;
 using dulcora::GameManager;
@@ -110,6 +112,47 @@ TEST(Hint, SaysSoInOneLineWhileTheBoardMovesOrNoWinIsLeft) {
               (std::vector<std::string>{"hint: no win is possible from here; press R to restart"}));
     EXPECT_EQ(locked.hand(), nullptr);
     EXPECT_EQ(locked.gm().levelCode(), before);
+}
+
+TEST(Hint, ABoardWithoutOrdersHasNothingToWin) {
+    // 300 degrees of one type make no whole cake: no order, so no win either.
+    Watched w(levelOptions("0,0_0_0_0_300_0_0_0_0_0"));
+    w.sim->key("H");
+    EXPECT_EQ(w.hintLines(), (std::vector<std::string>{"hint: this board has no orders, so there is nothing to win"}));
+    EXPECT_EQ(w.hand(), nullptr);
+}
+
+// "N moves to win" is the fewest there are; a line the hint's search could not
+// prove shortest is "at most" its length. Held against a search with more room,
+// on days whose lines the hint's own search cannot prove shortest.
+TEST(Hint, TheMovesToWinAreTheFewestOrSaidToBeAtMost) {
+    for (int day : {10, 18, 26, 33}) {
+        SCOPED_TRACE("day " + std::to_string(day));
+        Watched w(levelOptions(dulcora::builtInLevelCodes().at(static_cast<std::size_t>(day - 1))));
+        solver::Board board;
+        ASSERT_TRUE(dulcora::boardModel(w.gm(), board));
+        solver::SearchLimits deeper;
+        deeper.maxStates = 1000000;
+        const solver::SearchResult known = solver::solve(board, deeper);
+        ASSERT_TRUE(known.won);
+        w.sim->key("H");
+        ASSERT_EQ(w.hintLines().size(), 1u);
+        const std::string line = w.hintLines()[0];
+        int said = 0;
+        if (const auto at = line.find(" (at most "); at != std::string::npos) {
+            ASSERT_EQ(std::sscanf(line.c_str() + at, " (at most %d move", &said), 1) << line;
+            EXPECT_GE(said, known.lowerBound) << line;
+            if (known.fewestProven) {
+                EXPECT_GE(said, known.moves) << line;
+            }
+        } else {
+            const auto open = line.rfind(" (");
+            ASSERT_NE(open, std::string::npos) << line;
+            ASSERT_EQ(std::sscanf(line.c_str() + open, " (%d move", &said), 1) << line;
+            EXPECT_TRUE(known.fewestProven) << line << ": no search has proven any line shortest";
+            EXPECT_EQ(said, known.moves) << line << ": the fewest proven is " << known.moves;
+        }
+    }
 }
 
 TEST(Hint, AskedTwiceShowsOneHand) {

@@ -84,6 +84,30 @@ TEST(LevelPlay, NeighbourTransferRunsAsInTheWorkedExample) {
     EXPECT_NEAR(q->pieList[0]->rotation(), 180, 1e-3);
 }
 
+TEST(LevelPlay, ASingleSliceIsATransferToo) {
+    // As the worked example, with one slice each: 60 degrees is the least that moves.
+    Level l("0,0_60_0_4_60_0_0_0_0_0,0_180_0_1_60_0_0_0_0_0");
+    Cake* p = l.child(0);
+    Cake* q = l.child(1);
+    l.sim.tap(0, 1);
+    l.sim.press(0, 3);
+    l.framesUntilArrived(q);
+    ASSERT_EQ(l.gm().mergeQueu.size(), 1u);
+    EXPECT_EQ(mergeEntryText(l.gm().mergeQueu[0]), "0_0_60_0_-1_0_4");
+    l.sim.frames(1);
+    EXPECT_EQ(p->situation, Cake::merging);
+    EXPECT_EQ(q->situation, Cake::merging);
+    EXPECT_EQ(l.deg(p, 0), 0);
+    // One slice: 0.3 + 0.3 s after the end of the serving frame.
+    l.sim.frames(35);
+    EXPECT_EQ(l.deg(q, 0), 60);
+    l.sim.frames(1);
+    EXPECT_EQ(l.deg(q, 0), 120);
+    EXPECT_EQ(q->situation, Cake::idle);
+    EXPECT_EQ(p->situation, Cake::empty);
+    EXPECT_FALSE(l.logged("cancelled"));
+}
+
 TEST(LevelPlay, SlicesFlyFromTheGiversLastWedgeToTheReceiversFirstFreeOne) {
     Level l("0,0_60_0_4_120_0_0_0_0_0,0_180_0_1_120_0_0_0_0_0");
     l.sim.tap(0, 1);

@@ -207,8 +207,8 @@ TEST(LevelTableModel, ChainSortsTwoMixedNeighbours) {
     // 60 + 60 of types 0 and 1 on both: type 0 gathers on the right, then type 1 on the left.
     Board board(readOrFail("0,0_0_0_0_60_60_0_0_0_0,0_0_1_0_60_60_0_0_0_0"), {0, 1});
     board.settle();
-    EXPECT_EQ(board.at(0, 0).slices, (std::array<int, kTypes>{0, 2, 0, 0, 0, 0}));
-    EXPECT_EQ(board.at(1, 0).slices, (std::array<int, kTypes>{2, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(board.at(0, 0).degrees, (std::array<int16_t, kTypes>{0, 120, 0, 0, 0, 0}));
+    EXPECT_EQ(board.at(1, 0).degrees, (std::array<int16_t, kTypes>{120, 0, 0, 0, 0, 0}));
 }
 
 TEST(LevelTableModel, ArrivingCakeTakesFromItsNeighbourAndEmptyPlatesLeave) {
@@ -216,7 +216,7 @@ TEST(LevelTableModel, ArrivingCakeTakesFromItsNeighbourAndEmptyPlatesLeave) {
     Board board(readOrFail("0,0_0_0_4_120_0_0_0_0_0,0_0_2_3_120_0_0_0_0_0,0_0_3_0_0_0_0_0_0_0"), {});
     board.move(2 + 3 * kW, 0 + 3 * kW);
     EXPECT_FALSE(board.at(0, 4).here());
-    EXPECT_EQ(board.at(0, 3).slices[0], 4);
+    EXPECT_EQ(board.at(0, 3).degrees[0], 240);
     board.move(3, 2);
     EXPECT_FALSE(board.at(2, 0).here());
 }

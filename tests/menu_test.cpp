@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Buttons.h"
 #include "engine/Components.h"
 #include "engine/Game.h"
 #include "engine/Log.h"
@@ -297,6 +298,22 @@ TEST_F(MenuScreen, NextButtonOpensTheFollowingLevelOnceHoweverOftenItIsPressed) 
     EXPECT_EQ(kit->starts[0].level, 5);
     ASSERT_EQ(analytics->events.size(), 1u);
     EXPECT_EQ(analytics->events[0].stage, "level5");
+}
+
+// A press leaves the menu 0.1 seconds after the frame that saw it, as the first
+// start leaves it 0.1 seconds after the screen's first frame.
+TEST_F(MenuScreen, APressOfTheNextButtonOpensTheLevelATenthOfASecondLater) {
+    returnAfterWin(4);
+    game.advance(1.05);
+    const std::optional<eng::ButtonArea> area = eng::buttonArea(*game.scene(), *object("nextButton"));
+    ASSERT_TRUE(area.has_value());
+    game.input().tap(area->centre);
+    game.step();  // the frame that sees the press
+    const double pressed = game.time();
+    while (screen() == "_menu" && game.time() < pressed + 1) game.step();
+    ASSERT_EQ(screen(), "game") << "the press did not open the level";
+    EXPECT_NEAR(game.time() - pressed, 0.1, 1e-9);
+    EXPECT_EQ(session.progress.targetLevel, 4);
 }
 
 TEST_F(MenuScreen, AfterTheLastBuiltInLevelLevelsAreDrawnAtRandomAndTheBarGoes) {

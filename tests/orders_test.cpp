@@ -254,7 +254,8 @@ TEST(LevelEnd, AWinIsReportedThenSavedAndTheMenuFollowsTwoSecondsLater) {
 }
 
 // A level given on its own (no table position) is played again after its win:
-// the win stays in memory and the campaign's day 2 never follows from it.
+// it keeps no progress, so it stays on its day and the campaign's day 2 never
+// follows from it.
 TEST(LevelEnd, ALevelOfItsOwnStartsAgainTwoSecondsAfterItsWin) {
     const std::string code = "0,0_0_1_4_240_0_0_0_0_0,0_120_1_1_120_0_0_0_0_0";
     Level l(code);
@@ -274,7 +275,8 @@ TEST(LevelEnd, ALevelOfItsOwnStartsAgainTwoSecondsAfterItsWin) {
     EXPECT_FALSE(l.gm().levelFinished);
     EXPECT_EQ(l.gm().levelScore, 0);
     EXPECT_EQ(l.sim.session().progress.targetLevel, -1);
-    EXPECT_EQ(l.sim.session().progress.winNum, 1);  // the day label counts on, in memory only
+    EXPECT_EQ(l.sim.session().progress.winNum, 0);
+    EXPECT_EQ(l.gm().txt->visual.text, "天 1");
 }
 
 TEST(LevelEnd, ARestartReportsAFailureAndPlaysTheSameLevelAgain) {

@@ -160,3 +160,22 @@ TEST(LineReplay, NamesTheMoveWhereTheGameAndTheLinePart) {
 }
 
 }  // namespace
+
+// A memory budget is a limit like the state count: the search stops there and
+// says so, never running the machine out of memory.
+TEST(FewestMovesAnswers, GiveUpAtTheirMemoryBudget) {
+    solver::SearchLimits small;
+    small.maxStates = 50000000;
+    small.maxBytes = 1u << 20;
+    const solver::SearchResult cut = solver::fewestMoves(level(24), small);
+    EXPECT_TRUE(cut.outOfMemory);
+    EXPECT_FALSE(cut.exhaustive);
+    EXPECT_FALSE(cut.unwinnable);
+    EXPECT_LT(cut.boards, 1000000u) << "stopped by its memory, far below its state limit";
+    const solver::SearchResult some = solver::searchWin(level(24), 50000000, 4, false, small.maxBytes);
+    EXPECT_TRUE(some.won || some.outOfMemory);
+    EXPECT_FALSE(some.unwinnable);
+    const solver::SearchResult roomy = solver::fewestMoves(level(3));
+    EXPECT_FALSE(roomy.outOfMemory);
+    EXPECT_TRUE(roomy.won);
+}

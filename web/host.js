@@ -9,6 +9,7 @@
   var testMode = params.get('test') === '1';
   var canvas = document.getElementById('game');
   var DATA = '/data';
+  var WASM = 'dulcora.wasm';  // the build writes the name with the file's hash
   var STORE = 'dulcora:';  // browser storage key prefix, before a file name of the data folder
   var M = null;            // the game's module once loaded
 
@@ -325,6 +326,7 @@
     if (!firstFrameAt) {
       firstFrameAt = performance.now();
       document.documentElement.setAttribute('data-first-frame-ms', String(Math.round(firstFrameAt)));
+      document.documentElement.setAttribute('data-first-frame-screen', M.UTF8ToString(M._web_screen()));
       var loading = document.getElementById('loading');
       if (loading) loading.remove();
     }
@@ -366,28 +368,89 @@
   if (window.visualViewport) window.visualViewport.addEventListener('resize', wantLayout);
 
   // ---------------------------------------------------------------- sound
+  // Web Audio opens on the first user activation (a lift, a click, a key: a
+  // touch going down is none, and a context made then is refused). The game
+  // mixes its blocks on this thread; an AudioWorklet plays them from a small
+  // queue it asks to have filled, or, where there is none (an insecure
+  // address), the older ScriptProcessorNode asks for them itself. The effects
+  // are made afterwards, one a task, so the lift's own frame is not held up.
   var audio = null;
+  var QUEUED = 4096, BLOCK = 1024;  // frames the worklet keeps ready, and a block's size
+  var PLAYER = [
+    'class DulcoraQueue extends AudioWorkletProcessor {',
+    '  constructor() { super(); this.blocks = []; this.at = 0; this.ready = 0; this.asked = false;',
+    '    this.port.onmessage = (e) => { this.blocks.push(e.data); this.ready += e.data.length; this.asked = false; }; }',
+    '  process(inputs, outputs) {',
+    '    const out = outputs[0][0];',
+    '    for (let i = 0; i < out.length; ++i) {',
+    '      if (!this.blocks.length) { out.fill(0, i); break; }',
+    '      const b = this.blocks[0]; out[i] = b[this.at++];',
+    '      if (this.at === b.length) { this.blocks.shift(); this.at = 0; }',
+    '    }',
+    '    this.ready = Math.max(0, this.ready - out.length);',
+    '    if (!this.asked && this.ready < ' + QUEUED + ') { this.asked = true; this.port.postMessage(' + QUEUED + ' - this.ready); }',
+    '    return true;',
+    '  }',
+    '}',
+    "registerProcessor('dulcora-queue', DulcoraQueue);"].join('\n');
+
+  var mixedBlocks = 0;
+  function mixed(frames) {
+    ++mixedBlocks;
+    var p = M._web_audio_mix(frames);
+    var out = new Float32Array(frames);
+    if (p) out.set(M.HEAPF32.subarray(p >> 2, (p >> 2) + frames));
+    return out;
+  }
+  function prepareEffects() {
+    if (M._web_audio_prepare()) setTimeout(prepareEffects, 0);
+  }
+  function connectWorklet(context) {
+    var url = URL.createObjectURL(new Blob([PLAYER], {type: 'text/javascript'}));
+    return context.audioWorklet.addModule(url).then(function () {
+      URL.revokeObjectURL(url);
+      var node = new AudioWorkletNode(context, 'dulcora-queue', {numberOfInputs: 0, outputChannelCount: [1]});
+      node.port.onmessage = function (e) {
+        for (var left = e.data; left > 0; left -= BLOCK) {
+          var block = mixed(BLOCK);
+          node.port.postMessage(block, [block.buffer]);
+        }
+      };
+      node.connect(context.destination);
+      return node;
+    });
+  }
+  function connectScriptProcessor(context) {
+    var node = context.createScriptProcessor(2048, 0, 1);
+    node.onaudioprocess = function (event) {
+      var out = event.outputBuffer.getChannelData(0);
+      var p = M._web_audio_mix(out.length);
+      if (!p) { out.fill(0); return; }
+      out.set(M.HEAPF32.subarray(p >> 2, (p >> 2) + out.length));
+    };
+    node.connect(context.destination);
+    return node;
+  }
   function startAudio() {
     if (!M) return;
     if (audio) {
-      if (audio.context.state === 'suspended') audio.context.resume();
+      if (audio.context.state === 'suspended' && !document.hidden) audio.context.resume();
       return;
     }
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     try {
-      var context = new Context();
-      var node = context.createScriptProcessor(2048, 0, 1);
+      var context = new Context({latencyHint: 'interactive'});
+      audio = {context: context, node: null};
       M._web_audio_start(context.sampleRate);
-      node.onaudioprocess = function (event) {
-        var out = event.outputBuffer.getChannelData(0);
-        var p = M._web_audio_mix(out.length);
-        if (!p) { out.fill(0); return; }
-        out.set(M.HEAPF32.subarray(p >> 2, (p >> 2) + out.length));
-      };
-      node.connect(context.destination);
+      var connected = context.audioWorklet && window.AudioWorkletNode
+        ? connectWorklet(context).catch(function () { return connectScriptProcessor(context); })
+        : Promise.resolve(connectScriptProcessor(context));
+      connected.then(function (node) { audio.node = node; }, function (e) {
+        console.warn('dulcora: no sound (' + e.message + ')');
+      });
       context.resume();
-      audio = {context: context, node: node};
+      setTimeout(prepareEffects, 0);
     } catch (e) {
       console.warn('dulcora: no sound (' + e.message + ')');
     }
@@ -418,7 +481,6 @@
   }
   canvas.addEventListener('pointerdown', function (e) {
     e.preventDefault();
-    startAudio();
     if (playing !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
     playing = e.pointerId;
     try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* not capturable */ }
@@ -429,7 +491,6 @@
   });
   function lift(kind) {
     return function (e) {
-      startAudio();  // some phones let sound start only as a finger lifts
       if (e.pointerId !== playing) return;
       playing = null;
       send(kind, e);
@@ -437,6 +498,10 @@
   }
   canvas.addEventListener('pointerup', lift(2));
   canvas.addEventListener('pointercancel', lift(3));
+  // Sound opens after the event that let it, so the game's input is handed over first.
+  ['pointerup', 'touchend', 'click', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, function (e) { if (e.isTrusted) setTimeout(startAudio, 0); }, true);
+  });
   function block(e) { if (e.cancelable) e.preventDefault(); }
   ['touchstart', 'touchmove', 'touchend', 'touchcancel', 'gesturestart', 'dblclick', 'contextmenu',
    'selectstart'].forEach(function (type) {
@@ -496,6 +561,7 @@
   createDulcora({
     host: host,
     preRun: [function (m) { restore(m.FS); }],
+    locateFile: function (path, prefix) { return prefix + (path === 'dulcora.wasm' ? WASM : path); },
     print: function (t) { console.log(t); },
     printErr: function (t) { console.warn(t); },
   }).then(function (module) {
@@ -536,7 +602,12 @@
       // Game seconds, stepped as the runner's wait steps them.
       wait: function (seconds) { M._web_wait(Number(seconds)); },
       // The centre of cell (x, y) in CSS pixels of the page.
-      where: function (x, y) { return toPage(text(M._web_where(x | 0, y | 0))); },
+      // Off the board it is refused as the runner refuses it.
+      where: function (x, y) {
+        var t = text(M._web_where(x | 0, y | 0));
+        if (!t) throw new Error('cell (' + x + ', ' + y + ') is not on the board');
+        return toPage(t);
+      },
       // Where a finger would press that on-screen button, in CSS pixels; null when it is not shown.
       buttonCentre: function (name) {
         var t = withText(String(name), function (p) { return text(M._web_button_centre(p)); });
@@ -558,6 +629,13 @@
           out[f[0]] = [a[0], a[1], b[0] - a[0], b[1] - a[1]];
         });
         return out;
+      },
+      // How the samples reach the speakers: "worklet", "script" (the old node) or "none" yet;
+      // and how many blocks the game has mixed for it.
+      soundPath: function () {
+        var node = audio && audio.node;
+        return {path: !node ? 'none' : window.AudioWorkletNode && node instanceof AudioWorkletNode ? 'worklet' : 'script',
+                blocks: mixedBlocks};
       },
       button: function (name) { return withText(String(name), function (p) { return M._web_button(p); }) === 1; },
       state: function () { return text(M._web_state()); },

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,19 @@
 #include "platform/KeptFrame.h"
 #include "render/SceneDraw.h"
 
+// Every allocation the program makes is counted, to tell a frame that allocates.
+namespace {
+std::size_t allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t n) {
+    ++allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
 namespace {
 
 double cpuMs() {
@@ -42,6 +56,7 @@ double cpuMs() {
 
 struct Figures {
     int steps = 0, drawn = 0;
+    std::size_t allocations = 0;  // in the drawing of the counted frames
     double stepMs = 0;  // all counted steps, drawing included
     std::vector<double> frameMs;
 };
@@ -53,8 +68,10 @@ public:
     Bench(dulcora::SimDriver& sim, platform::Canvas& canvas) : sim_(sim), canvas_(canvas) {
         sim_.game().onDraw = [this](eng::Scene& s) {
             platform::Canvas::Box box;
+            const std::size_t before = allocations;
             drew_ = kept_.draw(s, canvas_, {24, 18, 16, 255}, first_, box);
             if (drew_) canvas_.present();
+            allocated_ = allocations - before;
             first_ = false;
         };
     }
@@ -68,6 +85,7 @@ public:
         if (!into) return;
         ++into->steps;
         into->stepMs += ms;
+        into->allocations += allocated_;
         if (drew_) {
             ++into->drawn;
             into->frameMs.push_back(ms);
@@ -78,6 +96,7 @@ private:
     dulcora::SimDriver& sim_;
     platform::Canvas& canvas_;
     platform::KeptFrame kept_;
+    std::size_t allocated_ = 0;
     bool drew_ = false, first_ = true;
 };
 
@@ -89,9 +108,10 @@ void report(const char* name, int w, int h, Figures& f) {
     const double mean = f.frameMs.empty() ? 0 : sum / double(f.frameMs.size());
     const double p95 = f.frameMs.empty() ? 0 : f.frameMs[std::min(f.frameMs.size() - 1, f.frameMs.size() * 95 / 100)];
     const double worst = f.frameMs.empty() ? 0 : f.frameMs.back();
-    std::printf("%-7s %4dx%-4d %7.1f frames/s  %7.3f ms/frame (p95 %.3f, worst %.3f)  %6.2f %% of a core\n", name, w,
-                h, seconds > 0 ? f.drawn / seconds : 0, mean, p95, worst,
-                seconds > 0 ? f.stepMs / (10 * seconds) : 0);
+    std::printf("%-7s %4dx%-4d %6.1f frames/s %7.3f ms/frame (p95 %.3f, worst %.3f) %6.2f %% of a core, "
+                "%.1f allocations/frame\n",
+                name, w, h, seconds > 0 ? f.drawn / seconds : 0, mean, p95, worst,
+                seconds > 0 ? f.stepMs / (10 * seconds) : 0, f.drawn ? double(f.allocations) / f.drawn : 0.0);
     std::fflush(stdout);
 }
 

@@ -38,6 +38,8 @@ inline constexpr PieKind kKinds[] = {
 inline constexpr int kCount = static_cast<int>(std::size(kKinds));
 
 // A type out of range reads as the nearest one: the art never indexes past the list.
-constexpr const PieKind& kind(int type) { return kKinds[static_cast<std::size_t>(type < 0 ? 0 : type >= kCount ? kCount - 1 : type)]; }
+constexpr const PieKind& kind(int type) {
+    return kKinds[static_cast<std::size_t>(type < 0 ? 0 : type >= kCount ? kCount - 1 : type)];
+}
 
 }  // namespace dulcora::pies

@@ -1,5 +1,6 @@
 #include "engine/Game.h"
 
+#include <limits>
 #include <stdexcept>
 
 #include "engine/Buttons.h"
@@ -41,8 +42,11 @@ void Game::step() {
     ++frame_;
     // Whole frames times the frame time: no drift over a long session.
     time_ = baseTime_ + static_cast<double>(frame_ - baseFrame_) * dt_;
+    clockActed_ = false;
     if (scene_) {
         Scene& s = *scene_;
+        const uint64_t routineSteps = s.routines().steps();
+        const bool tweening = s.tweens().activeCount() > 0;
         s.routines().setClock(time_, frame_);
         s.tweens().setFrame(frame_);
         phase_ = 2;
@@ -55,6 +59,7 @@ void Game::step() {
         if (onDraw) onDraw(s);
         phase_ = 6;
         s.routines().resumeEndOfFrame(frame_);
+        clockActed_ = tweening || s.routines().steps() != routineSteps || s.tweens().activeCount() > 0;
     }
     phase_ = 7;
     if (!pending_.empty()) {
@@ -63,6 +68,13 @@ void Game::step() {
         swapScreen(name);
     }
     phase_ = 0;
+}
+
+double Game::nextTimedEvent() const {
+    if (!pending_.empty()) return time_;
+    if (!scene_) return std::numeric_limits<double>::infinity();
+    if (scene_->tweens().activeCount() > 0) return time_;
+    return scene_->routines().nextWake();
 }
 
 void Game::advance(double seconds) {

@@ -54,6 +54,13 @@ public:
         dt_ = dt;
     }
     double time() const { return time_; }
+    // The game time of the next change the clock alone makes: now while a
+    // tween runs or a screen waits to load, else the end of the first timed
+    // wait; +infinity when nothing waits. Till then a step changes nothing
+    // unless the player does something.
+    double nextTimedEvent() const;
+    // The last step ran a tween or a step of a timed sequence.
+    bool clockActed() const { return clockActed_; }
     uint64_t frame() const { return frame_; }
     int phase() const { return phase_; }
 
@@ -90,6 +97,7 @@ private:
     uint64_t frame_ = 0;
     uint64_t loads_ = 0;
     int phase_ = 0;
+    bool clockActed_ = false;
     int screenW_ = 1080;
     int screenH_ = 1920;
 };

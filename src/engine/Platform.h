@@ -17,8 +17,11 @@ public:
 class ScreenCapture {
 public:
     virtual ~ScreenCapture() = default;
-    // Writes the current frame to `fileName` in the default folder for captures.
+    // Writes the current frame to `fileName` in the default folder for captures;
+    // a file already there is never replaced.
     virtual bool capture(const std::string& fileName) = 0;
+    // True when that folder holds something of this name already.
+    virtual bool taken(const std::string& fileName) const { (void)fileName; return false; }
 };
 
 // Pictures by name from the app's resources: their size and pivot in pixels.

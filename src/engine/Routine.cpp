@@ -1,6 +1,7 @@
 #include "engine/Routine.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace eng {
 
@@ -18,6 +19,7 @@ void RoutineScheduler::start(Routine routine, const GameObject* owner) {
 void RoutineScheduler::run(Routine::Handle h, const GameObject* owner) {
     const GameObject* saved = running_;
     running_ = owner;
+    ++steps_;
     h.resume();
     running_ = saved;
     if (h.done()) h.destroy();
@@ -27,6 +29,13 @@ void RoutineScheduler::park(Routine::Handle h, WaitKind kind, double seconds) {
     Wait w{h, running_, kind, 0, frame_};
     if (kind == WaitKind::Seconds) w.until = now_ + seconds;
     waits_.push_back(w);
+}
+
+double RoutineScheduler::nextWake() const {
+    double at = std::numeric_limits<double>::infinity();
+    for (const Wait& w : waits_)
+        if (!w.done) at = std::min(at, w.kind == WaitKind::Seconds ? w.until - 1e-5 : now_);
+    return at;
 }
 
 void RoutineScheduler::stopOwnedBy(const GameObject* owner) {

@@ -87,6 +87,11 @@ public:
         for (const auto& w : waits_) n += w.done ? 0 : 1;
         return n;
     }
+    // The game time at which the earliest wait resumes (a wait for a frame:
+    // now); +infinity when nothing waits.
+    double nextWake() const;
+    // How many times a routine has run a step (started or resumed).
+    uint64_t steps() const { return steps_; }
     double now() const { return now_; }
     uint64_t frame() const { return frame_; }
     void setClock(double now, uint64_t frame) { now_ = now; frame_ = frame; }
@@ -108,6 +113,7 @@ private:
     const GameObject* running_ = nullptr;
     double now_ = 0;
     uint64_t frame_ = 0;
+    uint64_t steps_ = 0;
 };
 
 }  // namespace eng

@@ -26,6 +26,8 @@ public:
     Game& game() const { return *game_; }
     TweenManager& tweens() { return tweens_; }
     RoutineScheduler& routines() { return routines_; }
+    const TweenManager& tweens() const { return tweens_; }
+    const RoutineScheduler& routines() const { return routines_; }
 
     GameObject* createObject(std::string name, GameObject* parent = nullptr);
     const std::vector<GameObject*>& roots() const { return roots_; }

@@ -17,17 +17,18 @@ std::string withoutTrailingSlash(std::string folder) {
 }  // namespace
 
 CampaignHost::CampaignHost(eng::Game& game, Session& session, const std::string& dataFolder,
-                           EventRecorder::Listener onEvent)
+                           EventRecorder::Listener onEvent, bool readOnly)
     : session_(session), folder_(withoutTrailingSlash(dataFolder)) {
     saveData& progress = session.progress;
     if (folder_.empty()) {
         progress.useMemoryOnly();
     } else {
         progress.setDataFolder(folder_);
-        recorder_ = std::make_unique<EventRecorder>(folder_, session.log, std::move(onEvent));
+        if (readOnly) progress.useReadOnly();
+        recorder_ = std::make_unique<EventRecorder>(folder_, session.log, std::move(onEvent), !readOnly);
         recorder_->installAll(session.services);
-        session.startServices = [&game, &session, folder = folder_] {
-            session.deviceId = deviceIdentifier(folder, session.log, session.deviceId);
+        session.startServices = [&game, &session, folder = folder_, readOnly] {
+            session.deviceId = deviceIdentifier(folder, session.log, session.deviceId, !readOnly);
             session.services.startUp(loadServiceSettings(folder, session.log), session.deviceId, [&game] {
                 if (eng::Scene* s = game.scene()) s->createObject("Attribution");
             });

@@ -15,9 +15,11 @@ class Session;
 class CampaignHost {
 public:
     // Loads the menu, which opens the next day. An empty folder keeps the
-    // progress in memory only, with no records. `onEvent` hears each service call.
+    // progress in memory only, with no records. `onEvent` hears each service
+    // call. `readOnly` reads the folder's save and device id and writes nothing
+    // there (another copy of the game owns it): progress stays in memory.
     CampaignHost(eng::Game& game, Session& session, const std::string& dataFolder,
-                 EventRecorder::Listener onEvent = {});
+                 EventRecorder::Listener onEvent = {}, bool readOnly = false);
     ~CampaignHost();
     CampaignHost(const CampaignHost&) = delete;
     CampaignHost& operator=(const CampaignHost&) = delete;

@@ -71,11 +71,12 @@ std::optional<std::string> readDeviceIdentifierText(std::string_view text) {
     return line;
 }
 
-std::string deviceIdentifier(const std::string& dataFolder, eng::Log& log, std::string& remembered) {
+std::string deviceIdentifier(const std::string& dataFolder, eng::Log& log, std::string& remembered,
+                             bool mayStore) {
     const std::filesystem::path folder(dataFolder);
     const std::filesystem::path file = folder / kFileName;
     // A temporary left by a kill mid-write is of no use.
-    removeStaleTemporary(file.string());
+    if (mayStore) removeStaleTemporary(file.string());
     // Refused unread when it is not a plain file of an id's size (a pipe would hang the start).
     const SmallFileRead read = readSmallFile(file.string(), 4096);
     if (read.status == SmallFileRead::ok)
@@ -87,7 +88,9 @@ std::string deviceIdentifier(const std::string& dataFolder, eng::Log& log, std::
     if (read.status != SmallFileRead::missing)
         log.write("device id: device_id.txt is unreadable or malformed; making a new identifier");
     std::string id = freshIdentifier();
-    if (!store(folder, id)) {
+    if (!mayStore) {
+        remembered = id;
+    } else if (!store(folder, id)) {
         log.write("device id: cannot write " + file.string() + "; the identifier holds for this session only");
         remembered = id;
     }

@@ -14,8 +14,10 @@ class Log;
 namespace dulcora {
 
 // Trouble with the file goes to `log`. An identifier that could not be stored
-// is kept in `remembered`, so it holds for the session that asked.
-std::string deviceIdentifier(const std::string& dataFolder, eng::Log& log, std::string& remembered);
+// (or, without `mayStore`, was not) is kept in `remembered`, so it holds for
+// the session that asked.
+std::string deviceIdentifier(const std::string& dataFolder, eng::Log& log, std::string& remembered,
+                             bool mayStore = true);
 
 // True for the 8-4-4-4-12 hexadecimal form.
 bool isDeviceIdentifierForm(const std::string& text);

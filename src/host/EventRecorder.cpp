@@ -1,12 +1,12 @@
 #include "host/EventRecorder.h"
 
-#include <fstream>
 #include <system_error>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "progress/SafeFile.h"
 
 namespace dulcora {
 
@@ -15,6 +15,7 @@ using Json = nlohmann::ordered_json;
 struct EventRecorder::Sink {
     std::filesystem::path folder;
     std::filesystem::path file;
+    std::unique_ptr<AppendFile> out;  // none when nothing may be written
     Listener listener;
     eng::Log* log = nullptr;
     bool failureLogged = false;
@@ -22,22 +23,18 @@ struct EventRecorder::Sink {
     void record(const Json& event) {
         // Replace rather than throw on odd bytes: a record must never stop the game.
         const std::string line = event.dump(-1, ' ', false, Json::error_handler_t::replace);
-        if (!append(line) && !failureLogged) {
-            failureLogged = true;
-            log->write("events: cannot write " + file.string() +
-                            "; service events are not being recorded");
+        if (out) {
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+            const std::string failure = out->append(line + "\n");
+            if (failure.empty()) {
+                failureLogged = false;
+            } else if (!failureLogged) {
+                failureLogged = true;
+                log->write("events: " + failure + "; service events are not being recorded");
+            }
         }
         if (listener) listener(line);
-    }
-
-    bool append(const std::string& line) {
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        std::ofstream out(file, std::ios::app | std::ios::binary);
-        if (!out) return false;
-        out << line << '\n';
-        out.flush();
-        return static_cast<bool>(out);
     }
 };
 
@@ -226,11 +223,15 @@ private:
 
 }  // namespace
 
-EventRecorder::EventRecorder(const std::filesystem::path& dataFolder, eng::Log& log, Listener listener)
+EventRecorder::EventRecorder(const std::filesystem::path& dataFolder, eng::Log& log, Listener listener,
+                             bool keepFile)
     : sink_(std::make_shared<Sink>()) {
     sink_->log = &log;
     sink_->folder = dataFolder;
-    sink_->file = dataFolder / "events.jsonl";
+    sink_->file = dataFolder / kFileName;
+    if (keepFile)
+        sink_->out = std::make_unique<AppendFile>(sink_->file.string(), (dataFolder / kOlderFileName).string(),
+                                                  kLimitBytes);
     sink_->listener = std::move(listener);
     attribution_ = std::make_shared<RecordingAttribution>(sink_);
     ads_ = std::make_shared<RecordingAds>(sink_);

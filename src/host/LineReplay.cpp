@@ -17,10 +17,11 @@ using solver::Move;
 
 namespace {
 
-std::string contents(int token, int full, const std::array<int, kTypes>& slices) {
+template <typename Degrees>
+std::string contents(int token, int full, const Degrees& degrees) {
     std::ostringstream s;
     s << "cake #" << token << " [";
-    for (int t = 0; t < kTypes; ++t) s << (t ? " " : "") << slices[static_cast<size_t>(t)] * kSlice;
+    for (int t = 0; t < kTypes; ++t) s << (t ? " " : "") << degrees[static_cast<size_t>(t)];
     s << "]";
     if (full >= 0) s << " full of type " << full;
     return s.str();
@@ -29,23 +30,22 @@ std::string contents(int token, int full, const std::array<int, kTypes>& slices)
 std::string realContents(const GameManager& gm, const Cake* c) {
     const std::vector<Cake*> all = gm.cakes();
     const auto at = std::find(all.begin(), all.end(), c);
-    std::array<int, kTypes> slices{};
+    std::array<int, kTypes> degrees{};
     std::ostringstream odd;
     for (int t = 0; t < kTypes && t < static_cast<int>(c->pieList.size()); ++t) {
         const float d = c->pieList[static_cast<size_t>(t)]->pieTotalDegree;
-        slices[static_cast<size_t>(t)] = static_cast<int>(d) / kSlice;
-        if (d != static_cast<float>(slices[static_cast<size_t>(t)] * kSlice))
+        degrees[static_cast<size_t>(t)] = static_cast<int>(d) / kSlice * kSlice;
+        if (d != static_cast<float>(degrees[static_cast<size_t>(t)]))
             odd << " (type " << t << " holds " << d << " degrees)";
     }
-    return contents(static_cast<int>(at - all.begin()), c->isFullIndex, slices) + odd.str() + ", " +
+    return contents(static_cast<int>(at - all.begin()), c->isFullIndex, degrees) + odd.str() + ", " +
            Cake::situationName(c->situation);
 }
 
 bool sameContents(const Cake* c, const solver::Plate& p) {
     if (c->isFullIndex != p.fullType || static_cast<int>(c->pieList.size()) != kTypes) return false;
     for (int t = 0; t < kTypes; ++t)
-        if (c->pieList[static_cast<size_t>(t)]->pieTotalDegree !=
-            static_cast<float>(p.slices[static_cast<size_t>(t)] * kSlice))
+        if (c->pieList[static_cast<size_t>(t)]->pieTotalDegree != static_cast<float>(p.degrees[static_cast<size_t>(t)]))
             return false;
     return true;
 }
@@ -92,12 +92,12 @@ std::string boardDifference(const GameManager& gm, const solver::Board& model) {
             const solver::Plate& p = model.at(x, y);
             const std::string cell = "cell (" + std::to_string(x) + ", " + std::to_string(y) + "): ";
             if (!c && !p.here()) continue;
-            if (!c) return cell + "the game has no cake, the model expects " + contents(p.token, p.fullType, p.slices);
+            if (!c) return cell + "the game has no cake, the model expects " + contents(p.token, p.fullType, p.degrees);
             if (!p.here()) return cell + "the game holds " + realContents(gm, c) + ", the model expects no cake";
             const bool sameCake = p.token < static_cast<int>(all.size()) && all[static_cast<size_t>(p.token)] == c;
             if (!sameCake || !sameContents(c, p))
                 return cell + "the game holds " + realContents(gm, c) + ", the model expects " +
-                       contents(p.token, p.fullType, p.slices);
+                       contents(p.token, p.fullType, p.degrees);
         }
     if (gm.levelScore != static_cast<int>(model.served()))
         return std::to_string(gm.levelScore) + " orders served in the game, " + std::to_string(model.served()) +

@@ -1,6 +1,10 @@
 #include "host/Recorder.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+
+#include "progress/SafeFile.h"
 
 namespace dulcora {
 namespace {
@@ -34,32 +38,38 @@ std::string replayCommand(const RecordOptions& o, const std::string& script) {
 }
 
 Recorder::Recorder(const std::string& path, const RecordOptions& o) : path_(path), frame_(o.startFrame) {
-    out_.open(path, std::ios::trunc);
-    if (!out_) {
-        error_ = "cannot write the record \"" + path + "\"";
+    // Never through a link, never into a pipe or a device.
+    std::string why;
+    fd_ = openRegularForWriting(path, true, why);
+    if (fd_ < 0) {
+        error_ = "cannot write the record \"" + path + "\": " + why;
         return;
     }
     ok_ = true;
-    out_ << "# A game of Dulcora, recorded frame by frame. Replay it with\n";
-    out_ << "#   " << replayCommand(o, path) << "\n";
+    std::string head = "# A game of Dulcora, recorded frame by frame. Replay it with\n";
+    head += "#   " + replayCommand(o, path) + "\n";
     if (!o.level)
-        out_ << "# starting from a copy of the data folder as it was when the game began (its save file\n"
+        head += "# starting from a copy of the data folder as it was when the game began (its save file\n"
                 "# dulcora_v2.txt, or none for a new player).\n";
-    out_.flush();
+    put(head);
 }
 
 Recorder::~Recorder() {
-    if (ok_ && !finished_) out_.flush();
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void Recorder::put(const std::string& text) {
+    // A game can end at any moment; what was played is kept.
+    if (ok_ && !writeAllTo(fd_, text) && failed_.empty()) failed_ = "the record \"" + path_ + "\" could not be written";
 }
 
 void Recorder::line(const eng::Game& game, const std::string& text) {
     if (!ok_ || finished_) return;
     const uint64_t now = game.frame();
-    if (now > frame_) out_ << "frames " << (now - frame_) << "\n";
+    std::string out;
+    if (now > frame_) out = "frames " + std::to_string(now - frame_) + "\n";
     frame_ = now > frame_ ? now : frame_;
-    out_ << text << "\n";
-    // A game can end at any moment; what was played is kept.
-    out_.flush();
+    put(out + text + "\n");
 }
 
 void Recorder::press(const eng::Game& g, eng::Vec2 p) { line(g, "input down " + number(p.x) + " " + number(p.y)); }
@@ -74,8 +84,7 @@ void Recorder::resize(const eng::Game& g, int w, int h) {
 void Recorder::finish(const eng::Game& game) {
     if (!ok_ || finished_) return;
     line(game, "# the end of the game: its state, to compare with the replay's");
-    out_ << "state\n";
-    out_.flush();
+    put("state\n");
     finished_ = true;
 }
 

@@ -4,7 +4,6 @@
 // runner replays it frame for frame. The first lines name the runner options
 // (seed, screen size, level or data folder) that the replay needs.
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -34,6 +33,8 @@ public:
 
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
+    // Empty while every line has reached the file (a full disk, a size limit).
+    const std::string& writeFailure() const { return failed_; }
     const std::string& path() const { return path_; }
 
     // Each call notes one event the host is about to hand to the game.
@@ -48,9 +49,11 @@ public:
 
 private:
     void line(const eng::Game& game, const std::string& text);
+    void put(const std::string& text);
 
     std::string path_;
-    std::ofstream out_;
+    int fd_ = -1;
+    std::string failed_;
     bool ok_ = false;
     bool finished_ = false;
     std::string error_;

@@ -38,10 +38,11 @@ double toSeconds(const std::string& s) {
     try {
         size_t used = 0;
         double v = std::stod(s, &used);
-        if (used != s.size() || !(v >= 0) || v > 1e6) throw std::invalid_argument(s);
+        // A day of game time is more than any game needs, and bounds the frames it runs.
+        if (used != s.size() || !(v >= 0) || v > 86400) throw std::invalid_argument(s);
         return v;
     } catch (...) {
-        throw ScriptError{"seconds must be a number from 0 to 1000000, got \"" + s + "\""};
+        throw ScriptError{"seconds must be a number from 0 to 86400 (a day of game time), got \"" + s + "\""};
     }
 }
 

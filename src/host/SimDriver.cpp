@@ -33,7 +33,7 @@ SimDriver::SimDriver(const SimOptions& o, Listener listener) : listener_(std::mo
     } else {
         campaign_ = std::make_unique<CampaignHost>(game_, session_, o.dataDir, [this](const std::string& line) {
             if (listener_) listener_("event", line);
-        });
+        }, o.readOnly);
     }
     game_.step();  // the first frame runs the screen's set-up
 }

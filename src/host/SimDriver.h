@@ -21,6 +21,7 @@ class Recorder;
 struct SimOptions {
     std::optional<std::string> level;  // build the level screen from this code
     std::string dataDir;               // without a level: the app's data folder
+    bool readOnly = false;             // read dataDir, write nothing there
     uint64_t seed = 1;
     bool drag = false;
     bool dragAndTap = false;  // drag or tap, by how far a press moves

@@ -79,9 +79,16 @@ void GameManager::printLevelCode() {
 }
 
 void GameManager::takeSS() {
-    const std::string name = "ss_" + std::to_string(random().range(0, 1000)) + ".jpg";
-    if (platform().capture && !platform().capture->capture(name))
-        log().write("screenshot: could not write " + name);
+    eng::ScreenCapture* capture = platform().capture;
+    const int drawn = random().range(0, 1000);
+    std::string name = "ss_" + std::to_string(drawn) + ".jpg";
+    // An earlier shot is never replaced: the next free number after the one
+    // drawn, and once all thousand are taken, the drawn one with a suffix.
+    for (int k = 1; capture && capture->taken(name) && k <= 1000; ++k)
+        name = k < 1000 ? "ss_" + std::to_string((drawn + k) % 1000) + ".jpg" : std::string();
+    for (int suffix = 2; capture && (name.empty() || capture->taken(name)); ++suffix)
+        name = "ss_" + std::to_string(drawn) + "_" + std::to_string(suffix) + ".jpg";
+    if (capture && !capture->capture(name)) log().write("screenshot: could not write " + name);
 }
 
 }  // namespace dulcora

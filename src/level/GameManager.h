@@ -14,6 +14,7 @@
 #include "interaction/PathFinding.h"
 #include "level/Board.h"
 #include "merge/MergeEntry.h"
+#include "rules/Rules.h"
 
 namespace dulcora {
 
@@ -60,8 +61,8 @@ public:
     eng::GameObject* cakeContainer = nullptr;
     eng::Template cakeTemplate;
     eng::Template line;
-    int GraphWidth = 4;
-    int GraphHeight = 6;
+    int GraphWidth = rules::kBoardWidth;
+    int GraphHeight = rules::kBoardHeight;
     eng::Vec2 selection_0{-1, -1};
     std::vector<eng::Template> particleList;  // flying slice per pie type
     eng::Button* refreshButton = nullptr;
@@ -74,7 +75,7 @@ public:
     dulcora::warning* warning = nullptr;
     bool levelFinished = false;
     bool needAutoCheck = false;
-    std::vector<MergeRecord> lastMoveMergeList;
+    rules::ProposalLog lastMoveMergeList;  // the automatic check's proposal keys
     int dragX = -1;
     int dragY = -1;
     float dist = 0;
@@ -106,6 +107,10 @@ public:
     void setCakeObject(int x, int y, eng::GameObject* cake) { board_.setCakeObject(x, y, cake); }
     bool onBoard(int x, int y) const { return x >= 0 && y >= 0 && x < GraphWidth && y < GraphHeight; }
     std::vector<Cake*> cakes() const;  // the cake container's children, in order
+    // The board as the rules see it now: every cake on its cell, as it stands,
+    // numbered by its place among the cake container's children; the orders and
+    // how many are served.
+    rules::Board rulesBoard() const;
 
     // Input and selection. A tap on cell (x, y), from the pointer or the keyboard's cursor.
     void tapCell(int x, int y);
@@ -183,7 +188,7 @@ private:
     bool deliveryInFlight_ = false;  // one delivery per order, even with two full cakes about
 };
 
-// One of its slots holds 360 degrees: a whole cake, marked full or not yet.
-bool holdsWholeCake(const Cake& c);
+// A cake as the rules see it: its slots, rotation, state and whether it is full.
+rules::Plate plateOf(const Cake& c);
 
 }  // namespace dulcora

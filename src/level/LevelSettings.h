@@ -3,11 +3,13 @@
 // level screen loads. The session keeps them, so a restart keeps them too.
 #include <string>
 
+#include "rules/Rules.h"
+
 namespace dulcora {
 
 // The board every front end plays on unless a caller asks for another.
-inline constexpr int kBoardWidth = 4;
-inline constexpr int kBoardHeight = 6;
+inline constexpr int kBoardWidth = rules::kBoardWidth;
+inline constexpr int kBoardHeight = rules::kBoardHeight;
 
 struct LevelScreenSettings {
     int width = kBoardWidth;

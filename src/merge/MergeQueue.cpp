@@ -48,37 +48,17 @@ bool GameManager::allSuitable() const {
 }
 
 void GameManager::autoCheck() {
-    std::vector<MergeEntry> candidates;
-    static constexpr int steps[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
-    for (int y = 0; y < GraphHeight; ++y)
-        for (int x = 0; x < GraphWidth; ++x) {
-            if (!cakeObject(x, y)) continue;
-            for (const auto& s : steps)
-                for (const MergeEntry& e : checkNeighbour(x, y, s[0], s[1])) {
-                    Cake* receiver = receiverOf(e);
-                    if (!receiver) continue;  // checkNeighbour only finds entries between two cakes
-                    const MergeRecord key = proposalKey(e, *receiver);
-                    if (std::find(lastMoveMergeList.begin(), lastMoveMergeList.end(), key) == lastMoveMergeList.end()) {
-                        lastMoveMergeList.push_back(key);
-                        candidates.push_back(e);
-                    } else {
-                        log().write("no allow to loop");
-                    }
-                }
-        }
+    const rules::Board board = rulesBoard();
+    int refused = 0;
+    const std::vector<MergeEntry> candidates = rules::autoCheckCandidates(board, lastMoveMergeList, &refused);
+    for (int n = 0; n < refused; ++n) log().write("no allow to loop");
     for (const auto& c : candidates) log().write("___" + mergeEntryText(c));
     if (candidates.empty()) return;
-    size_t chosen = 0;
-    for (size_t n = 0; n < candidates.size(); ++n) {
-        Cake* receiver = receiverOf(candidates[n]);
-        if (receiver && receiver->isAlone()) {
-            chosen = n;
-            log().write("aloneeeeee.." + std::to_string(n));
-        } else {
-            log().write("whyyy");
-        }
-    }
-    const MergeEntry& m = candidates[chosen];
+    for (size_t n = 0; n < candidates.size(); ++n)
+        log().write(board.at(candidates[n].receiverX(), candidates[n].receiverY()).alone()
+                        ? "aloneeeeee.." + std::to_string(n)
+                        : std::string("whyyy"));
+    const MergeEntry& m = candidates[rules::chooseCandidate(board, candidates)];
     if (Cake* g = giverOf(m)) g->makeMergeWaiting();
     if (Cake* r = receiverOf(m)) r->makeMergeWaiting();
     mergeQueu.push_back(m);

@@ -21,22 +21,13 @@ void GameManager::thisIsMerge(const MergeEntry& e) {
     Cake* a = giverOf(e);
     Cake* b = receiverOf(e);
     // The entry is checked again now: since it was queued, either cake may have
-    // merged with a third one, become full, or been picked up and moved.
-    const bool ready = mergeControl && a && b && a != b && a->isStillWaiting() && b->isStillWaiting() &&
-                       a->isFullIndex == -1 && b->isFullIndex == -1 && !holdsWholeCake(*a) && !holdsWholeCake(*b) &&
-                       !inTransfer(a) && !inTransfer(b) && i >= 0 && i < 6 && j >= 0 && j < 6 &&
-                       static_cast<size_t>(i) < a->pieList.size() && static_cast<size_t>(j) < b->pieList.size() &&
-                       a->pieList[static_cast<size_t>(i)]->pieType == b->pieList[static_cast<size_t>(j)]->pieType;
-    if (ready) {
-        const float held = a->pieList[static_cast<size_t>(i)]->pieTotalDegree;
-        const float room = 360 - b->totalPieAngle();
-        float totalAngle = 0;
-        if (held > 0 && b->pieList[static_cast<size_t>(j)]->pieTotalDegree > 0 && room > 0) totalAngle = std::min(held, room);
-        if (totalAngle >= 60) {
-            const float startAngle_1 = b->pieList[static_cast<size_t>(j)]->pieTotalDegree;
-            MergeEntry started = e;
-            started.amount = totalAngle;
-            lastMoveMergeList.push_back(startRecord(started, *b));
+    // merged with a third one, become full, or been picked up and moved. A cake
+    // whose transfer is still clearing its slices away takes no part yet.
+    if (mergeControl && a && b && !inTransfer(a) && !inTransfer(b)) {
+        const rules::Transfer t = rules::planTransfer(rulesBoard(), e);
+        if (t.runs()) {
+            const float totalAngle = static_cast<float>(t.amount);
+            const float startAngle_1 = static_cast<float>(t.start);
             a->makeMerging();
             b->makeMerging();
             inTransfer_.push_back(a);

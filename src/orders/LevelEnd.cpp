@@ -15,7 +15,9 @@ void GameManager::levelCompleted() {
     if (refreshButton) refreshButton->gameObject()->setActive(false);
     levelFinished = true;
     platform().playSound("win");
-    save().updateScore(1);
+    // A level played on its own (none chosen from the table) keeps no progress:
+    // its win is not counted, so it starts again on its own day.
+    if (save().targetLevel != -1) save().updateScore(1);
     levelWon.emit();
     scene().startRoutine(back2Menu(2.0f), gameObject());
 }

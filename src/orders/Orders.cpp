@@ -58,23 +58,15 @@ void GameManager::checkTask() {
     for (Cake* c : all) {
         if (c->isFullIndex != -1 || c->situation != Cake::idle) continue;
         setCakeObject(c->xGrid, c->yGrid, c->gameObject());
-        for (size_t k = 0; k < c->pieList.size(); ++k)
-            if (c->pieList[k]->pieTotalDegree == 360) {
-                c->makeFull(static_cast<int>(k));
-                break;
-            }
+        if (const int k = rules::wholeSlot(plateOf(*c)); k >= 0) c->makeFull(k);
     }
     // One delivery per order: a second full cake of the same type waits on
     // the board for the next order of its type.
     if (deliveryInFlight_) return;
-    Cake* chosen = nullptr;
-    for (Cake* c : all)
-        if (c->isFullIndex != -1 && c->isFullIndex == targetTask && c->situation != Cake::delivered) chosen = c;
+    const std::optional<rules::Delivery> found = rules::chooseDelivery(rulesBoard(), targetTask, targetTaskNext);
+    Cake* chosen = found ? cakeAt(found->x, found->y) : nullptr;
     if (!chosen) return;
-    bool foundNext = false;
-    for (Cake* c : all)
-        if (c != chosen && c->isFullIndex != -1 && c->isFullIndex == targetTaskNext && c->situation != Cake::delivered)
-            foundNext = true;
+    const bool foundNext = found->foundNext;
     deliveryInFlight_ = true;
     chosen->makeDelivered();
     const int xx = chosen->xGrid, yy = chosen->yGrid;

@@ -21,9 +21,6 @@ bool atRest(const GameManager& gm, bool selectedIsRest) {
     const int current = ordersLeft ? gm.taskList[static_cast<size_t>(gm.levelScore)] : -1;
     for (const Cake* c : gm.cakes()) {
         switch (c->situation) {
-            case Cake::selected:
-                if (!selectedIsRest) return false;
-                break;
             case Cake::moving:
             case Cake::merging:
             case Cake::waitingMerge:
@@ -31,6 +28,9 @@ bool atRest(const GameManager& gm, bool selectedIsRest) {
             case Cake::delivered:
                 if (c->gameObject()->activeSelf()) return false;  // still flying to the counter
                 break;
+            case Cake::selected:
+                if (!selectedIsRest) return false;
+                [[fallthrough]];  // a picked cake for the current order is still to be served
             default:
                 if (ordersLeft && c->isFullIndex == current && c->isFullIndex >= 0) return false;
                 break;
@@ -43,39 +43,7 @@ std::string cellText(int x, int y) { return "(" + std::to_string(x) + ", " + std
 
 }  // namespace
 
-bool boardAtRest(const GameManager& gm) { return atRest(gm, false); }
-
-bool boardModel(const GameManager& gm, solver::Board& out, std::string* why) {
-    auto fail = [why](const std::string& w) {
-        if (why) *why = w;
-        return false;
-    };
-    if (gm.GraphWidth != solver::kW || gm.GraphHeight != solver::kH)
-        return fail("the solver knows boards of " + std::to_string(solver::kW) + " by " + std::to_string(solver::kH) +
-                    " cells only");
-    if (gm.taskList.size() > static_cast<size_t>(solver::kMaxOrders)) return fail("too many orders for the solver");
-    const std::vector<Cake*> all = gm.cakes();
-    if (all.size() >= 31) return fail("too many cakes for the solver");
-    out = solver::Board({}, gm.taskList);
-    for (int y = 0; y < solver::kH; ++y)
-        for (int x = 0; x < solver::kW; ++x) {
-            const Cake* c = gm.cakeAt(x, y);
-            if (!c) continue;
-            solver::Plate& p = out.at(x, y);
-            for (size_t k = 0; k < all.size(); ++k)
-                if (all[k] == c) p.token = static_cast<int>(k);
-            p.fullType = c->isFullIndex;
-            for (int t = 0; t < solver::kTypes && t < static_cast<int>(c->pieList.size()); ++t) {
-                const float d = c->pieList[static_cast<size_t>(t)]->pieTotalDegree;
-                const int slices = static_cast<int>(d) / solver::kSlice;
-                if (d < 0 || d > 360 || static_cast<float>(slices * solver::kSlice) != d)
-                    return fail("cell " + cellText(x, y) + " holds an amount the solver cannot model");
-                p.slices[static_cast<size_t>(t)] = slices;
-            }
-        }
-    out.setServed(gm.levelScore < 0 ? 0 : static_cast<size_t>(gm.levelScore));
-    return true;
-}
+bool boardAtRest(const GameManager& gm, bool selectedIsRest) { return atRest(gm, selectedIsRest); }
 
 HintAnswer findHint(const GameManager& gm) {
     HintAnswer a;
@@ -87,12 +55,19 @@ HintAnswer findHint(const GameManager& gm) {
         a.line = std::string("hint: ") + eng::tr("the board is not settled yet; ask again when it is still");
         return a;
     }
-    solver::Board board;
-    std::string why;
-    if (!boardModel(gm, board, &why)) {
-        a.line = "hint: " + eng::trf(eng::tr("none for this board: %s"), why.c_str());
+    if (gm.cakes().size() >= 31) {
+        a.line = std::string("hint: ") + eng::tr("none for this board: too many cakes for the solver");
         return a;
     }
+    if (gm.taskList.empty()) {
+        // Orders are what a level is won by: a board without any never ends.
+        a.line = std::string("hint: ") + eng::tr("this board has no orders, so there is nothing to win");
+        return a;
+    }
+    // The board as the rules see it, played at rest: a picked cake is put down first.
+    rules::Board rb = gm.rulesBoard();
+    for (rules::Plate& p : rb.cells) p.state = rules::State::idle;
+    const solver::Board board(rb);
     if (board.won()) {
         a.line = std::string("hint: ") + eng::tr("every order is served; the win is on its way");
         return a;
@@ -107,10 +82,14 @@ HintAnswer findHint(const GameManager& gm) {
     }
     a.move = r.line.front();
     const unsigned long moves = r.line.size();
-    a.line = "hint: " + eng::trf(eng::trn("move the cake on %s to %s (%lu move to win)",
-                                          "move the cake on %s to %s (%lu moves to win)", moves),
-                                 cellText(a.move->fromX, a.move->fromY).c_str(), cellText(a.move->toX, a.move->toY).c_str(),
-                                 moves);
+    // A line the search could not prove shortest may be longer than need be.
+    const char* text = r.fewestProven
+                           ? eng::trn("move the cake on %s to %s (%lu move to win)",
+                                      "move the cake on %s to %s (%lu moves to win)", moves)
+                           : eng::trn("move the cake on %s to %s (at most %lu move to win)",
+                                      "move the cake on %s to %s (at most %lu moves to win)", moves);
+    a.line = "hint: " + eng::trf(text, cellText(a.move->fromX, a.move->fromY).c_str(),
+                                 cellText(a.move->toX, a.move->toY).c_str(), moves);
     return a;
 }
 

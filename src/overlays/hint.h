@@ -16,12 +16,9 @@ class GameManager;
 
 // Nothing left in motion: no cake travelling, waiting, merging or on its way to
 // the counter, the merge queue empty and released, no automatic check due, and
-// no full cake waiting for the customer whose order is current.
-bool boardAtRest(const GameManager& gm);
-
-// The board of the level screen as the solver sees it, with the orders as drawn
-// and those already served. False (with `why`) when it does not fit the model.
-bool boardModel(const GameManager& gm, solver::Board& out, std::string* why = nullptr);
+// no full cake waiting for the customer whose order is current. A picked cake
+// counts as at rest when `selectedIsRest`.
+bool boardAtRest(const GameManager& gm, bool selectedIsRest = false);
 
 struct HintAnswer {
     std::optional<solver::Move> move;  // empty when there is none to give
@@ -29,7 +26,8 @@ struct HintAnswer {
 };
 
 // The first move of a winning line from the board as it stands (fewest moves when
-// the search can afford it, else any win).
+// the search can afford it, else any win, and then the line's length is said to
+// be "at most" what is needed). A board without orders has nothing to win.
 HintAnswer findHint(const GameManager& gm);
 
 // The hand on the board: blinks over the cake to pick, moves over the target

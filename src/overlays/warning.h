@@ -18,7 +18,8 @@ private:
     // The size the sign was authored at, taken before its first wobble.
     eng::Vec3 rest_{1, 1, 1};
     bool restKnown_ = false;
-    // The wobble under way, until it completes; and the game time it ends.
+    // The wobble under way, until it completes; and the game time it ends. Only
+    // this component stops the sign's tweens (a screen load ends both together).
     eng::Tween* shake_ = nullptr;
     double shakeEnds_ = 0;
 };

@@ -35,6 +35,8 @@ bool soundOutputLikely() {
 Audio::Audio() = default;
 
 Audio::~Audio() {
+    stopFilling_ = true;
+    if (filler_.joinable()) filler_.join();
     if (device_) SDL_CloseAudioDevice(device_);
     if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -47,6 +49,9 @@ bool Audio::fail(const std::string& why) {
 
 bool Audio::start() {
     if (device_) return true;
+    // With music and effects off, no device and no sound thread until one is switched on.
+    wanted_ = true;
+    if (!musicOn_ && !effectsOn_) return true;
     if (!audioStarted_) {
         if (!soundOutputLikely()) return fail("no sound card or sound server was found");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
@@ -65,6 +70,10 @@ bool Audio::start() {
     player_ = std::make_unique<sound::Player>(have.freq);
     player_->setMusicOn(musicOn_);
     player_->setEffectsOn(effectsOn_);
+    // The tune is made once, ahead, on a thread of its own (a fraction of a
+    // second of one core); from then on the device's thread only mixes.
+    player_->mixer().fillTuneElsewhere();
+    filler_ = std::thread([this] { player_->mixer().fillTune(stopFilling_); });
     device_ = device;
     SDL_PauseAudioDevice(device_, 0);
     return true;
@@ -77,27 +86,50 @@ void Audio::callback(void* self, uint8_t* stream, int bytes) {
 
 void Audio::play(const std::string& effect) {
     if (!device_ || !effectsOn_) return;
+    // Made (the first time) before the device is held, so the sound goes on meanwhile.
+    const std::vector<float>* samples = player_->samples(effect);
+    if (!samples) return;
     SDL_LockAudioDevice(device_);
-    player_->play(effect);
+    player_->play(samples);
     SDL_UnlockAudioDevice(device_);
 }
 
 void Audio::setMusicEnabled(bool on) {
     if (on == musicOn_) return;
     musicOn_ = on;
-    if (!device_) return;
-    SDL_LockAudioDevice(device_);
-    player_->setMusicOn(on);
-    SDL_UnlockAudioDevice(device_);
+    switched();
 }
 
 void Audio::setEffectsEnabled(bool on) {
     if (on == effectsOn_) return;
     effectsOn_ = on;
-    if (!device_) return;
+    switched();
+}
+
+void Audio::switched() {
+    if (!device_) {
+        if (wanted_ && error_.empty() && (musicOn_ || effectsOn_)) start();
+        return;
+    }
     SDL_LockAudioDevice(device_);
-    player_->setEffectsOn(on);
+    player_->setMusicOn(musicOn_);
+    player_->setEffectsOn(effectsOn_);
     SDL_UnlockAudioDevice(device_);
+    if (musicOn_ || effectsOn_) {
+        if (paused_) SDL_PauseAudioDevice(device_, 0);
+        paused_ = false;
+        silentSince_ = 0;
+    } else {
+        silentSince_ = SDL_GetTicks64();
+    }
+}
+
+void Audio::settle() {
+    // Both off: once the fade has run out, the device stops asking for samples.
+    if (!device_ || paused_ || musicOn_ || effectsOn_ || silentSince_ == 0) return;
+    if (SDL_GetTicks64() - silentSince_ < kFadeMs) return;
+    SDL_PauseAudioDevice(device_, 1);
+    paused_ = true;
 }
 
 }  // namespace platform

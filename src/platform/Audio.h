@@ -1,9 +1,11 @@
 #pragma once
 // Plays the game's sound (made by the core's sound::Player) through SDL when
 // an audio device is there, and stays silent when none is.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -32,15 +34,27 @@ public:
     // Cheap to call every frame; only a change reaches the device.
     void setMusicEnabled(bool on);
     void setEffectsEnabled(bool on);
+    // Now and then from the frame thread: with both switched off, the device
+    // is paused once their fade is over, so nothing of the sound runs.
+    void settle();
+    // The device is paused (or never opened) while everything is switched off.
+    bool idle() const { return !device_ || paused_; }
 
 private:
     static void callback(void* self, uint8_t* stream, int bytes);
     bool fail(const std::string& why);
+    void switched();
+    static constexpr uint64_t kFadeMs = 100;  // the mixer's fade, and the device's buffer, run out in this
 
     uint32_t device_ = 0;
     bool audioStarted_ = false;
+    bool wanted_ = false;  // start() was asked for (and waits for a switch to be on)
+    bool paused_ = false;
+    uint64_t silentSince_ = 0;  // SDL ticks at which both were switched off
     bool musicOn_ = true, effectsOn_ = true;
     std::unique_ptr<sound::Player> player_;
+    std::thread filler_;  // makes the tune ahead of the device
+    std::atomic<bool> stopFilling_{false};
     std::string error_;
 };
 

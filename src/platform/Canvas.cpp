@@ -4,7 +4,13 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include "progress/SafeFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -248,13 +254,15 @@ void Canvas::drawMeshAsSpans(const render::Mesh& m, uint32_t begin, uint32_t end
                 runColour = ca;
                 spans_.begin(targetWidth, targetHeight);
             }
-            // Far enough from the clip box that not even its smoothed edge reaches in.
+            // Far enough from the clip box that not even its smoothed edge
+            // reaches in. What lies to its left on its rows stays: the
+            // coverage of a row is carried in from the left, and must add up
+            // to the very value a full drawing gives.
             if (clipping_) {
                 constexpr float kReach = 3;
-                const float x0 = std::min({a.x, b.x, c.x}) - kReach, x1 = std::max({a.x, b.x, c.x}) + kReach;
+                const float x0 = std::min({a.x, b.x, c.x}) - kReach;
                 const float y0 = std::min({a.y, b.y, c.y}) - kReach, y1 = std::max({a.y, b.y, c.y}) + kReach;
-                if (x1 < float(clip_.x0) || x0 > float(clip_.x1) || y1 < float(clip_.y0) || y0 > float(clip_.y1))
-                    continue;
+                if (x0 > float(clip_.x1) || y1 < float(clip_.y0) || y0 > float(clip_.y1)) continue;
             }
             spans_.addTriangle({a.x, a.y}, {b.x, b.y}, {c.x, c.y});
         } else if (run != Run::Geometry) {
@@ -521,7 +529,7 @@ render::Image Canvas::readPixels() {
     return img;
 }
 
-bool Canvas::saveFrame(const std::string& path, bool jpeg, int quality) {
+bool Canvas::saveFrame(const std::string& path, bool jpeg, int quality, bool replace) {
     if (path.empty()) {
         error_ = "capture needs a file name";
         return false;
@@ -534,9 +542,11 @@ bool Canvas::saveFrame(const std::string& path, bool jpeg, int quality) {
         error_ = std::string("capture: ") + SDL_GetError();
         return false;
     }
-    // Written beside the target and moved over it, so a failed write never
-    // leaves a broken file under the real name.
-    const std::string part = path + ".part";
+    // Written beside the target under a name of this write alone (whatever
+    // stands there, a planted link say, goes first, its target untouched) and
+    // then given the real name, which never replaces an earlier picture.
+    const std::string part = dulcora::temporaryFor(path);
+    ::unlink(part.c_str());
     const int rc = jpeg ? IMG_SaveJPG(s, part.c_str(), std::clamp(quality, 1, 100)) : IMG_SavePNG(s, part.c_str());
     SDL_FreeSurface(s);
     std::error_code ec;
@@ -545,22 +555,31 @@ bool Canvas::saveFrame(const std::string& path, bool jpeg, int quality) {
         std::filesystem::remove(part, ec);
         return false;
     }
-    std::filesystem::rename(part, path, ec);
-    if (ec) {
-        error_ = "capture to \"" + path + "\" failed: " + ec.message();
-        std::filesystem::remove(part, ec);
+    // A named output (a shot, a rendered level) is replaced; a capture never replaces.
+    bool named = replace ? ::rename(part.c_str(), path.c_str()) == 0 : ::link(part.c_str(), path.c_str()) == 0;
+    int err = errno;
+    struct stat st {};
+    // A file system without second names: moved, once nothing holds the name.
+    if (!named && !replace && err != EEXIST && ::lstat(path.c_str(), &st) != 0) {
+        named = ::rename(part.c_str(), path.c_str()) == 0;
+        err = errno;
+    }
+    std::filesystem::remove(part, ec);
+    if (!named) {
+        error_ = "capture to \"" + path + "\" failed: " +
+                 (err == EEXIST ? std::string("a file of that name is there already") : std::strerror(err));
         return false;
     }
     return true;
 }
 
-bool Canvas::savePng(const std::string& path) { return saveFrame(path, false, 0); }
-bool Canvas::saveJpg(const std::string& path, int quality) { return saveFrame(path, true, quality); }
+bool Canvas::savePng(const std::string& path) { return saveFrame(path, false, 0, true); }
+bool Canvas::saveJpg(const std::string& path, int quality) { return saveFrame(path, true, quality, true); }
 
 bool Canvas::capture(const std::string& path) {
     const std::string ext = lowerExtension(path);
-    if (ext == ".png") return savePng(path);
-    if (ext == ".jpg" || ext == ".jpeg") return saveJpg(path);
+    if (ext == ".png") return saveFrame(path, false, 0, false);
+    if (ext == ".jpg" || ext == ".jpeg") return saveFrame(path, true, 90, false);
     error_ = "capture \"" + path + "\": the name must end in .png, .jpg or .jpeg";
     return false;
 }

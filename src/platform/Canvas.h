@@ -73,6 +73,7 @@ public:
     bool savePng(const std::string& path);
     bool saveJpg(const std::string& path, int quality = 90);
     // By the file's extension: .png, .jpg or .jpeg.
+    // A file already at `path` is kept and the capture fails; savePng and saveJpg replace it.
     bool capture(const std::string& path);
 
     // Size in pixels of a text run as draw() would lay it out.
@@ -105,7 +106,7 @@ private:
     void fillSpansIntoSurface(render::Rgba colour);
     void drawText(const render::TextRun& run);
     void drawPicture(const render::PictureDraw& pic);
-    bool saveFrame(const std::string& path, bool jpeg, int quality);
+    bool saveFrame(const std::string& path, bool jpeg, int quality, bool replace);
 
     struct CachedText {
         SDL_Texture* texture = nullptr;

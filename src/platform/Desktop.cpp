@@ -1,5 +1,7 @@
 #include "platform/Desktop.h"
 
+#include <sys/stat.h>
+
 #include "platform/System.h"
 #include "platform/Window.h"
 
@@ -8,6 +10,11 @@ namespace platform {
 void DesktopClipboard::setText(const std::string& text) {
     std::string error;
     if (!setClipboardText(text, &error)) log_.write("clipboard: " + error);
+}
+
+bool DesktopCapture::taken(const std::string& fileName) const {
+    struct stat st {};
+    return !folder_.empty() && ::lstat((folder_ + fileName).c_str(), &st) == 0;
 }
 
 bool DesktopCapture::capture(const std::string& fileName) {

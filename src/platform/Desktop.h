@@ -25,6 +25,7 @@ public:
     DesktopCapture(Window& window, std::string folder, eng::Log& log)
         : window_(window), folder_(std::move(folder)), log_(log) {}
     bool capture(const std::string& fileName) override;
+    bool taken(const std::string& fileName) const override;
 
 private:
     Window& window_;

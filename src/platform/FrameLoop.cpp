@@ -30,6 +30,16 @@ void FrameLoop::draw(eng::Scene& scene) {
     drawn_ = true;
 }
 
+int FrameLoop::stepsToNextEvent() const {
+    if (mustDraw_ || kept_.movesWithClock()) return 1;
+    const double next = game_.nextTimedEvent();
+    // With nothing timed the loop still looks in now and then (a host's check
+    // before steps); the game's clock keeps step with the wall clock.
+    if (!std::isfinite(next)) return kRestSteps;
+    const double steps = std::ceil((next - game_.time()) / kFrameTime - 1e-6);
+    return static_cast<int>(std::clamp(steps, 1.0, double(kRestSteps)));
+}
+
 void FrameLoop::run() {
     using Clock = std::chrono::steady_clock;
     game_.onDraw = [this](eng::Scene& s) { draw(s); };
@@ -40,12 +50,20 @@ void FrameLoop::run() {
     double owed = kFrameTime;  // the first frame is stepped and shown at once
 
     while (running_) {
-        // Asleep until the next step is due or the player does something.
-        const double untilStep = std::max(0.0, kFrameTime - owed);
+        // Asleep until the next step is due or the player does something; at
+        // rest, until the step in which the clock next changes something.
+        const int due = quiet_ >= kQuietSteps && !resizePending ? stepsToNextEvent() : 1;
+        const double untilStep = std::max(0.0, due * kFrameTime - owed);
         int waitMs = static_cast<int>(std::ceil(untilStep * 1000));
         if (resizePending) waitMs = std::min(waitMs, static_cast<int>(kResizeSettle * 1000));
         const WindowEvents events = window_.pollEvents(game_.input(), waitMs);
         if (events.quit) break;
+        // Woken early by the player: the time asleep, in which nothing
+        // happened, is let go, and the press goes into the next step at once.
+        if (due > 1 && events.any) {
+            last = Clock::now();
+            owed = kFrameTime;
+        }
         bool repaint = events.exposed;
         if (events.resized) {
             resizePending = true;
@@ -64,18 +82,23 @@ void FrameLoop::run() {
         }
 
         const auto now = Clock::now();
-        owed += std::min(std::chrono::duration<double>(now - last).count(), kMaxStepsPerFrame * kFrameTime);
+        const int most = std::max(kMaxStepsPerFrame, due);
+        owed += std::min(std::chrono::duration<double>(now - last).count(), most * kFrameTime);
         last = now;
-        const int steps = std::min(kMaxStepsPerFrame, static_cast<int>(owed / kFrameTime));
+        const int steps = std::min(most, static_cast<int>(owed / kFrameTime + 1e-9));
         if (steps > 0) {
-            owed -= steps * kFrameTime;
+            owed = std::max(0.0, owed - steps * kFrameTime);
             if (beforeSteps) beforeSteps();
             drawn_ = false;
+            bool acted = events.any || mustDraw_;
             for (int i = 0; i < steps && running_; ++i) {
                 drawWanted_ = i == steps - 1;  // only a frame that is shown is drawn
                 game_.step();
+                acted = acted || game_.clockActed();
             }
             drawWanted_ = false;
+            // Nothing moved, nothing was pressed, nothing was drawn: at rest.
+            quiet_ = acted || drawn_ || kept_.movesWithClock() ? 0 : quiet_ + 1;
             // A screen just loaded is stepped and shown at once instead of a frame later:
             // the game's clock goes one step ahead of the wall clock, which nobody sees.
             if (game_.screensLoaded() != loadsSeen_) {

@@ -19,6 +19,8 @@ public:
     static constexpr double kFrameTime = 1.0 / 60.0;
     static constexpr int kMaxStepsPerFrame = 4;    // catch-up after a stall, then time is let go
     static constexpr double kResizeSettle = 0.12;  // seconds without resize events before redrawing
+    static constexpr int kQuietSteps = 2;  // steps in a row that change nothing before the loop sleeps longer
+    static constexpr int kRestSteps = 60;  // the longest sleep at rest, in steps
 
     FrameLoop(Window& window, eng::Game& game);
 
@@ -38,6 +40,8 @@ public:
 
 private:
     void draw(eng::Scene& scene);
+    // Steps from now until the clock next changes something (at most kRestSteps).
+    int stepsToNextEvent() const;
 
     Window& window_;
     eng::Game& game_;
@@ -49,6 +53,7 @@ private:
     bool drawn_ = false;
     uint64_t shown_ = 0;
     uint64_t loadsSeen_ = 0;
+    int quiet_ = 0;  // batches of steps in a row in which nothing happened
 };
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-
 namespace platform {
 
 LogFile::LogFile(eng::Log& log, const std::string& folder) : log_(log) {
@@ -10,19 +9,16 @@ LogFile::LogFile(eng::Log& log, const std::string& folder) : log_(log) {
         error_ = "no data folder for the log";
         return;
     }
-    namespace fs = std::filesystem;
-    const fs::path dir(folder);
+    const std::filesystem::path dir(folder);
     path_ = (dir / kName).string();
-    std::error_code ec;
-    if (fs::exists(path_, ec)) fs::rename(path_, dir / kPreviousName, ec);
-    out_.open(path_, std::ios::out | std::ios::trunc);
-    if (!out_) {
-        error_ = "the log \"" + path_ + "\" cannot be written";
-        return;
-    }
+    file_ = std::make_unique<dulcora::AppendFile>(path_, (dir / kPreviousName).string(), kLimitBytes);
+    file_->rotate();  // a new session
+    error_ = file_->append("");
+    if (!error_.empty()) return;
     listener_ = log_.addListener([this](const std::string& line) {
-        // Flushed line by line, so the last words before a crash are kept.
-        out_ << line << '\n' << std::flush;
+        // Written line by line, so the last words before a crash are kept. A
+        // failing write is not logged: that line would come straight back here.
+        file_->append(line + '\n');
     });
 }
 

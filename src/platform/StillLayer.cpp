@@ -5,12 +5,18 @@
 #include <cstring>
 
 namespace platform {
+
+StillLayer::StillLayer() = default;
+StillLayer::~StillLayer() = default;
+
 namespace {
 
 // Past this share of the canvas, drawing it all is cheaper than sorting out what reaches in.
 constexpr double kWholeFrame = 0.6;
 // Smoothed edges reach a little past a shape's corners.
 constexpr int kMargin = 3;
+// And the canvas leaves out what keeps this far from its clip box.
+constexpr float kReach = kMargin + 1;
 
 bool sameTriangle(const render::Vertex* a, const render::Vertex* b) {
     return std::memcmp(a, b, 3 * sizeof(render::Vertex)) == 0;
@@ -73,6 +79,7 @@ public:
         add(b);
     }
     const std::vector<Bounds>& all() const { return boxes_; }
+    void clear() { boxes_.clear(); }
 
 private:
     static constexpr std::size_t kMost = 6;
@@ -189,10 +196,57 @@ void StillLayer::alignMiddle(std::size_t i, std::size_t iEnd, std::size_t j, std
     for (; j < jEnd; ++j) changed.addTriangle(&prev[3 * j]);
 }
 
+template <class Paint>
+Canvas::Box StillLayer::redraw(Canvas& canvas, const Boxes& changed, bool comparable, render::Rgba background,
+                               const Paint& paint) {
+    const Canvas::Box whole{0, 0, canvas.width(), canvas.height()};
+    // The boxes to draw again, on whole pixels, with room for smoothed edges.
+    std::vector<Canvas::Box>& boxes = boxes_;
+    boxes.clear();
+    double drawn = 0;
+    const double area = double(whole.x1) * whole.y1;
+    if (comparable) {
+        for (const Bounds& b : changed.all()) {
+            const Canvas::Box box{std::max(0, int(std::floor(b.x0)) - kMargin),
+                                  std::max(0, int(std::floor(b.y0)) - kMargin),
+                                  std::min(whole.x1, int(std::ceil(b.x1)) + kMargin + 1),
+                                  std::min(whole.y1, int(std::ceil(b.y1)) + kMargin + 1)};
+            if (box.x1 <= box.x0 || box.y1 <= box.y0) continue;
+            boxes.push_back(box);
+            drawn += double(box.x1 - box.x0) * double(box.y1 - box.y0);
+        }
+    } else {
+        drawn = area;
+    }
+    share_ = area > 0 ? std::min(1.0, drawn / area) : 1;
+    if (share_ > kWholeFrame) share_ = 1;
+
+    Canvas::Box box = whole;
+    if (share_ >= 1) {
+        canvas.clear(background);
+        paint(nullptr);
+    } else {
+        // Each box afresh from the background: where two overlap, both give the same pixels.
+        box = {};
+        for (const Canvas::Box& b : boxes) {
+            canvas.setClip(b);
+            canvas.clear(background);
+            paint(&b);
+            canvas.clearClip();
+            if (box.x1 <= box.x0) box = b;
+            box = {std::min(box.x0, b.x0), std::min(box.y0, b.y0), std::max(box.x1, b.x1), std::max(box.y1, b.y1)};
+        }
+    }
+    known_ = true;
+    width_ = canvas.width();
+    height_ = canvas.height();
+    background_ = background;
+    return box;
+}
+
 Canvas::Box StillLayer::draw(Canvas& canvas, const render::DrawList& list, render::Rgba background) {
     resolve(list, current_);
     std::vector<Extra> now = extras(canvas, list);
-    const Canvas::Box whole{0, 0, canvas.width(), canvas.height()};
     const bool comparable =
         known_ && canvas.width() == width_ && canvas.height() == height_ && background == background_;
 
@@ -228,49 +282,43 @@ Canvas::Box StillLayer::draw(Canvas& canvas, const render::DrawList& list, rende
         }
     }
 
-    // The boxes to draw again, on whole pixels, with room for smoothed edges.
-    std::vector<Canvas::Box> boxes;
-    double drawn = 0;
-    const double area = double(whole.x1) * whole.y1;
-    if (comparable) {
-        for (const Bounds& b : changed.all()) {
-            const Canvas::Box box{std::max(0, int(std::floor(b.x0)) - kMargin),
-                                  std::max(0, int(std::floor(b.y0)) - kMargin),
-                                  std::min(whole.x1, int(std::ceil(b.x1)) + kMargin + 1),
-                                  std::min(whole.y1, int(std::ceil(b.y1)) + kMargin + 1)};
-            if (box.x1 <= box.x0 || box.y1 <= box.y0) continue;
-            boxes.push_back(box);
-            drawn += double(box.x1 - box.x0) * double(box.y1 - box.y0);
-        }
-    } else {
-        drawn = area;
-    }
-    share_ = area > 0 ? std::min(1.0, drawn / area) : 1;
-    if (share_ > kWholeFrame) share_ = 1;
-
-    Canvas::Box box = whole;
-    if (share_ >= 1) {
-        canvas.clear(background);
+    const Canvas::Box box = redraw(canvas, changed, comparable, background, [&](const Canvas::Box*) {
         canvas.draw(list);
-    } else {
-        // Each box afresh from the background: where two overlap, both give the same pixels.
-        box = {};
-        for (const Canvas::Box& b : boxes) {
-            canvas.setClip(b);
-            canvas.clear(background);
-            canvas.draw(list);
-            canvas.clearClip();
-            if (box.x1 <= box.x0) box = b;
-            box = {std::min(box.x0, b.x0), std::min(box.y0, b.y0), std::max(box.x1, b.x1), std::max(box.y1, b.y1)};
-        }
-    }
-    known_ = true;
-    width_ = canvas.width();
-    height_ = canvas.height();
-    background_ = background;
+    });
     std::swap(previous_, current_);
     extras_ = std::move(now);
     return box;
+}
+
+Canvas::Box StillLayer::draw(Canvas& canvas, const render::KeptScene& scene, render::Rgba background) {
+    const bool comparable = known_ && !scene.whole() && canvas.width() == width_ && canvas.height() == height_ &&
+                            background == background_;
+    // The list path's frames are not needed here.
+    previous_.clear();
+    extras_.clear();
+    if (!changed_) changed_ = std::make_unique<Boxes>();
+    Boxes& changed = *changed_;
+    changed.clear();
+    if (comparable)
+        for (const render::Area& a : scene.changes()) {
+            Bounds b;
+            if (!a.empty()) b.add(a.x0, a.y0), b.add(a.x1, a.y1);
+            changed.add(b);
+        }
+    return redraw(canvas, changed, comparable, background, [&](const Canvas::Box* b) {
+        if (!b) {
+            // A whole frame's list is made for the moment it is drawn.
+            render::DrawList whole;
+            scene.fullList(whole);
+            canvas.draw(whole);
+            return;
+        }
+        render::Area box;
+        box.add(float(b->x0), float(b->y0));
+        box.add(float(b->x1), float(b->y1));
+        scene.listWithin(box, kReach, within_);
+        canvas.draw(within_);
+    });
 }
 
 }  // namespace platform

@@ -5,11 +5,13 @@
 // and only those are cleared and drawn again, with just the parts of the
 // frame that reach into them. The result is the very pixels a full drawing gives.
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/Canvas.h"
 #include "render/DrawList.h"
+#include "render/KeptScene.h"
 
 namespace platform {
 
@@ -17,9 +19,14 @@ class Boxes;
 
 class StillLayer {
 public:
+    StillLayer();
+    ~StillLayer();
     // `list` into `canvas`, on `background`; the box round all that was drawn
     // again (empty when nothing changed, the whole canvas after a full drawing).
     Canvas::Box draw(Canvas& canvas, const render::DrawList& list, render::Rgba background);
+    // The same from a kept scene just updated: what changed it says itself, and
+    // only what reaches into a changed box is drawn there.
+    Canvas::Box draw(Canvas& canvas, const render::KeptScene& scene, render::Rgba background);
     // Forgets the last frame (the canvas was replaced, or drawn on elsewhere).
     void reset() { known_ = false; }
 
@@ -36,11 +43,18 @@ private:
     static void resolve(const render::DrawList& list, std::vector<render::Vertex>& out);
     static std::vector<Extra> extras(Canvas& canvas, const render::DrawList& list);
     // Marks what differs between current_[i, iEnd) and previous_[j, jEnd).
+    // The boxes round `changed` drawn again by `paint` (null: the whole canvas).
+    template <class Paint>
+    Canvas::Box redraw(Canvas& canvas, const Boxes& changed, bool comparable, render::Rgba background,
+                       const Paint& paint);
     void alignMiddle(std::size_t i, std::size_t iEnd, std::size_t j, std::size_t jEnd, Boxes& changed);
 
     std::vector<render::Vertex> current_, previous_;  // three corners a triangle
     std::vector<Extra> extras_;
     std::unordered_map<uint64_t, std::vector<uint32_t>> positions_;  // of the last frame's triangles
+    std::unique_ptr<Boxes> changed_;  // kept for its memory
+    std::vector<Canvas::Box> boxes_;
+    render::DrawList within_;  // what reaches into one box
     bool known_ = false;
     int width_ = 0, height_ = 0;
     render::Rgba background_;

@@ -269,3 +269,81 @@ KeptCopy keepDamagedCopy(const std::string& path, std::size_t maxCopy) {
 }
 
 }  // namespace dulcora
+
+namespace dulcora {
+
+int openRegularForWriting(const std::string& path, bool truncate, std::string& why) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        why = S_ISLNK(st.st_mode) ? "it is a link" : S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+        return -1;
+    }
+    const int fd = ::open(path.c_str(),
+                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                              (truncate ? O_TRUNC : O_APPEND),
+                          0644);
+    if (fd < 0) {
+        why = errno == ELOOP ? std::string("it is a link") : errnoText(errno);
+        return -1;
+    }
+    // Whatever was swapped in between the look and the open is refused as well.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "it is not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool writeAllTo(int fd, const std::string& text) { return writeAll(fd, text); }
+
+AppendFile::AppendFile(std::string path, std::string older, std::size_t limit)
+    : path_(std::move(path)), older_(std::move(older)), limit_(limit) {}
+
+AppendFile::~AppendFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::string AppendFile::open() {
+    std::string why;
+    fd_ = openRegularForWriting(path_, false, why);
+    if (fd_ < 0) return "cannot write \"" + path_ + "\": " + why;
+    struct stat st {};
+    size_ = ::fstat(fd_, &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    return {};
+}
+
+void AppendFile::rotate() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    struct stat st {};
+    // Only a regular file becomes the older one; a link or a pipe stays where it is, refused.
+    if (::lstat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        struct stat old {};
+        if (::lstat(older_.c_str(), &old) != 0 || S_ISREG(old.st_mode) || S_ISLNK(old.st_mode))
+            ::rename(path_.c_str(), older_.c_str());
+        else
+            ::unlink(path_.c_str());  // a folder holds the older name: the current file starts over
+    }
+}
+
+std::string AppendFile::append(const std::string& text) {
+    if (fd_ < 0)
+        if (std::string failure = open(); !failure.empty()) return failure;
+    if (size_ >= limit_) {
+        rotate();
+        if (std::string failure = open(); !failure.empty()) return failure;
+    }
+    if (!writeAll(fd_, text)) {
+        const int err = errno;
+        // No half line stays behind for the next one to follow.
+        if (::ftruncate(fd_, static_cast<off_t>(size_)) != 0) { /* the line is lost either way */ }
+        ::close(fd_);
+        fd_ = -1;  // the next line starts on a fresh look at the file
+        return "cannot write \"" + path_ + "\": " + errnoText(err);
+    }
+    size_ += text.size();
+    return {};
+}
+
+}  // namespace dulcora

@@ -50,3 +50,42 @@ struct KeptCopy {
 KeptCopy keepDamagedCopy(const std::string& path, std::size_t maxCopy = 1u << 20);
 
 }  // namespace dulcora
+
+namespace dulcora {
+
+// Opens `path` for writing without following a link and without blocking on a
+// pipe; anything but a regular file (or nothing) there is refused unopened.
+// `truncate` empties it, else writes go to its end. The descriptor, or -1 with
+// `why` set.
+int openRegularForWriting(const std::string& path, bool truncate, std::string& why);
+
+// Writes all of `text` to `fd`; false (errno set) when it could not.
+bool writeAllTo(int fd, const std::string& text);
+
+// A file that lines are appended to, guarded as the save is (see
+// openRegularForWriting) and bounded: once it holds `limit` bytes it becomes
+// `older` (replacing the one there) and a new one is started, so the two
+// together never hold much more than twice the limit.
+class AppendFile {
+public:
+    AppendFile(std::string path, std::string older, std::size_t limit);
+    ~AppendFile();
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
+
+    // The current file becomes the older one now (a new session's log).
+    void rotate();
+    // Empty on success; otherwise what failed (the text is then not kept).
+    std::string append(const std::string& text);
+    const std::string& path() const { return path_; }
+
+private:
+    std::string open();
+
+    std::string path_, older_;
+    std::size_t limit_;
+    int fd_ = -1;
+    std::size_t size_ = 0;
+};
+
+}  // namespace dulcora

@@ -184,7 +184,12 @@ void menuManager::nextLevel() {
 }
 
 eng::Routine menuManager::openLevel(float waitTime) {
-    co_await eng::waitSeconds(waitTime);
+    // The wait counts from the frame that sees the request. A button acts on its
+    // press before the clock moves on to that frame (and a call between frames
+    // is seen by the next one), so from there the frame is one frame time on.
+    const eng::Game& game = scene().game();
+    const double frameTime = game.phase() <= 1 ? game.frameTime() : 0.0;
+    co_await eng::waitSeconds(frameTime + waitTime);
     if (realScore >= totalLevelNum) {
         // The campaign is done: any level but the first three, drawn afresh each time.
         log().write("random");

@@ -35,7 +35,8 @@ public:
     void filled(float amount);
     void hideParticle();
     void nextLevel();
-    // Waits, chooses and announces the level, then loads the level screen.
+    // Waits `waitTime` seconds from the frame that sees the call, chooses and
+    // announces the level, then loads the level screen.
     eng::Routine openLevel(float waitTime);
 
     // "37%" for 0.37: the nearest whole percentage, halves to the even one.

@@ -193,15 +193,16 @@ void saveData::Init() {
         levelCodes.insert(levelCodes.end(), table.begin(), table.end());
     totalLevelNum = static_cast<int>(levelCodes.size());
     if (memoryOnly_) return;
-
     // A temporary left by a save that was killed holds nothing we need: the
     // save file itself is only ever replaced whole.
-    removeStaleTemporary(saveLocation);
-    if (const std::string target = replacementTarget(saveLocation); target != saveLocation)
-        removeStaleTemporary(target);
+    if (!readOnly_) {
+        removeStaleTemporary(saveLocation);
+        if (const std::string target = replacementTarget(saveLocation); target != saveLocation)
+            removeStaleTemporary(target);
+    }
     const SmallFileRead read = readSmallFile(saveLocation, kLargestSaveFile);
     if (read.status == SmallFileRead::missing) {
-        Write();
+        Write();  // nothing in read-only play
         return;
     }
     if (read.status == SmallFileRead::ok) {
@@ -214,7 +215,7 @@ void saveData::Init() {
 }
 
 void saveData::Write() {
-    if (memoryOnly_) return;
+    if (memoryOnly_ || readOnly_) return;
     // A save the player linked elsewhere stays linked: the file it leads to is replaced.
     const std::string target = replacementTarget(saveLocation);
     if (target != saveLocation && !linkLogged_) {
@@ -268,6 +269,7 @@ void saveData::resetTime() {
 void saveData::setDataFolder(const std::string& folder) {
     dataFolder_ = folder;
     memoryOnly_ = false;
+    readOnly_ = false;
     saveLocation = locationFor(*this, folder);
 }
 

@@ -56,6 +56,10 @@ public:
     void setDataFolder(const std::string& folder);
     // No file at all: Init still fills the table, Write leaves the disk alone.
     void useMemoryOnly();
+    // After setDataFolder: Init reads the save file there, but nothing is ever
+    // written (another copy of the game owns the folder).
+    void useReadOnly() { readOnly_ = true; }
+    bool readOnly() const { return readOnly_; }
     // Every member back to its initial value. The storage choice (data folder
     // or memory only) is the host's and stays.
     void resetToDefaults();
@@ -76,6 +80,7 @@ private:
     // Where the host keeps the save file, or none at all for a level of its own.
     std::string dataFolder_ = ".";
     bool memoryOnly_ = false;
+    bool readOnly_ = false;
     bool damaged_ = false;             // the file read at start-up was not whole
     bool writeFailureLogged_ = false;  // said once until a write succeeds again
     bool linkLogged_ = false;          // the save is a link: said at the first write

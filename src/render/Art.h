@@ -53,7 +53,7 @@ void wedge(Pen& pen, const WedgeLook& look);
 
 // A rectangle drawn as one of the decorated panels (eng::Panel), centred on the
 // origin, y down; patterns skip what lies outside pen.view().
-void panel(Pen& pen, eng::Panel style, float width, float height, float corner, Rgba colour);
+void panel(Pen& pen, eng::Panel surface, float width, float height, float corner, Rgba colour);
 
 // A burst of coins and sparkles at `age` seconds of a `duration`-second play,
 // filling a box of `width` x `height` around the origin, y down; variant 1 is a smaller one.

@@ -133,6 +133,24 @@ public:
         pictures_.push_back(std::move(picture));
     }
 
+    // Everything `other` draws, drawn after what is here (as if drawn here).
+    void append(const DrawList& other) {
+        movesWithClock = movesWithClock || other.movesWithClock;
+        const uint32_t base = static_cast<uint32_t>(geometry_.vertices.size());
+        if (!other.geometry_.vertices.empty())
+            geometry_.vertices.insert(geometry_.vertices.end(), other.geometry_.vertices.begin(),
+                                      other.geometry_.vertices.end());
+        for (std::size_t i = 0; i < other.commands_.size(); ++i) {
+            const Command& c = other.commands_[i];
+            if (c.kind == Kind::Text) addText(other.texts_[c.item]);
+            if (c.kind == Kind::Picture) addPicture(other.pictures_[c.item]);
+            if (c.kind != Kind::Mesh) continue;
+            mesh();
+            for (uint32_t k = c.indexBegin, end = other.indexEnd(i); k < end; ++k)
+                geometry_.indices.push_back(base + other.geometry_.indices[k]);
+        }
+    }
+
     const std::vector<Command>& commands() const { return commands_; }
     const Mesh& geometry() const { return geometry_; }
     const std::vector<TextRun>& texts() const { return texts_; }

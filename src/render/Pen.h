@@ -119,11 +119,13 @@ public:
         line(std::span<const Point>(pts.begin(), pts.size()), width, col, closed);
     }
     void line(std::span<const Point> pts, float width, Rgba col, bool closed = false) {
-        scratch_.clear();
+        // One list for every pen: a pen is made for each shape drawn.
+        thread_local std::vector<render::LinePoint> scratch;
+        scratch.clear();
         const Rgba c = tint(col);
-        for (Point p : pts) scratch_.push_back({p, c});
+        for (Point p : pts) scratch.push_back({p, c});
         const std::size_t v = begin();
-        polyline(mesh_, scratch_, width, q_, closed);
+        polyline(mesh_, scratch, width, q_, closed);
         end(v);
     }
     // A wedge in this frame's own angle convention (0 right, counter-clockwise as seen).
@@ -188,7 +190,6 @@ private:
     Rgba washColour_{255, 255, 255, 255};
     float wash_ = 0;
     Tessellation q_;
-    std::vector<render::LinePoint> scratch_;
 };
 
 }  // namespace render

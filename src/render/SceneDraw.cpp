@@ -1,7 +1,9 @@
 #include "render/SceneDraw.h"
+#include "render/KeptScene.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -45,7 +47,7 @@ float columnLength(const Mat4& m, int col) {
 class Walker {
 public:
     Walker(const eng::Scene& scene, DrawList& out, const SceneDrawOptions& options)
-        : out_(out), options_(options), camera_(scene.mainCamera()) {
+        : out_(&out), options_(options), camera_(scene.mainCamera()) {
         if (camera_) ppu_ = camera_->pixelsPerUnit();
         screenW_ = static_cast<float>(scene.game().screenWidth());
         screenH_ = static_cast<float>(scene.game().screenHeight());
@@ -53,6 +55,8 @@ public:
 
     // Which layer of pie wedges to draw, or all (-1).
     void setWedgeLayer(int layer) { wedgeLayer_ = layer; }
+    // Where what is drawn goes from now on.
+    void setOut(DrawList& out) { out_ = &out; }
 
     void draw(const Item& item) {
         const Visual& v = item.object->visual;
@@ -124,7 +128,7 @@ private:
         const float ex = v.shape == Shape::Rect || v.shape == Shape::Circle ? v.size.x / 2 : v.radius;
         const float ey = v.shape == Shape::Rect || v.shape == Shape::Circle ? v.size.y / 2 : v.radius;
         if (offScreen(map, -ex, -ey, ex, ey, 0.3f)) return;
-        Pen pen(out_.mesh(), map, options_.maxError);
+        Pen pen(out_->mesh(), map, options_.maxError);
         const Rgba colour = toRgba(v.color);
         const bool outlined = v.outline.a > 0;
         const Rgba outline = toRgba(v.outline);
@@ -197,11 +201,13 @@ private:
 
     void polyline(const Visual& v) {
         if (v.points.size() < 2) return;
+        // Kept from line to line: a path line changes every frame its cake moves.
+        thread_local std::vector<render::LinePoint> points_;
         points_.clear();
         for (const eng::LinePoint& p : v.points) points_.push_back({project(p.position), toRgba(p.color)});
         Tessellation q;
         q.maxError = options_.maxError;
-        render::polyline(out_.mesh(), points_, v.thickness, q);
+        render::polyline(out_->mesh(), points_, v.thickness, q);
     }
 
     void text(const Item& item, const Visual& v) {
@@ -221,10 +227,10 @@ private:
             shadow.colour = toRgba(v.outline);
             shadow.x += run.size * 0.04f;
             shadow.y += run.size * 0.06f;
-            out_.addText(shadow);
+            out_->addText(shadow);
         }
         run.colour = toRgba(v.color);
-        out_.addText(std::move(run));
+        out_->addText(std::move(run));
     }
 
     // The picture frame: its own pixels, y down, stretched over the object's size.
@@ -253,7 +259,7 @@ private:
                 d.fill = FillMethod::Horizontal;
                 d.fillAmount = std::max(0.0f, v.fillAmount);
             }
-            out_.addPicture(std::move(d));
+            out_->addPicture(std::move(d));
             return;
         }
         if (v.fillAmount <= 0) return;
@@ -264,12 +270,12 @@ private:
         if (const auto* anim = item.object->getComponent<eng::Animator>()) {
             pose.state = anim->state();
             pose.time = anim->stateTime();
-            if (art::pictureMoves(v.picture, pose)) out_.movesWithClock = true;
+            if (art::pictureMoves(v.picture, pose)) out_->movesWithClock = true;
         }
         pose.facing = v.billboard ? facingOf(item) : 0;
         // Drawn looking right; turned to the left, the figure is mirrored.
         if (pose.facing < 0) frame = compose(frame, Affine2{-1, 0, 0, 1, w, 0});
-        Mesh& mesh = out_.mesh();
+        Mesh& mesh = out_->mesh();
         const std::size_t firstIndex = mesh.indices.size();
         Pen pen(mesh, frame, options_.maxError);
         // A see-through picture is drawn as one faded layer: made see-through
@@ -339,33 +345,27 @@ private:
     void particles(const Item& item, const Visual& v) {
         const auto* effect = item.object->getComponent<eng::ParticleEffect>();
         if (!effect || !effect->playing()) return;
-        out_.movesWithClock = true;
+        out_->movesWithClock = true;
         Visual upright = v;
         upright.billboard = true;
         const Affine2 map = localToScreen(item, upright);
         // y down inside the burst's box.
-        Pen pen(out_.mesh(), compose(map, Affine2{1, 0, 0, -1, 0, 0}), options_.maxError);
+        Pen pen(out_->mesh(), compose(map, Affine2{1, 0, 0, -1, 0, 0}), options_.maxError);
         art::burst(pen, v.look.variantNumber(), effect->age(), effect->duration, v.size.x, v.size.y, toRgba(v.color));
     }
 
-    DrawList& out_;
+    DrawList* out_;
     const SceneDrawOptions& options_;
     const eng::Camera* camera_;
     float ppu_ = 0;
     float screenW_ = 0, screenH_ = 0;
     int wedgeLayer_ = -1;
-    std::vector<render::LinePoint> points_;
 };
 
-}  // namespace
-
-void drawScene(const eng::Scene& scene, DrawList& out, const SceneDrawOptions& options) {
-    out.clear();
-    std::vector<Item> items;
-    items.reserve(512);
-    for (const GameObject* root : scene.roots()) collect(root, Mat4::identity(), items);
-    // Screen-layer objects go on top; the world farthest first, then by sort order, then as made.
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+// Screen-layer objects go on top; the world farthest first, then by sort order, then as made
+// (ids are unique, so the order is total and a sort needs no scratch memory to keep it).
+void sortItems(std::vector<Item>& items) {
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         const bool sa = a.object->visual.screenSpace, sb = b.object->visual.screenSpace;
         if (sa != sb) return !sa;
         if (!sa && a.depth != b.depth) return a.depth > b.depth;
@@ -373,10 +373,14 @@ void drawScene(const eng::Scene& scene, DrawList& out, const SceneDrawOptions& o
             return a.object->visual.sortOrder < b.object->visual.sortOrder;
         return a.object->id() < b.object->id();
     });
-    Walker walker(scene, out, options);
-    // Pie wedges side by side at one depth (the slices on the plates) are
-    // drawn layer by layer, crusts, then fillings, then toppings: each colour
-    // comes in one run, whose smooth edges meet without a seam.
+}
+
+// Calls draw(item, wedge layer or -1) for each piece of the frame in drawing order.
+// Pie wedges side by side at one depth (the slices on the plates) are drawn
+// layer by layer, crusts, then fillings, then toppings: each colour comes in
+// one run, whose smooth edges meet without a seam.
+template <class Draw>
+void forEachPiece(const std::vector<Item>& items, Draw&& draw) {
     auto layered = [](const Item& it) {
         const Visual& v = it.object->visual;
         const eng::Look::Kind kind = v.look.kind();
@@ -388,16 +392,276 @@ void drawScene(const eng::Scene& scene, DrawList& out, const SceneDrawOptions& o
         std::size_t j = i;
         while (j < items.size() && layered(items[j]) && items[j].depth == items[i].depth) ++j;
         if (j - i < 2) {
-            walker.draw(items[i]);
+            draw(items[i], -1);
             ++i;
             continue;
         }
-        for (int layer = 0; layer < art::WedgeLook::kLayers; ++layer) {
-            walker.setWedgeLayer(layer);
-            for (std::size_t k = i; k < j; ++k) walker.draw(items[k]);
-        }
-        walker.setWedgeLayer(-1);
+        for (int layer = 0; layer < art::WedgeLook::kLayers; ++layer)
+            for (std::size_t k = i; k < j; ++k) draw(items[k], layer);
         i = j;
+    }
+}
+
+}  // namespace
+
+void drawScene(const eng::Scene& scene, DrawList& out, const SceneDrawOptions& options) {
+    out.clear();
+    std::vector<Item> items;
+    items.reserve(512);
+    for (const GameObject* root : scene.roots()) collect(root, Mat4::identity(), items);
+    sortItems(items);
+    Walker walker(scene, out, options);
+    forEachPiece(items, [&walker](const Item& item, int layer) {
+        walker.setWedgeLayer(layer);
+        walker.draw(item);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// The kept drawing
+
+void Area::add(float x, float y) {
+    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+}
+
+void Area::add(const Area& a) {
+    if (a.empty()) return;
+    add(a.x0, a.y0);
+    add(a.x1, a.y1);
+}
+
+namespace {
+
+// Bit for bit: a value that reads the same may still draw differently (-0, NaN).
+bool same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool same(const eng::Vec2& a, const eng::Vec2& b) { return same(a.x, b.x) && same(a.y, b.y); }
+bool same(const eng::Vec3& a, const eng::Vec3& b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
+bool same(const eng::Color& a, const eng::Color& b) {
+    return same(a.r, b.r) && same(a.g, b.g) && same(a.b, b.b) && same(a.a, b.a);
+}
+
+// Everything of a look the drawing reads.
+bool sameLook(const Visual& a, const Visual& b) {
+    if (a.shape != b.shape || a.plane != b.plane || !same(a.color, b.color) || !same(a.outline, b.outline) ||
+        !same(a.size, b.size) || !same(a.radius, b.radius) || !same(a.innerRadius, b.innerRadius) ||
+        !same(a.angle, b.angle) || !same(a.fillet, b.fillet) || !same(a.fontSize, b.fontSize) ||
+        !same(a.fillAmount, b.fillAmount) || a.look != b.look || a.sortOrder != b.sortOrder ||
+        a.screenSpace != b.screenSpace || a.billboard != b.billboard || !same(a.thickness, b.thickness) ||
+        a.roundJoins != b.roundJoins || a.text != b.text || a.picture != b.picture ||
+        a.points.size() != b.points.size())
+        return false;
+    for (std::size_t i = 0; i < a.points.size(); ++i)
+        if (!same(a.points[i].position, b.points[i].position) || !same(a.points[i].color, b.points[i].color))
+            return false;
+    return true;
+}
+
+// Far outside any screen: a triangle here is never drawn, only passed.
+constexpr float kNowhere = -4096;
+
+}  // namespace
+
+struct KeptScene::Node {
+    eng::Vec3 position, euler, scale;
+    Mat4 local;
+    bool known = false;
+};
+
+struct KeptScene::Items {
+    std::vector<Item> all;
+};
+
+struct KeptScene::Unit {
+    // What it was drawn from.
+    Mat4 world;
+    Visual look;
+    std::string state;          // its animation's state, and how many it entered
+    std::size_t entries = 0;
+    eng::Vec2 pivot;
+    bool playing = false;
+    // What it drew, and where.
+    DrawList out;
+    Area area;
+    bool drawn = false;
+    bool whole = false;  // blends its colours across triangles: always drawn whole within a box
+    std::vector<Vertex> passes;  // three a colour run it starts, for listWithin()
+    uint64_t seen = 0;           // the update it was last part of
+    int32_t at = -1;             // its place in that update's drawing order
+};
+
+KeptScene::KeptScene(TextArea textArea, const SceneDrawOptions& options)
+    : textArea_(std::move(textArea)), options_(options), items_(std::make_unique<Items>()) {}
+
+KeptScene::~KeptScene() = default;
+
+void KeptScene::reset() {
+    units_.clear();
+    slots_.clear();
+    nodes_.clear();
+    order_.clear();
+    previous_.clear();
+    changes_.clear();
+    view_ = {};
+    whole_ = true;
+}
+
+KeptScene::Unit& KeptScene::unitFor(uint64_t id, int layer) {
+    constexpr std::size_t kSlots = art::WedgeLook::kLayers + 1;
+    const std::size_t slot = std::size_t(id) * kSlots + std::size_t(layer + 1);
+    if (slot >= slots_.size()) slots_.resize(std::max(slot + 1, slots_.size() * 2), -1);
+    if (slots_[slot] < 0) {
+        slots_[slot] = static_cast<int32_t>(units_.size());
+        units_.push_back(std::make_unique<Unit>());
+    }
+    return *units_[std::size_t(slots_[slot])];
+}
+
+bool KeptScene::update(const eng::Scene& scene) {
+    View view;
+    view.scene = &scene;
+    view.loads = scene.game().screensLoaded();
+    view.width = scene.game().screenWidth();
+    view.height = scene.game().screenHeight();
+    if (const eng::Camera* cam = scene.mainCamera()) {
+        const Vec3 p = cam->gameObject()->position();
+        view.camera = cam;
+        view.cx = p.x, view.cy = p.y, view.cz = p.z;
+        view.dw = cam->designSize.x, view.dh = cam->designSize.y, view.nearClip = cam->nearClip;
+    }
+    whole_ = !(view == view_) || stamp_ == 0;
+    if (whole_) {
+        reset();
+        view_ = view;
+    }
+    ++stamp_;
+    changes_.clear();
+    redrawn_ = 0;
+    movesWithClock_ = false;
+
+    // Active objects with a look, each with its world matrix; a local matrix
+    // is worked out again only when its object moved, turned or was scaled.
+    std::vector<Item>& items = items_->all;
+    items.clear();
+    auto collectKept = [this, &items](auto&& self, const GameObject* o, const Mat4& parentWorld) -> void {
+        if (!o->activeSelf() || o->destroyed()) return;
+        const std::size_t id = std::size_t(o->id());
+        if (id >= nodes_.size()) nodes_.resize(std::max(id + 1, nodes_.size() * 2));
+        Node& n = nodes_[id];
+        if (!n.known || !same(n.position, o->localPosition) || !same(n.euler, o->localEuler) ||
+            !same(n.scale, o->localScale)) {
+            n.position = o->localPosition, n.euler = o->localEuler, n.scale = o->localScale;
+            n.local = o->localMatrix();
+            n.known = true;
+        }
+        const Mat4 world = parentWorld * n.local;
+        if (o->visual.shape != Shape::None) items.push_back({o, world, world.at(2, 3)});
+        for (const GameObject* c : o->children()) self(self, c, world);
+    };
+    for (const GameObject* root : scene.roots()) collectKept(collectKept, root, Mat4::identity());
+    sortItems(items);
+
+    DrawList none;
+    Walker walker(scene, none, options_);
+    std::swap(previous_, order_);
+    order_.clear();
+    int32_t latest = -1;  // the furthest place in the last order met so far
+    forEachPiece(items, [&](const Item& item, int layer) {
+        const GameObject* o = item.object;
+        Unit& u = unitFor(o->id(), layer);
+        const auto* anim = o->components().empty() ? nullptr : o->getComponent<eng::Animator>();
+        const auto* effect = o->components().empty() ? nullptr : o->getComponent<eng::ParticleEffect>();
+        const auto* rect = o->components().empty() ? nullptr : o->getComponent<eng::LayoutRect>();
+        const bool wasShown = u.seen + 1 == stamp_;
+        const bool kept = u.drawn && !u.out.movesWithClock && std::memcmp(&u.world, &item.world, sizeof(Mat4)) == 0 &&
+                          sameLook(u.look, o->visual) && (anim ? anim->state() : std::string()) == u.state &&
+                          (anim ? anim->history().size() : 0) == u.entries &&
+                          (effect ? effect->playing() : false) == u.playing &&
+                          (!rect || same(rect->pivot, u.pivot));
+        if (!kept) {
+            if (wasShown) changes_.push_back(u.area);
+            u.world = item.world;
+            u.look = o->visual;
+            u.state = anim ? anim->state() : std::string();
+            u.entries = anim ? anim->history().size() : 0;
+            u.playing = effect && effect->playing();
+            u.pivot = rect ? rect->pivot : eng::Vec2{};
+            u.out.clear();
+            walker.setOut(u.out);
+            walker.setWedgeLayer(layer);
+            walker.draw(item);
+            u.drawn = true;
+            ++redrawn_;
+            // Where it lands, and the colour runs it starts on the way.
+            u.area = {};
+            u.whole = false;
+            u.passes.clear();
+            const Mesh& m = u.out.geometry();
+            bool spans = false;
+            Rgba run;
+            for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+                const Vertex& a = m.vertices[m.indices[i]];
+                const Vertex& b = m.vertices[m.indices[i + 1]];
+                const Vertex& c = m.vertices[m.indices[i + 2]];
+                for (const Vertex* v : {&a, &b, &c}) u.area.add(v->x, v->y);
+                const Rgba ca{a.r, a.g, a.b, a.a};
+                if (!(ca == Rgba{b.r, b.g, b.b, b.a} && ca == Rgba{c.r, c.g, c.b, c.a})) {
+                    u.whole = true;
+                    continue;
+                }
+                if (ca.a == 0 || (spans && run == ca)) continue;
+                spans = true;
+                run = ca;
+                for (int k = 0; k < 3; ++k) u.passes.push_back({kNowhere, kNowhere, ca.r, ca.g, ca.b, ca.a});
+            }
+            for (const TextRun& t : u.out.texts()) u.area.add(textArea_(t));
+            for (const PictureDraw& p : u.out.pictures()) {
+                // Turned about its centre, it stays inside the circle through its corners.
+                const float r = std::sqrt(p.dest.w * p.dest.w + p.dest.h * p.dest.h) / 2 + 2;
+                const float cx = p.dest.x + p.dest.w / 2, cy = p.dest.y + p.dest.h / 2;
+                u.area.add(cx - r, cy - r);
+                u.area.add(cx + r, cy + r);
+            }
+            if (wasShown || !u.area.empty()) changes_.push_back(u.area);
+        } else if (!wasShown || u.at < latest) {
+            // Shown again, or now in front of what it was behind: drawn again where it lies.
+            changes_.push_back(u.area);
+        }
+        if (wasShown) latest = std::max(latest, u.at);
+        u.seen = stamp_;
+        u.at = static_cast<int32_t>(order_.size());
+        movesWithClock_ = movesWithClock_ || u.out.movesWithClock;
+        order_.push_back(&u);
+    });
+    // What is no longer drawn leaves its place.
+    for (Unit* u : previous_)
+        if (u->seen != stamp_) changes_.push_back(u->area);
+    return whole_ || !changes_.empty();
+}
+
+void KeptScene::fullList(DrawList& out) const {
+    out.clear();
+    for (const Unit* u : order_) out.append(u->out);
+}
+
+void KeptScene::listWithin(const Area& box, float reach, DrawList& out) const {
+    out.clear();
+    for (const Unit* u : order_) {
+        // The canvas draws what lies on the box's rows and not wholly right of it
+        // (coverage is carried along a row from the left).
+        const Area& a = u->area;
+        const bool reaches = !a.empty() && a.x0 - reach <= box.x1 && a.y1 + reach >= box.y0 && a.y0 - reach <= box.y1;
+        if (reaches || u->whole || !u->out.texts().empty() || !u->out.pictures().empty()) {
+            out.append(u->out);
+        } else if (!u->passes.empty()) {
+            Mesh& m = out.mesh();
+            for (const Vertex& v : u->passes) {
+                m.vertices.push_back(v);
+                m.indices.push_back(static_cast<uint32_t>(m.vertices.size() - 1));
+            }
+        } else if (!u->out.commands().empty()) {
+            out.mesh();  // an empty mesh still ends a text's or picture's run
+        }
+        out.movesWithClock = out.movesWithClock || u->out.movesWithClock;
     }
 }
 

@@ -523,8 +523,8 @@ void roundedRectOutline(Mesh& out, Rect r, float cornerRadius, float thickness, 
 namespace {
 void strokeLoop(Mesh& out, const std::vector<Point>& loop, float thickness, Rgba colour, const Tessellation& q) {
     if (loop.size() < 2) return;
-    std::vector<LinePoint> pts;
-    pts.reserve(loop.size());
+    thread_local std::vector<LinePoint> pts;
+    pts.clear();
     for (const Point& p : loop) pts.push_back({p, colour});
     polyline(out, pts, thickness, q, true);
 }
@@ -608,8 +608,11 @@ void polyline(Mesh& out, std::span<const LinePoint> points, float thickness, con
     const double hw = thickness / 2.0;
     const std::size_t segs = closed ? n : n - 1;
 
-    std::vector<V2> dir(segs);
-    std::vector<double> len(segs);
+    // Kept between lines, so a line drawn every frame makes no garbage.
+    thread_local std::vector<V2> dir;
+    thread_local std::vector<double> len;
+    dir.assign(segs, {});
+    len.assign(segs, 0);
     for (std::size_t s = 0; s < segs; ++s) {
         const V2 d = sub(P[(s + 1) % n].p, P[s].p);
         len[s] = std::hypot(d.x, d.y);
@@ -620,7 +623,8 @@ void polyline(Mesh& out, std::span<const LinePoint> points, float thickness, con
     struct Ends {
         uint32_t inL = 0, inR = 0, outL = 0, outR = 0;
     };
-    std::vector<Ends> ends(n);
+    thread_local std::vector<Ends> ends;
+    ends.assign(n, {});
     // A mitred inner corner may use up to this much of a segment.
     // A segment with a cap at its other end has all its length to give;
     // otherwise each end may take half.

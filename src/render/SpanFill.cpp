@@ -217,6 +217,7 @@ void SpanBuilder::sharp(const Triangle& t) const {
 // the pixel. Summed from the left, those give every pixel's coverage.
 void SpanBuilder::walkEdge(double x0, double y0, double x1, double y1) const {
     if (y0 == y1) return;  // level edges add nothing
+    ++walk_;
     const double w = width_;
     auto walkRows = [&](double ax, double ay, double bx, double by) {
         if (ay == by) return;
@@ -295,25 +296,34 @@ void SpanBuilder::walkInRow(int row, double xa, double ya, double xb, double yb)
 void SpanBuilder::addCell(int row, int x, double cover, double area) const {
     std::vector<Cell>& cells = cells_[std::size_t(row)];
     if (cells.empty()) rowsWithCells_.push_back(row);
-    if (!cells.empty() && cells.back().x == x) {
+    // Only an edge's own pieces are added up as they come: what a row holds
+    // must not depend on which other shapes were walked between them.
+    if (!cells.empty() && cells.back().x == x && cells.back().walk == walk_) {
         cells.back().cover += static_cast<float>(cover);
         cells.back().area += static_cast<float>(area);
         return;
     }
-    cells.push_back({x, static_cast<float>(cover), static_cast<float>(area)});
+    cells.push_back({x, static_cast<float>(cover), static_cast<float>(area), walk_});
 }
 
 void SpanBuilder::sweep(int row) const {
     std::vector<Cell>& cells = cells_[std::size_t(row)];
     // A row mostly holds a few outline pixels, in order already; a row
-    // through many small shapes holds many, in no order.
+    // through many small shapes holds many, in no order. Pieces in one pixel
+    // are ordered by their values too, so they add up the same whatever
+    // order the shapes came in (a clipped drawing leaves some out).
+    auto before = [](const Cell& a, const Cell& b) {
+        if (a.x != b.x) return a.x < b.x;
+        if (a.cover != b.cover) return a.cover < b.cover;
+        return a.area < b.area;
+    };
     if (cells.size() > 24) {
-        std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.x < b.x; });
+        std::sort(cells.begin(), cells.end(), before);
     } else {
         for (std::size_t i = 1; i < cells.size(); ++i) {
             const Cell c = cells[i];
             std::size_t j = i;
-            for (; j > 0 && cells[j - 1].x > c.x; --j) cells[j] = cells[j - 1];
+            for (; j > 0 && before(c, cells[j - 1]); --j) cells[j] = cells[j - 1];
             cells[j] = c;
         }
     }

@@ -82,7 +82,9 @@ private:
     struct Cell {
         int x;
         float cover, area;
+        uint32_t walk;  // the edge walk it came from
     };
+    mutable uint32_t walk_ = 0;
     mutable std::vector<std::vector<Cell>> cells_;
     mutable std::vector<int> rowsWithCells_;
 };

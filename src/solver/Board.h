@@ -1,7 +1,7 @@
 #pragma once
-// A model of the board at rest: the player moves one cake along free cells, the
-// transfers it sets off run to the end, and full cakes go to the customers in
-// order. Waiting for the board to settle before each move is a way any player
+// The board at rest, for searching: the player moves one cake along free cells,
+// the transfers it sets off run to the end by the rules of play (rules/), and
+// full cakes go to the customers in order. Waiting for the board to settle before each move is a way any player
 // can play, so a win found here is a win in the game (the tools still replay
 // every line through the game before trusting it).
 #include <array>
@@ -12,31 +12,18 @@
 
 #include "cake/PieTypes.h"
 #include "level/LevelCode.h"
+#include "rules/Rules.h"
 
 namespace solver {
 
-constexpr int kW = 4;
-constexpr int kH = 6;
-constexpr int kCells = kW * kH;
-constexpr int kTypes = dulcora::pies::kCount;
-constexpr int kSlice = 60;
-constexpr int kPlateSlices = 6;  // 360 degrees
-constexpr int kMaxOrders = 64;
+using dulcora::rules::Plate;
 
-struct Plate {
-    int token = -1;                    // place in the level code; -1 on a free cell
-    int fullType = -1;                 // the type that filled it, -1 while not full
-    std::array<int, kTypes> slices{};  // 60-degree slices per pie type
-    bool here() const { return token >= 0; }
-    bool canMerge() const { return here() && fullType < 0; }
-    int total() const;
-    int types() const;
-    bool alone() const { return types() == 1; }
-};
-
-struct Transfer {
-    int type, slices, x, y, dx, dy;  // giver on (x, y), receiver one step (dx, dy) away
-};
+constexpr int kW = dulcora::rules::kBoardWidth;
+constexpr int kH = dulcora::rules::kBoardHeight;
+constexpr int kCells = dulcora::rules::kCells;
+constexpr int kTypes = dulcora::rules::kTypes;
+constexpr int kSlice = dulcora::rules::kSlice;
+constexpr int kMaxOrders = dulcora::rules::kMaxOrders;
 
 // One tap-and-target move of the player.
 struct Move {
@@ -58,17 +45,20 @@ public:
     // Orders are served in the given order; more than kMaxOrders are refused by
     // the callers (no built-in level comes near).
     Board(const std::vector<dulcora::CakeEntry>& cakes, const std::vector<int>& orders);
+    // A board as the rules hold it (the level screen's, at rest).
+    explicit Board(const dulcora::rules::Board& b) : b_(b) {}
 
-    Plate& at(int x, int y) { return cells_[static_cast<std::size_t>(x + y * kW)]; }
-    const Plate& at(int x, int y) const { return cells_[static_cast<std::size_t>(x + y * kW)]; }
-    const Plate& cell(int index) const { return cells_[static_cast<std::size_t>(index)]; }
-    Plate& cell(int index) { return cells_[static_cast<std::size_t>(index)]; }
-    bool won() const { return served_ == orderCount_; }
-    std::size_t served() const { return served_; }
-    std::size_t orderCount() const { return orderCount_; }
-    int order(std::size_t n) const { return orders_[n]; }
+    Plate& at(int x, int y) { return b_.at(x, y); }
+    const Plate& at(int x, int y) const { return b_.at(x, y); }
+    const Plate& cell(int index) const { return b_.cells[static_cast<std::size_t>(index)]; }
+    Plate& cell(int index) { return b_.cells[static_cast<std::size_t>(index)]; }
+    const dulcora::rules::Board& rules() const { return b_; }
+    bool won() const { return b_.won(); }
+    std::size_t served() const { return b_.served; }
+    std::size_t orderCount() const { return b_.orderCount; }
+    int order(std::size_t n) const { return b_.orders[n]; }
     // Marks `n` orders as served already (a board taken from a game under way).
-    void setServed(std::size_t n) { served_ = n < orderCount_ ? n : orderCount_; }
+    void setServed(std::size_t n) { b_.served = n < b_.orderCount ? n : b_.orderCount; }
 
     // Free cells (x + y * kW) that the cake on `from` can travel to.
     std::vector<int> targets(int from) const;
@@ -83,8 +73,8 @@ public:
     // The automatic chain: one transfer per pass until no pass proposes a new one.
     void settle();
     // Full cakes whose order is current leave for the counter.
-    void serve();
-    void markFull();
+    void serve() { dulcora::rules::serveOrders(b_); }
+    void markFull() { dulcora::rules::markFull(b_); }
 
     std::string key() const;
     PackedBoard pack() const;
@@ -93,16 +83,7 @@ public:
     int pieces() const;
 
 private:
-    int transfersFrom(int x, int y, int dx, int dy, Transfer* out) const;
-    int preferAlone(const Transfer* c, int count, int fallback) const;
-    uint64_t proposalKey(const Transfer& t) const;
-    void arrive(int x, int y);
-    void apply(const Transfer& t);
-
-    std::array<Plate, kCells> cells_{};
-    std::array<int8_t, kMaxOrders> orders_{};
-    std::size_t orderCount_ = 0;
-    std::size_t served_ = 0;
+    dulcora::rules::Board b_;
 };
 
 // One order per whole 360 degrees of each pie type, by type.

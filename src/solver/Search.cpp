@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <new>
 #include <queue>
 #include <unordered_set>
 #include <utility>
@@ -43,6 +44,16 @@ public:
         }
     }
 
+    // What the store may hold once the next board is in: both blocks of a
+    // table while it doubles count, since the old one goes only after the copy.
+    std::size_t bytesWithNext() const {
+        const std::size_t nodeBytes = nodes.capacity() * sizeof(Node), slotBytes = slots_.size() * sizeof(uint32_t);
+        std::size_t peak = nodeBytes + slotBytes;
+        if (nodes.size() == nodes.capacity()) peak += 2 * nodeBytes;
+        if ((nodes.size() + 1) * 2 > slots_.size()) peak += 2 * slotBytes;
+        return peak;
+    }
+
     std::vector<Move> lineTo(int32_t n) const {
         std::vector<Move> line;
         for (; n >= 0 && nodes[static_cast<std::size_t>(n)].parent >= 0; n = nodes[static_cast<std::size_t>(n)].parent) {
@@ -76,7 +87,7 @@ SearchResult fewestMoves(const Board& start, const SearchLimits& limits) {
     const auto began = Clock::now();
     SearchResult r;
     BoardStore store;
-    store.nodes.reserve(std::min<std::size_t>(limits.maxStates, 1u << 20));
+    store.nodes.reserve(std::min<std::size_t>({limits.maxStates, 1u << 20, limits.maxBytes / (4 * sizeof(BoardStore::Node))}));
     store.insert(start.pack(), -1, 0, 0);
     auto finish = [&](SearchResult& out) -> SearchResult& {
         out.boards = store.nodes.size();
@@ -97,6 +108,7 @@ SearchResult fewestMoves(const Board& start, const SearchLimits& limits) {
         board.unpack(store.nodes[n].board);
         return board;
     };
+    try {
     for (int depth = 0; depth < limits.maxMoves && layerBegin < layerEnd; ++depth) {
         r.lowerBound = depth + 1;  // every line of `depth` moves or fewer has been tried
         // First look for a win one move on. Only a move that sets off a transfer can
@@ -144,6 +156,10 @@ SearchResult fewestMoves(const Board& start, const SearchLimits& limits) {
                         full = true;
                         break;
                     }
+                    if (store.bytesWithNext() > limits.maxBytes) {
+                        full = r.outOfMemory = true;
+                        break;
+                    }
                     const int to = targets[static_cast<std::size_t>(k)];
                     next = board;
                     next.move(from, to);
@@ -156,6 +172,10 @@ SearchResult fewestMoves(const Board& start, const SearchLimits& limits) {
         layerBegin = layerEnd;
         layerEnd = store.nodes.size();
     }
+    } catch (const std::bad_alloc&) {
+        // The machine had less to give than the budget: what was searched still counts.
+        full = r.outOfMemory = true;
+    }
     r.exhaustive = !full;
     r.unwinnable = !full && layerBegin >= layerEnd;
     if (!full && !r.unwinnable) r.lowerBound = limits.maxMoves + 1;
@@ -164,7 +184,8 @@ SearchResult fewestMoves(const Board& start, const SearchLimits& limits) {
     return r;
 }
 
-SearchResult searchWin(const Board& start, std::size_t boardLimit, int weight, bool settingOffOnly) {
+SearchResult searchWin(const Board& start, std::size_t boardLimit, int weight, bool settingOffOnly,
+                       std::size_t maxBytes) {
     const auto began = Clock::now();
     // Each board remembers the move that made it and the board it came from, so
     // the winning line can be read back without copying it into every board.
@@ -191,9 +212,16 @@ SearchResult searchWin(const Board& start, std::size_t boardLimit, int weight, b
     SearchResult result;
     std::array<int, kCells> targets{};
     bool limited = false;
+    // Per board: the set's node and bucket, its step, and its place in the queue (twice while it grows).
+    const std::size_t perBoard = sizeof(PackedBoard) + 3 * sizeof(void*) + sizeof(Step) + 2 * sizeof(Node);
+    try {
     while (!open.empty()) {
         if (seen.size() >= boardLimit) {
             limited = true;
+            break;
+        }
+        if ((seen.size() + open.size()) * perBoard > maxBytes) {
+            limited = result.outOfMemory = true;
             break;
         }
         const Node node = open.top();
@@ -223,6 +251,9 @@ SearchResult searchWin(const Board& start, std::size_t boardLimit, int weight, b
             }
         }
     }
+    } catch (const std::bad_alloc&) {
+        limited = result.outOfMemory = true;
+    }
     result.unwinnable = !result.won && !limited && !settingOffOnly;
     result.boards = seen.size();
     result.seconds = since(began);
@@ -238,11 +269,13 @@ SearchResult solve(const Board& start, const SearchLimits& limits) {
     double seconds = best.seconds;
     const std::size_t each = std::max<std::size_t>(limits.maxStates / 4, 1000);
     bool settled = false;  // a search that ran out of boards to try proves there is no win
+    bool outOfMemory = best.outOfMemory;
     for (const bool settingOff : {true, false})
         for (const int weight : {4, 3, 2, 8}) {
             if (settled) break;
-            SearchResult r = searchWin(start, each, weight, settingOff);
+            SearchResult r = searchWin(start, each, weight, settingOff, limits.maxBytes);
             boards += r.boards;
+            outOfMemory = outOfMemory || r.outOfMemory;
             seconds += r.seconds;
             if (r.won && r.moves <= limits.maxMoves && (!best.won || r.moves < best.moves)) best = r;
             if (r.unwinnable) {
@@ -253,6 +286,7 @@ SearchResult solve(const Board& start, const SearchLimits& limits) {
     best.boards = boards;
     best.seconds = seconds;
     best.lowerBound = lowerBound;
+    best.outOfMemory = outOfMemory;
     best.fewestProven = best.won && best.moves <= lowerBound;
     if (!best.won) best.exhaustive = best.unwinnable;
     return best;

@@ -14,6 +14,10 @@ struct SearchLimits {
     // Boards the search may look at (kept or only checked for a win) before it
     // gives up; about a million a second on one core, at most ~110 bytes each kept.
     std::size_t maxStates = 1000000;
+    // Memory the search may hold for its boards: it gives up at this budget (and
+    // when the machine refuses memory) rather than fail. 1 GiB fits a browser's
+    // memory and leaves a small machine room.
+    std::size_t maxBytes = std::size_t(1) << 30;
 };
 
 struct SearchResult {
@@ -28,6 +32,8 @@ struct SearchResult {
     int lowerBound = 0;
     // The line has the fewest moves there are (its length meets the lower bound).
     bool fewestProven = false;
+    // The search stopped at its memory budget (or the machine had no more).
+    bool outOfMemory = false;
     std::size_t boards = 0;  // distinct settled boards seen
     double seconds = 0;
     std::vector<Move> line;  // the winning moves, in order, when won
@@ -41,7 +47,7 @@ SearchResult fewestMoves(const Board& start, const SearchLimits& limits = {});
 // `weight` trades pieces left against moves made; `settingOffOnly` tries only
 // moves that set off a transfer.
 SearchResult searchWin(const Board& start, std::size_t boardLimit = 200000, int weight = 4,
-                       bool settingOffOnly = false);
+                       bool settingOffOnly = false, std::size_t maxBytes = SearchLimits{}.maxBytes);
 
 // The tools' answer: the fewest-move search while it has room; past that the
 // shortest line a few best-first searches find, proven fewest when it is no

@@ -5,7 +5,32 @@
 
 namespace sound {
 
-Mixer::Mixer(int sampleRate) : music_(sampleRate), step_(1.0f / (0.02f * static_cast<float>(std::max(1, sampleRate)))) {}
+Mixer::Mixer(int sampleRate)
+    : music_(sampleRate),
+      // Room for one round of the tune, left unwritten: memory is only taken as it is filled.
+      tune_(new float[static_cast<std::size_t>(music_.loopLength())]),
+      step_(1.0f / (0.02f * static_cast<float>(std::max(1, sampleRate)))) {}
+
+void Mixer::fillTune(const std::atomic<bool>& stop) {
+    const int64_t loop = music_.loopLength();
+    for (int64_t n = made_.load(std::memory_order_acquire); n < loop && !stop.load(std::memory_order_relaxed);) {
+        const int64_t end = std::min(loop, n + 4096);
+        for (; n < end; ++n) tune_[static_cast<std::size_t>(n)] = music_.sampleAt(n);
+        made_.store(n, std::memory_order_release);
+    }
+}
+
+float Mixer::tuneAt(int64_t n) {
+    const int64_t made = made_.load(std::memory_order_acquire);
+    if (n < made) return tune_[static_cast<std::size_t>(n)];
+    const float s = music_.sampleAt(n);
+    // Without a filler, the first round is kept as it plays.
+    if (!filled_ && n == made) {
+        tune_[static_cast<std::size_t>(n)] = s;
+        made_.store(n + 1, std::memory_order_release);
+    }
+    return s;
+}
 
 void Mixer::play(const std::vector<float>* samples) {
     if (!effectsOn_ || !samples || samples->empty()) return;
@@ -21,7 +46,7 @@ void Mixer::mix(float* out, int frames) {
         float v = 0;
         // A silent tune holds its place, so switching it back on goes on from there.
         if (musicGain_ > 0) {
-            v += music_.sampleAt(musicPos_) * musicGain_ * kMusicLevel;
+            v += tuneAt(musicPos_) * musicGain_ * kMusicLevel;
             musicPos_ = (musicPos_ + 1) % music_.loopLength();
         }
         const float fxTarget = effectsOn_ ? 1.0f : 0.0f;
@@ -40,13 +65,25 @@ void Mixer::mix(float* out, int frames) {
     }
 }
 
-Player::Player(int sampleRate) : rate_(std::max(1, sampleRate)), mixer_(rate_) {
-    for (const std::string& name : effectNames()) effects_[name] = effect(name, rate_);
+Player::Player(int sampleRate) : rate_(std::max(1, sampleRate)), mixer_(rate_) {}
+
+const std::vector<float>* Player::samples(const std::string& name) {
+    auto it = effects_.find(name);
+    if (it == effects_.end()) {
+        // Made the first time it is played.
+        std::vector<float> made = effect(name, rate_);
+        if (made.empty()) return nullptr;
+        it = effects_.emplace(name, std::move(made)).first;
+    }
+    return &it->second;
 }
 
 void Player::play(const std::string& name) {
-    auto it = effects_.find(name);
-    if (it != effects_.end()) mixer_.play(&it->second);
+    if (mixer_.effectsOn()) play(samples(name));
+}
+
+void Player::play(const std::vector<float>* samples) {
+    if (samples) mixer_.play(samples);
 }
 
 void Player::mix(float* out, int frames) {

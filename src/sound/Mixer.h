@@ -1,8 +1,10 @@
 #pragma once
 // Mixing the effects and the tune into blocks of mono samples, asked for by
 // whatever plays them (an audio device's callback, a browser's audio graph).
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,15 @@ public:
 
     std::size_t voices() const { return voices_.size(); }
     int64_t musicPosition() const { return musicPos_; }
+    // How much of the tune is kept in memory, in samples (from the start of
+    // its loop); once a whole round is, the tune plays from memory.
+    std::size_t tuneMade() const { return static_cast<std::size_t>(made_.load()); }
+    // A front end with a thread to spare: from now on that thread makes the
+    // tune ahead (fillTune(), on it alone, at once) and mix() keeps nothing
+    // itself. Called before the first mix().
+    void fillTuneElsewhere() { filled_ = true; }
+    // Makes the rest of the tune's round, in blocks, until done or `stop`.
+    void fillTune(const std::atomic<bool>& stop);
 
     static constexpr std::size_t kMaxVoices = 8;
     static constexpr float kMusicLevel = 0.22f;
@@ -39,7 +50,12 @@ private:
         const std::vector<float>* samples;
         std::size_t pos;
     };
+    float tuneAt(int64_t n);
+
     Music music_;
+    std::unique_ptr<float[]> tune_;   // the tune's samples from the start of its loop,
+    std::atomic<int64_t> made_{0};    // as far as this
+    bool filled_ = false;             // made by fillTune() on another thread
     std::vector<Voice> voices_;
     bool musicOn_ = true, effectsOn_ = true;
     float musicGain_ = 0, effectsGain_ = 1;
@@ -47,9 +63,11 @@ private:
     int64_t musicPos_ = 0;
 };
 
-// The whole of the game's sound at one sample rate: every effect made once,
-// played by name into a mixer. Not thread-safe: a front end that mixes on
-// another thread holds its own lock around these calls.
+// The whole of the game's sound at one sample rate: each effect made the
+// first time it is played and kept, played by name into a mixer. Not
+// thread-safe: a front end that mixes on another thread holds its own lock
+// around play() and mix(); samples() touches only what the mixer never reads
+// and may be called outside it.
 class Player {
 public:
     explicit Player(int sampleRate);
@@ -57,6 +75,10 @@ public:
     int sampleRate() const { return rate_; }
     // Unknown names are ignored, as is everything while effects are off.
     void play(const std::string& effect);
+    // An effect's samples, made now if not yet; null for an unknown name.
+    const std::vector<float>* samples(const std::string& effect);
+    // Plays samples got from samples() (null: nothing).
+    void play(const std::vector<float>* samples);
     void setMusicOn(bool on) { mixer_.setMusicOn(on); }
     void setEffectsOn(bool on) { mixer_.setEffectsOn(on); }
     bool musicOn() const { return mixer_.musicOn(); }
@@ -67,6 +89,9 @@ public:
     void mix(int16_t* out, int frames);
 
     const Mixer& mixer() const { return mixer_; }
+    Mixer& mixer() { return mixer_; }
+    // How many effects have been made so far.
+    std::size_t effectsMade() const { return effects_.size(); }
 
 private:
     int rate_;

@@ -7,6 +7,7 @@
 #include "WebHost.h"
 #include "engine/Buttons.h"
 #include "FingerSize.h"
+#include "overlays/CursorCanvas.h"
 
 namespace web {
 namespace {
@@ -56,7 +57,8 @@ bool sameFrame(const render::DrawList& a, const render::DrawList& b) {
 
 }  // namespace
 
-WebGame::WebGame(const StartOptions& o) : testMode_(o.testMode), minButtonPixels_(o.minButtonPixels) {
+WebGame::WebGame(const StartOptions& o)
+    : testMode_(o.testMode), holdFirstMenu_(!o.testMode && !o.level), minButtonPixels_(o.minButtonPixels) {
     dulcora::SimOptions so;
     so.level = o.level;
     so.dataDir = o.level ? std::string() : std::string(kDataFolder);
@@ -75,8 +77,14 @@ WebGame::WebGame(const StartOptions& o) : testMode_(o.testMode), minButtonPixels
         if (testMode_) lines_.push_back(text);
     });
     // Every screen's buttons keep a fingertip's size, the first one's too.
-    sim_->game().onScreenLoaded = [this](eng::Scene& scene) { fitButtonsToFingers(scene, &minButtonPixels_); };
-    if (eng::Scene* s = sim_->game().scene()) fitButtonsToFingers(*s, &minButtonPixels_);
+    sim_->game().onScreenLoaded = [this](eng::Scene& scene) {
+        fitButtonsToFingers(scene, &minButtonPixels_);
+        showCursor(scene);
+    };
+    if (eng::Scene* s = sim_->game().scene()) {
+        fitButtonsToFingers(*s, &minButtonPixels_);
+        showCursor(*s);
+    }
     sim_->session().soundSwitched.subscribe([this] { followSoundSettings(); });
     followSoundSettings();
     sim_->game().onDraw = [this](eng::Scene& scene) {
@@ -161,6 +169,12 @@ void WebGame::present(bool force) {
 }
 
 void WebGame::submit() {
+    // A start passes through the menu on its way to the day; the splash stays
+    // until the board is there instead of a glimpse of the empty menu.
+    if (holdFirstMenu_) {
+        if (sim_->screen() == "_menu" && sim_->game().time() < kFirstMenuHold) return;
+        holdFirstMenu_ = false;
+    }
     const bool whole = sizeChanged_ || shown_ == 0;
     if (!whole && sameFrame(next_, last_)) return;
     const eng::Game& g = sim_->game();
@@ -224,9 +238,21 @@ void WebGame::resize(int width, int height, float minButtonPixels) {
     if (testMode_) present(true);
 }
 
+void WebGame::showCursor(eng::Scene& scene) const {
+    for (eng::GameObject* o : scene.allObjects())
+        if (auto* c = o->getComponent<dulcora::CursorCanvas>(); c && c->cursorHolder)
+            c->cursorHolder->setActive(pointerSeen_);
+}
+
 void WebGame::pointer(int kind, float x, float y) {
     const eng::Vec2 p{x, y};
     eng::Game& g = sim_->game();
+    // Where the mouse is, the page learns only as it first moves or presses:
+    // till then the game's cursor is not shown (rather than at the corner).
+    if (!pointerSeen_) {
+        pointerSeen_ = true;
+        if (eng::Scene* s = g.scene()) showCursor(*s);
+    }
     switch (kind) {
         case 0:
             if (pointerDown_) break;
@@ -249,7 +275,11 @@ void WebGame::key(const std::string& k) {
     if (k == "R" || k == "S") sim_->game().input().pressKey(k);
 }
 
-eng::Vec2 WebGame::where(int x, int y) const { return sim_->cellPixel(x, y); }
+std::optional<eng::Vec2> WebGame::where(int x, int y) const {
+    const auto& board = sim_->session().levelSettings;
+    if (x < 0 || y < 0 || x >= board.width || y >= board.height) return std::nullopt;
+    return sim_->cellPixel(x, y);
+}
 
 bool WebGame::button(const std::string& name) {
     drawWanted_ = true;

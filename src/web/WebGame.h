@@ -34,7 +34,8 @@ public:
     // At rest the page wakes the game a few times a second instead of every
     // frame; it then steps all the time that passed, so no timer runs late.
     static constexpr int kMaxStepsAtRest = 30;
-    static constexpr int kQuietStepsForRest = 30;  // steps that showed nothing new before the game is at rest
+    static constexpr int kQuietStepsForRest = 30;
+    static constexpr double kFirstMenuHold = 1.0;  // seconds: a menu that stays longer is shown  // steps that showed nothing new before the game is at rest
 
     explicit WebGame(const StartOptions& options);
     ~WebGame();
@@ -59,7 +60,8 @@ public:
     void frames(int n);
     // Steps until `seconds` of game time have passed, as the runner's wait.
     void wait(double seconds);
-    eng::Vec2 where(int x, int y) const;
+    // The centre of cell (x, y) (row 0 at the bottom); none off the board, as the runner refuses it.
+    std::optional<eng::Vec2> where(int x, int y) const;
     bool button(const std::string& name);
     // Where a player would press that button, in drawing pixels; none when it is not shown.
     std::optional<eng::Vec2> buttonCentre(const std::string& name) const;
@@ -80,8 +82,10 @@ private:
     void present(bool force);
     void submit();
     void followSoundSettings();
+    void showCursor(eng::Scene& scene) const;  // the game's cursor, once the pointer is known
 
     bool testMode_ = false;
+    bool holdFirstMenu_ = false;  // the first frames are not shown while the start's menu passes
     render::GamePictures pictures_;
     WebSound sound_;
     std::unique_ptr<dulcora::SimDriver> sim_;
@@ -99,6 +103,7 @@ private:
     uint64_t shown_ = 0;
     int quietSteps_ = 0;
     bool pointerDown_ = false;
+    bool pointerSeen_ = false;
     float minButtonPixels_ = 0;
 };
 

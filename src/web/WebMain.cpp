@@ -46,6 +46,9 @@ EMSCRIPTEN_KEEPALIVE const char* web_start(const char* level, double seed, int h
     if (level && *level) {
         auto read = dulcora::readLevelCode(level, dulcora::kBoardWidth, dulcora::kBoardHeight);
         if (!read.ok()) return give(eng::trf(eng::tr("level: %s"), read.error.c_str()));
+        // A header alone reads, but is an empty board no one could win: refused as well.
+        if (read.cakes.empty())
+            return give(eng::tr("level: the code has no cakes (a header such as \"0\", then each cake after a \",\")"));
         o.level = std::string(level);
     }
     if (hasSeed && std::isfinite(seed) && seed >= 0) o.seed = uint64_t(seed);
@@ -85,6 +88,9 @@ EMSCRIPTEN_KEEPALIVE void web_audio_start(int sampleRate) {
     if (game) game->sound().start(sampleRate);
 }
 
+// Makes one more of the effects; 0 once all are made.
+EMSCRIPTEN_KEEPALIVE int web_audio_prepare() { return game && game->sound().prepareNext() ? 1 : 0; }
+
 EMSCRIPTEN_KEEPALIVE const float* web_audio_mix(int frames) { return game ? game->sound().mix(frames) : nullptr; }
 
 // Test hooks (the page offers them only when loaded with ?test=1).
@@ -98,8 +104,8 @@ EMSCRIPTEN_KEEPALIVE void web_wait(double seconds) {
 
 EMSCRIPTEN_KEEPALIVE const char* web_where(int x, int y) {
     if (!game) return give("");
-    const eng::Vec2 p = game->where(x, y);
-    return give(std::to_string(p.x) + " " + std::to_string(p.y));
+    const auto p = game->where(x, y);
+    return give(p ? std::to_string(p->x) + " " + std::to_string(p->y) : std::string());
 }
 
 EMSCRIPTEN_KEEPALIVE int web_button(const char* name) {

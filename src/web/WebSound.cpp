@@ -8,30 +8,49 @@ WebSound::WebSound() = default;
 WebSound::~WebSound() = default;
 
 void WebSound::start(int sampleRate) {
-    if (player_ || sampleRate <= 0) return;
-    player_ = std::make_unique<sound::Player>(sampleRate);
-    player_->setMusicOn(musicOn_);
-    player_->setEffectsOn(effectsOn_);
+    if (mixer_ || sampleRate <= 0) return;
+    rate_ = sampleRate;
+    mixer_ = std::make_unique<sound::Mixer>(sampleRate);
+    mixer_->setMusicOn(musicOn_);
+    mixer_->setEffectsOn(effectsOn_);
 }
 
-void WebSound::play(const std::string& effect) {
-    if (player_) player_->play(effect);
+const std::vector<float>& WebSound::effect(const std::string& name) {
+    auto it = effects_.find(name);
+    if (it == effects_.end()) it = effects_.emplace(name, sound::effect(name, rate_)).first;
+    return it->second;
+}
+
+bool WebSound::prepareNext() {
+    if (!mixer_) return false;
+    for (const std::string& name : sound::effectNames())
+        if (!effects_.count(name)) {
+            effect(name);
+            return true;
+        }
+    return false;
+}
+
+void WebSound::play(const std::string& name) {
+    if (!mixer_ || !effectsOn_) return;
+    const std::vector<float>& samples = effect(name);
+    if (!samples.empty()) mixer_->play(&samples);
 }
 
 void WebSound::setMusicOn(bool on) {
     musicOn_ = on;
-    if (player_) player_->setMusicOn(on);
+    if (mixer_) mixer_->setMusicOn(on);
 }
 
 void WebSound::setEffectsOn(bool on) {
     effectsOn_ = on;
-    if (player_) player_->setEffectsOn(on);
+    if (mixer_) mixer_->setEffectsOn(on);
 }
 
 const float* WebSound::mix(int frames) {
     if (frames <= 0) return nullptr;
     block_.assign(std::size_t(frames), 0.0f);
-    if (player_) player_->mix(block_.data(), frames);
+    if (mixer_) mixer_->mix(block_.data(), frames);
     return block_.data();
 }
 

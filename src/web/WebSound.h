@@ -1,7 +1,10 @@
 #pragma once
 // The game's sound in a browser: the page opens Web Audio on the first tap
 // (phones allow no sound before one) and then asks for blocks of samples,
-// which the core's player mixes. Until then effects are dropped.
+// which the core's mixer mixes. The effects are made one at a time in tasks
+// of their own after that (prepareNext), so the tap that opened the sound is
+// not kept waiting for them. Until then effects are dropped.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,7 +12,7 @@
 #include "engine/Platform.h"
 
 namespace sound {
-class Player;
+class Mixer;
 }
 
 namespace web {
@@ -19,11 +22,14 @@ public:
     WebSound();
     ~WebSound() override;
 
-    // The page's audio context is running at `sampleRate`.
+    // The page's audio context is running at `sampleRate`: the mixer, with the tune.
     void start(int sampleRate);
-    bool started() const { return player_ != nullptr; }
+    // Makes the next effect not made yet; false once all are made.
+    bool prepareNext();
+    bool started() const { return mixer_ != nullptr; }
     bool musicOn() const { return musicOn_; }
     bool effectsOn() const { return effectsOn_; }
+    // An effect asked for before the page made it is made at once.
     void play(const std::string& effect) override;
     void setMusicOn(bool on);
     void setEffectsOn(bool on);
@@ -31,7 +37,11 @@ public:
     const float* mix(int frames);
 
 private:
-    std::unique_ptr<sound::Player> player_;
+    const std::vector<float>& effect(const std::string& name);
+
+    std::unique_ptr<sound::Mixer> mixer_;
+    int rate_ = 0;
+    std::map<std::string, std::vector<float>> effects_;  // nodes stay put while voices play them
     bool musicOn_ = true, effectsOn_ = true;
     std::vector<float> block_;
 };

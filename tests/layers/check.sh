@@ -19,3 +19,14 @@ if ! grep -q 'scenes/App.h' <<<"$out"; then
   exit 1
 fi
 echo "wrong-way include refused: $(grep -m1 'scenes/App.h' <<<"$out")"
+# The rules of play (src/rules) see no runtime at all.
+if out=$(cmake --build "$build" --target dulcora_layer_probe_model_engine 2>&1); then
+  echo "a rules file including engine/Tween.h built; the rules are not kept apart from the runtime"
+  exit 1
+fi
+if ! grep -q 'engine/Tween.h' <<<"$out"; then
+  echo "the rules probe failed, but not on the runtime header:"
+  echo "$out"
+  exit 1
+fi
+echo "runtime include refused: $(grep -m1 'engine/Tween.h' <<<"$out")"

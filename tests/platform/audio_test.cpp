@@ -57,4 +57,27 @@ TEST(AudioDevice, PlaysThroughADeviceWhenThereIsOne) {
     SDL_Delay(30);  // let the device's thread mix a buffer or two
 }
 
+TEST(AudioDevice, WithMusicAndEffectsOffNothingOfTheSoundRuns) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    platform::Audio audio;
+    audio.setMusicEnabled(false);
+    audio.setEffectsEnabled(false);
+    ASSERT_TRUE(audio.start()) << audio.error();
+    EXPECT_FALSE(audio.running()) << "no device is opened while both are off";
+    EXPECT_TRUE(audio.idle());
+    audio.play("win");
+    audio.setEffectsEnabled(true);
+    EXPECT_TRUE(audio.running()) << "switched on, the sound starts";
+    EXPECT_FALSE(audio.idle());
+    audio.play("win");
+    audio.setEffectsEnabled(false);
+    audio.settle();
+    EXPECT_FALSE(audio.idle()) << "the fade runs out first";
+    SDL_Delay(150);
+    audio.settle();
+    EXPECT_TRUE(audio.idle()) << "then the device is paused";
+    audio.setMusicEnabled(true);
+    EXPECT_FALSE(audio.idle());
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/Canvas.h"
 #include "platform/System.h"
 #include "platform/Window.h"
+#include "../support/Files.h"
 #include "render/BusyFrame.h"
 #include "render/Shapes.h"
 
@@ -332,7 +333,16 @@ TEST_F(OffscreenCanvas, CapturesWritePngAndJpegOrFailWithoutLeavingFiles) {
         SDL_FreeSurface(rgba);
         SDL_FreeSurface(back);
     }
-    EXPECT_FALSE(fs::exists(png + ".part"));
+    EXPECT_TRUE(temporariesIn(dir.path).empty());
+
+    // A capture never replaces an earlier file (a named shot does).
+    const std::string earlier = (dir.path / "ss_1.jpg").string();
+    writeFile(earlier, "an earlier shot");
+    EXPECT_FALSE(canvas->capture(earlier));
+    EXPECT_NE(canvas->lastError().find("there already"), std::string::npos) << canvas->lastError();
+    EXPECT_EQ(readFile(earlier), "an earlier shot");
+    EXPECT_TRUE(canvas->savePng(png)) << canvas->lastError();
+    EXPECT_TRUE(temporariesIn(dir.path).empty());
 
     EXPECT_FALSE(canvas->capture((dir.path / "frame.bmp").string()));
     EXPECT_NE(canvas->lastError().find(".png"), std::string::npos);

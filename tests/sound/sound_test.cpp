@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sound/Mixer.h"
@@ -149,6 +151,60 @@ TEST_F(MixerTest, FinishedEffectsLeaveAndTooManyGiveWay) {
     EXPECT_EQ(mixer.voices(), 0u);
     EXPECT_LE(peak(out), 1.0f) << "a pile of effects is clamped, not wrapped";
     EXPECT_EQ(out.back(), 0.0f);
+}
+
+TEST(AudioMusic, TheSecondRoundOfTheTunePlaysFromMemoryWithTheSameSamples) {
+    // A low rate keeps a whole round short; the tune is the same function of the sample at any rate.
+    constexpr int rate = 4000;
+    Mixer mixer(rate);
+    synth::Music music(rate);
+    const int64_t loop = music.loopLength();
+    std::vector<float> first = mixed(mixer, static_cast<int>(loop));
+    EXPECT_EQ(mixer.tuneMade(), static_cast<std::size_t>(loop)) << "one round made, as it played";
+    const std::vector<float> second = mixed(mixer, static_cast<int>(loop));
+    EXPECT_EQ(mixer.tuneMade(), static_cast<std::size_t>(loop)) << "and no more after";
+    // Past the fade-in the rounds are sample for sample the same, and the tune itself.
+    for (int64_t n = rate; n < loop; n += 37) {
+        ASSERT_EQ(first[std::size_t(n)], second[std::size_t(n)]) << n;
+        ASSERT_EQ(second[std::size_t(n)], std::clamp(music.sampleAt(n) * Mixer::kMusicLevel, -1.0f, 1.0f)) << n;
+    }
+}
+
+#ifndef __EMSCRIPTEN__  // the browser build has no threads
+TEST(AudioMusic, MadeAheadOnAnotherThreadTheTuneIsTheSame) {
+    constexpr int rate = 4000;
+    Mixer alone(rate), helped(rate);
+    helped.fillTuneElsewhere();
+    std::atomic<bool> stop{false};
+    std::thread filler([&] { helped.fillTune(stop); });
+    // Mixed while the other thread is still at it: what is not made yet is made on the spot.
+    const int64_t loop = alone.musicPosition() + synth::Music(rate).loopLength();
+    std::vector<float> a, b;
+    for (int64_t done = 0; done < 2 * loop; done += 1000) {
+        const std::vector<float> x = mixed(alone, 1000), y = mixed(helped, 1000);
+        a.insert(a.end(), x.begin(), x.end());
+        b.insert(b.end(), y.begin(), y.end());
+    }
+    filler.join();
+    EXPECT_EQ(helped.tuneMade(), static_cast<std::size_t>(loop)) << "the whole round is kept";
+    EXPECT_EQ(a, b);
+}
+#endif
+
+TEST(SoundPlayer, EachEffectIsMadeTheFirstTimeItIsPlayed) {
+    sound::Player player(kRate);
+    EXPECT_EQ(player.effectsMade(), 0u) << "nothing is made ahead of need";
+    player.play("win");
+    EXPECT_EQ(player.effectsMade(), 1u);
+    const std::vector<float>* win = player.samples("win");
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(*win, synth::effect("win", kRate));
+    EXPECT_EQ(player.samples("win"), win) << "made once, kept";
+    EXPECT_EQ(player.samples("no such effect"), nullptr);
+    EXPECT_EQ(player.effectsMade(), 1u) << "a name that is no effect keeps nothing";
+    player.setEffectsOn(false);
+    player.play("pick");
+    EXPECT_EQ(player.effectsMade(), 1u) << "with effects off nothing is made";
 }
 
 TEST(SoundPlayer, HandsOutTheSameBlocksAsFloatsAndAsIntegers) {

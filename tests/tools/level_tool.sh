@@ -112,6 +112,12 @@ has "no win within 2 moves; the search was exhaustive up to that bound"
 # With too little room the answer says it is not exhaustive.
 run 1 solve '0,0_0_0_4_120_0_0_0_0_0,0_0_1_1_180_0_0_0_0_0,0_0_3_3_300_0_0_0_0_0,0_0_2_5_120_0_0_0_0_0' --max-moves 2 --max-states 50
 has "NOT exhaustive"
+# Day 24 with room for fifty million states but 16 MiB of memory: the search
+# gives up at the budget and says so, instead of running out of memory.
+day24='0,0_-120_0_0_120_0_0_0_0_60,0_-60_2_0_0_180_0_0_0_0,0_300_1_1_0_0_120_0_60_0,0_180_3_1_0_0_0_0_0_120,0_60_0_2_0_0_0_0_120_0,0_240_2_2_60_0_60_0_0_0,0_120_1_3_0_120_0_0_0_60,0_0_3_3_60_0_0_0_120_0,0_-120_0_4_0_0_120_0_0_0,0_-60_2_4_0_60_0_0_0_60,0_300_1_5_120_0_0_0_60_0,0_180_3_5_0_0_60_0_0_60'
+"$tool" solve "$day24" --max-states 50000000 --max-memory 16 >"$dir/out" 2>&1
+has "gave up at the budget of 16 MiB of memory"
+run 2 solve "$day24" --max-memory 8
 run 1 solve '0,0_0_0_0_250_0_0_0_0_0'
 run 1 solve '0,0_0_0_0_120_0_0_0_0_0'
 has "nothing to win"

@@ -8,7 +8,7 @@
 #   tests/ui/desktop_day1.sh GAME SIM
 #
 # GAME is build/app/dulcora, SIM build/app/dulcora-sim (it tells where the
-# cells are for a window size). Needs xvfb-run, xdotool and ImageMagick.
+# cells are for a window size). Needs Xvfb, xdotool and ImageMagick.
 set -euo pipefail
 
 readonly WIDTH=540 HEIGHT=960

@@ -7,7 +7,7 @@
 #
 #   tests/ui/desktop_hint_day3.sh GAME SIM
 #
-# Needs xvfb-run and xdotool.
+# Needs Xvfb and xdotool.
 set -euo pipefail
 
 readonly WIDTH=540 HEIGHT=960

@@ -6,7 +6,7 @@
 #
 #   tests/ui/desktop_record_day1.sh GAME SIM
 #
-# Needs xvfb-run and xdotool.
+# Needs Xvfb and xdotool.
 set -euo pipefail
 
 readonly WIDTH=540 HEIGHT=960

@@ -10,7 +10,7 @@
 // DULCORA_NATIVE_SIM names the desktop build's runner (for the frame
 // comparison, which needs its off-screen drawing); without it that part is skipped.
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -32,6 +32,7 @@ const BUSY = '0,0_0_0_0_120_60_0_0_0_0,0_60_1_0_0_60_120_0_0_0,0_120_2_0_60_0_0_
   '0_0_0_4_0_0_120_60_0_0,0_60_1_4_60_0_0_0_60_60,0_120_2_4_0_60_60_0_0_0,0_180_3_4_120_0_0_0_0_60';
 // How far the browser's frame may stray from the desktop's: fonts and edge
 // smoothing differ, the picture must not.
+const FIRST_VISIT_BUDGET = 450 * 1024;  // bytes
 const MEAN_BOUND = 1.5;  // mean difference per channel, of 255 (the same frame measures about 0.8)
 const FAR_PIXELS_BOUND = 0.01;  // share of pixels off by more than 64 in some channel (about 0.003)
 
@@ -186,7 +187,7 @@ async function main() {
     // A font that has "天" draws it differently from a character no font has.
     check(await tab.evaluate(`(() => {
       const c = document.createElement('canvas'); c.width = 64; c.height = 64;
-      const g = c.getContext('2d');
+      const g = c.getContext('2d', { willReadFrequently: true });
       const paint = (t) => { g.clearRect(0, 0, 64, 64); g.font = '48px sans-serif'; g.fillText(t, 4, 52);
                              return Array.from(g.getImageData(0, 0, 64, 64).data).join(); };
       return paint('天') !== paint('\\u{10FFFD}') && paint('天') !== paint(' ');
@@ -211,6 +212,7 @@ async function main() {
             `the menu after the win matches the desktop's (mean difference ${d.mean?.toFixed(2)} of 255, ` +
             `${((d.far ?? 1) * 100).toFixed(2)}% of pixels far off)`, JSON.stringify(d));
     }
+    check(tab.warnings.length === 0, 'a day played through warns of nothing in the console', tab.warnings.join('\n'));
     const stored = await tab.evaluate('dulcora.stored()');
     const saveFile = readFileSync(join(dataDir, 'dulcora_v2.txt'), 'latin1');
     check(stored['dulcora_v2.txt'] === saveFile, 'the browser keeps the save file the runner writes, line for line',
@@ -224,10 +226,24 @@ async function main() {
     check(await tab.evaluate('localStorage.getItem("dulcora:dulcora_v2.txt")') === saveFile,
           'the save file is in localStorage before the tab closes');
     await tab.evaluate('navigator.serviceWorker.ready.then(() => true)');
+    // The first visit, the offline copy included: within budget, and no file sent twice.
+    const first = server.sent.splice(0);
+    const firstBytes = first.reduce((n, s) => n + s.bytes, 0);
+    const sentWhole = first.filter((s) => s.status === 200).map((s) => s.path.replace(/\?.*/, ''));
+    check(firstBytes <= FIRST_VISIT_BUDGET && sentWhole.length === new Set(sentWhole).size &&
+          first.some((s) => /\.wasm$/.test(s.path)),
+          `the first visit takes ${(firstBytes / 1024).toFixed(1)} KB over the wire, each file once ` +
+          `(budget ${FIRST_VISIT_BUDGET / 1024} KB)`, JSON.stringify(first));
+    check(first.some((s) => /\.wasm$/.test(s.path) && s.bytes < 260 * 1024),
+          'the game comes compressed', JSON.stringify(first.filter((s) => /\.wasm$/.test(s.path))));
     await tab.close();
 
-    // ---- the tab reopened: day 2
+    // ---- the tab reopened: day 2, with nothing fetched but the worker's look for a new build
     tab = await openGame(browser, `${base}?test=1&seed=1`);
+    await tab.evaluate('navigator.serviceWorker.ready.then((r) => r.update()).then(() => true)');
+    const second = server.sent.splice(0);
+    check(second.every((s) => s.path === '/sw.js'), 'the second visit fetches nothing but the worker\'s check',
+          JSON.stringify(second));
     await tab.evaluate('dulcora.wait(0.2)');
     const reopened = (await tab.evaluate('dulcora.log()')).join('\n');
     check(await tab.evaluate('dulcora.screen()') === 'game', 'the reopened tab plays a day');
@@ -269,9 +285,14 @@ async function main() {
       const lines = (await tab.evaluate('localStorage.getItem("dulcora:dulcora_v2.txt")')).split('\n');
       check(lines[2] === 'False' && lines[3] === 'False', 'a touch on the sound button switches it off and saves that',
             lines.slice(0, 4).join(' | '));
+      // Opened just after the lift, in a task of its own.
+      await tab.until('dulcora.sound().audio !== "off"', 'the sound to open', 5).catch(() => {});
       const sound = await tab.evaluate('dulcora.sound()');
       check(['running', 'suspended'].includes(sound.audio) && !sound.music && !sound.effects,
             'the first tap starts Web Audio with the game\'s own sound, which follows the switch', JSON.stringify(sound));
+      await tab.until('dulcora.soundPath().blocks > 2', 'the worklet to ask for samples', 5).catch(() => {});
+      const path = await tab.evaluate('dulcora.soundPath()');
+      check(path.path === 'worklet' && path.blocks > 2, 'an AudioWorklet plays the mixed samples', JSON.stringify(path));
     }
     await tab.close();
 
@@ -296,6 +317,9 @@ async function main() {
     tab = await openGame(browser, `${base}?test=1&seed=1&level=${BUSY}`);
     await tab.evaluate('dulcora.frames(5)');
     const a = await tab.evaluate('dulcora.where(0, 0)'), b = await tab.evaluate('dulcora.where(1, 0)');
+    check(a[1] > (await tab.evaluate('dulcora.where(0, 5)'))[1], 'row 0 is the bottom row');
+    const off = await tab.evaluate('(() => { try { return dulcora.where(99, 99); } catch (e) { return e.message; } })()');
+    check(off === 'cell (99, 99) is not on the board', 'a cell off the board is refused as the runner refuses it', String(off));
     await tab.fingers('touchStart', [a]);
     await tab.evaluate('dulcora.frames(1)');
     await tab.fingers('touchStart', [a, b]);
@@ -392,11 +416,26 @@ async function main() {
 
     // ---- a level code that cannot be read: said on the page, nothing started
     tab = await browser.openTab();
-    await tab.navigate(`${base}?test=1&level=0,1_2_3`);
+    await tab.navigate(`${base}?test=1&level=0,1_2_3,${'0_0_1_1_60_0_0_0_0_0,'.repeat(8)}0`);
     await tab.until('/level/.test(document.getElementById("loading")?.textContent || "")', 'the refusal');
     check(await tab.evaluate('typeof window.dulcora') === 'undefined' &&
           /field/.test(await tab.evaluate('document.getElementById("loading").textContent')),
           'a bad level code is refused with its reason on the page');
+    // However long, the reason stays inside the page with a margin either side.
+    const refusal = await tab.evaluate(`(() => {
+      const r = document.createRange(); r.selectNodeContents(document.getElementById('loading'));
+      const b = r.getBoundingClientRect(); return [b.left, b.right, innerWidth];
+    })()`);
+    check(refusal[0] >= 16 && refusal[1] <= refusal[2] - 16, 'the refusal is wrapped with margins',
+          JSON.stringify(refusal));
+    await tab.close();
+    // A header alone reads, but is an empty board: refused with its reason.
+    tab = await browser.openTab();
+    await tab.navigate(`${base}?test=1&level=0`);
+    await tab.until('/level/.test(document.getElementById("loading")?.textContent || "")', 'the refusal');
+    check(await tab.evaluate('typeof window.dulcora') === 'undefined' &&
+          /no cakes/.test(await tab.evaluate('document.getElementById("loading").textContent')),
+          'a code without cakes is refused with its reason', await tab.evaluate('document.getElementById("loading").textContent'));
     await tab.close();
 
     // ---- without ?test=1: no hooks, the game's clock runs by itself, fingers play in real time
@@ -409,6 +448,9 @@ async function main() {
     await tab.navigate(base);
     await tab.until('document.documentElement.dataset.firstFrameMs', 'the first frame');
     check(await tab.evaluate('typeof window.dulcora') === 'undefined', 'the test hooks exist only with ?test=1');
+    check(await tab.evaluate('document.documentElement.dataset.firstFrameScreen') === 'game',
+          'a start shows the board first, not a glimpse of the empty menu',
+          await tab.evaluate('document.documentElement.dataset.firstFrameScreen'));
     const before = await tab.screenshot();
     await new Promise((r) => setTimeout(r, 1500));
     check(!before.equals(await tab.screenshot()), 'the page plays on by itself');
@@ -458,6 +500,54 @@ async function main() {
     await new Promise((r) => setTimeout(r, 300));
     const woken = await counts();
     check(rest && woken[0] > rest[0], 'a touch wakes it', JSON.stringify({ rest, woken }));
+    await tab.close();
+
+    // ---- a desktop's mouse: the game's cursor shows only once the mouse has moved over the page
+    tab = await browser.openTab();
+    await tab.send('Emulation.setTouchEmulationEnabled', { enabled: false });
+    await tab.send('Emulation.setDeviceMetricsOverride', { width: 600, height: 720, deviceScaleFactor: 1, mobile: false });
+    await tab.navigate(`${base}?level=${BUSY}`);
+    await tab.until('document.documentElement.dataset.firstFrameMs', 'the first frame');
+    await new Promise((r) => setTimeout(r, 300));
+    const corner = { x: 0, y: 0, width: 90, height: 90 };
+    const untouched = await tab.screenshot(corner);
+    await tab.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: 300, y: 400 });
+    await new Promise((r) => setTimeout(r, 400));
+    const moved = await tab.screenshot(corner);
+    const shown = await tab.screenshot({ x: 290, y: 390, width: 90, height: 90 });
+    await tab.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: 500, y: 600 });
+    await new Promise((r) => setTimeout(r, 400));
+    check(untouched.equals(moved) && !shown.equals(await tab.screenshot({ x: 290, y: 390, width: 90, height: 90 })),
+          'before the mouse first moves no part of the game\'s cursor sits in the corner');
+    await tab.close();
+
+    // ---- a new build on the server: the open page goes on with its own; the next start runs the new one
+    const newer = join(work, 'newer');
+    cpSync(pageFolder, newer, { recursive: true });
+    for (const [name, from, to] of [['index.html', '<html lang="en">', '<html lang="en" data-build="newer">'],
+                                    ['sw.js', /var VERSION = '[^']*'/, "var VERSION = 'newer'"]]) {
+      writeFileSync(join(newer, name), readFileSync(join(newer, name), 'utf8').replace(from, to));
+      rmSync(join(newer, `${name}.br`), { force: true });
+      rmSync(join(newer, `${name}.gz`), { force: true });
+    }
+    server.serve(newer);
+    tab = await openGame(browser, `${base}?test=1&seed=1`);
+    const waiting = await tab.evaluate(`navigator.serviceWorker.getRegistration().then((r) => r.update().then(() =>
+      new Promise((done) => { const look = (n) => r.waiting || n > 100 ? done(Boolean(r.waiting)) : setTimeout(() => look(n + 1), 50);
+                              look(0); })))`);
+    check(waiting && await tab.evaluate('document.documentElement.dataset.build') === undefined,
+          'a new build found while the game runs waits; the open page keeps its own files');
+    await tab.close();
+    let build;
+    for (let i = 0; i < 20 && build !== 'newer'; ++i) {
+      await new Promise((r) => setTimeout(r, 200));
+      tab = await openGame(browser, `${base}?test=1&seed=1`);
+      build = await tab.evaluate('document.documentElement.dataset.build');
+      if (build !== 'newer') await tab.close();
+    }
+    if (build === 'newer') await tab.evaluate('dulcora.wait(0.2)');
+    check(build === 'newer' && await tab.evaluate('dulcora.screen()') === 'game',
+          'the next start runs the new build', String(build));
     await tab.close();
 
     // ---- no server at all: the offline copy starts the game

@@ -24,7 +24,6 @@ export class Browser {
       '--no-default-browser-check', '--disable-extensions', '--mute-audio', '--hide-scrollbars',
       // WebGL through the software rasteriser, as on a machine without a GPU.
       '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-      '--autoplay-policy=no-user-gesture-required',
     ];
     // Chromium's sandbox cannot start as root; anyone else keeps it.
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
@@ -86,6 +85,7 @@ export class Browser {
     const tab = new Tab(this, targetId, sessionId);
     await tab.send('Page.enable');
     await tab.send('Runtime.enable');
+    await tab.send('Log.enable');
     await tab.send('Emulation.setDeviceMetricsOverride',
                    { width: 390, height: 844, deviceScaleFactor: 2, mobile: true });
     await tab.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
@@ -115,10 +115,16 @@ export class Tab {
     this.sessionId = sessionId;
     this.console = [];
     this.errors = [];
+    this.warnings = [];  // the page's console warnings and errors, and the browser's own about the page
     browser.listeners.push((m) => {
       if (m.sessionId !== sessionId) return;
-      if (m.method === 'Runtime.consoleAPICalled')
-        this.console.push(m.params.args.map((a) => a.value ?? a.description ?? '').join(' '));
+      if (m.method === 'Runtime.consoleAPICalled') {
+        const text = m.params.args.map((a) => a.value ?? a.description ?? '').join(' ');
+        this.console.push(text);
+        if (m.params.type === 'warning' || m.params.type === 'error') this.warnings.push(text);
+      }
+      if (m.method === 'Log.entryAdded' && ['warning', 'error'].includes(m.params.entry.level))
+        this.warnings.push(`${m.params.entry.source}: ${m.params.entry.text}`);
       if (m.method === 'Runtime.exceptionThrown')
         this.errors.push(m.params.exceptionDetails.exception?.description || m.params.exceptionDetails.text);
     });

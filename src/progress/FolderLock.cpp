@@ -1,0 +1,42 @@
+#include "progress/FolderLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace dulcora {
+
+FolderLock::FolderLock(const std::string& folder) {
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) {
+        problem_ = "the data folder \"" + folder + "\" cannot be opened: " + std::strerror(errno);
+        return;
+    }
+    int rc;
+    do {
+        rc = ::flock(fd_, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc == 0) {
+        status_ = held;
+        return;
+    }
+    const int err = errno;
+    ::close(fd_);
+    fd_ = -1;
+    if (err == EWOULDBLOCK) {
+        status_ = inUse;
+        problem_ = "the data folder \"" + folder + "\" is in use by another copy of the game";
+        return;
+    }
+    // A file system without locks: play goes on, as before there were any.
+    problem_ = "the data folder \"" + folder + "\" cannot be locked: " + std::strerror(err);
+}
+
+FolderLock::~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+}  // namespace dulcora

@@ -1,0 +1,97 @@
+#pragma once
+// The scene's drawing kept from frame to frame, object by object. Each object
+// with a look keeps the triangles, text and pictures it drew last time, with
+// what they were drawn from (its world placement, its look, its animation
+// state); an object for which none of that changed is not drawn again, only
+// the ones that did. The areas of the screen where something changed (where it
+// was and where it is now) come out of the same walk, so a frame in which one
+// plate pulses costs that plate, not the scene.
+//
+// fullList() gives the very draw list drawScene() gives; listWithin() a short
+// one that draws the very same pixels inside a box.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Scene.h"
+#include "render/DrawList.h"
+#include "render/SceneDraw.h"
+
+namespace render {
+
+// A box on the screen in pixels; empty while x0 > x1.
+struct Area {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    bool empty() const { return x0 > x1; }
+    void add(float x, float y);
+    void add(const Area& a);
+};
+
+class KeptScene {
+public:
+    // Where a text run lands: the back end lays text out.
+    using TextArea = std::function<Area(const TextRun&)>;
+
+    explicit KeptScene(TextArea textArea, const SceneDrawOptions& options = {});
+    ~KeptScene();
+    KeptScene(const KeptScene&) = delete;
+    KeptScene& operator=(const KeptScene&) = delete;
+
+    // Brings the kept drawing up to `scene`; true when anything changed since
+    // the last update (or there was none).
+    bool update(const eng::Scene& scene);
+    // Since the last update, everything may have changed (a first frame,
+    // another screen, a moved camera, another screen size): draw it all.
+    bool whole() const { return whole_; }
+    // Otherwise, where something changed: where it was and where it is.
+    const std::vector<Area>& changes() const { return changes_; }
+    // Part of the frame changes with the clock alone: the next update differs.
+    bool movesWithClock() const { return movesWithClock_; }
+    // Forgets everything kept; the next update is whole.
+    void reset();
+
+    // The whole frame, as drawScene() draws it.
+    void fullList(DrawList& out) const;
+    // What a canvas clipped to `box` draws of the frame (it leaves out what
+    // keeps `reach` pixels above, below or right of it), in drawing order;
+    // everything else only as the colour changes it makes between runs,
+    // where nothing is drawn, so the canvas batches and blends exactly as it
+    // does for the whole frame.
+    void listWithin(const Area& box, float reach, DrawList& out) const;
+
+    // How many objects were drawn again in the last update.
+    std::size_t redrawnCount() const { return redrawn_; }
+
+    struct Unit;
+
+private:
+    struct Node;
+    Unit& unitFor(uint64_t id, int layer);
+
+    TextArea textArea_;
+    SceneDrawOptions options_;
+    std::vector<std::unique_ptr<Unit>> units_;
+    std::vector<int32_t> slots_;  // by object id and wedge layer: the unit's index in units_
+    std::vector<Node> nodes_;     // by object id: its local matrix and what it was made from
+    std::vector<Unit*> order_;    // this frame's units in drawing order
+    std::vector<Unit*> previous_;
+    std::vector<Area> changes_;
+    struct Items;
+    std::unique_ptr<Items> items_;
+    struct View {
+        const eng::Scene* scene = nullptr;
+        uint64_t loads = 0;
+        int width = 0, height = 0;
+        const void* camera = nullptr;
+        float cx = 0, cy = 0, cz = 0, dw = 0, dh = 0, nearClip = 0;
+        bool operator==(const View&) const = default;
+    } view_;
+    uint64_t stamp_ = 0;
+    bool whole_ = true;
+    bool movesWithClock_ = false;
+    std::size_t redrawn_ = 0;
+};
+
+}  // namespace render

@@ -1,0 +1,233 @@
+// One writer per data folder. Copies of the game started together on one folder
+// never roll each other's progress back: one plays, the others are refused at
+// once; a reader of the save never sees less than a whole file; and a game
+// starting beside a running one never takes the running one's temporary away.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Log.h"
+#include "progress/FolderLock.h"
+#include "progress/saveData.h"
+#include "support/Files.h"
+
+namespace fs = std::filesystem;
+using dulcora::FolderLock;
+using dulcora::saveData;
+
+namespace {
+
+constexpr int kRefused = 3;
+
+class Folder {
+public:
+    Folder() {
+        std::string pattern = (fs::temp_directory_path() / "dulcora-lock-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path = pattern;
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
+// A copy of the game as the desktop game and the runner start one: the lock
+// first, then the save; `wins` levels won, each saved. Exits kRefused when
+// another copy holds the folder, 1 when a save failed, else 0.
+[[noreturn]] void playCopy(const fs::path& folder, int wins) {
+    FolderLock lock(folder.string());
+    if (lock.status() == FolderLock::inUse) ::_exit(kRefused);
+    eng::Log log;
+    saveData sd(log);
+    sd.setDataFolder(folder.string());
+    sd.resetToDefaults();
+    sd.Init();
+    for (int k = 0; k < wins; ++k) sd.updateScore(1);
+    for (const std::string& l : log.lines())
+        if (l.find("could not") != std::string::npos) ::_exit(1);
+    ::_exit(0);
+}
+
+// A game that starts on a folder another one holds, as the runner's
+// --read-only does: it reads the save and writes nothing.
+[[noreturn]] void startReadOnly(const fs::path& folder) {
+    FolderLock lock(folder.string());
+    eng::Log log;
+    saveData sd(log);
+    sd.setDataFolder(folder.string());
+    if (lock.status() == FolderLock::inUse) sd.useReadOnly();
+    sd.resetToDefaults();
+    sd.Init();
+    ::_exit(lock.status() == FolderLock::inUse ? kRefused : 0);
+}
+
+int statusOf(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Reads the save over and over while writers run: every read must be a whole
+// 12-line file, and the wins on it must never go down.
+class Reader {
+public:
+    explicit Reader(fs::path file) : file_(std::move(file)), thread_([this] { run(); }) {}
+    ~Reader() { stop(); }
+    void stop() {
+        done_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    long reads = 0, shortReads = 0, backwards = 0;
+
+private:
+    void run() {
+        int last = 0;
+        while (!done_) {
+            if (!fs::exists(file_)) continue;
+            const std::string text = readFile(file_);
+            ++reads;
+            int lines = 0;
+            for (char c : text) lines += c == '\n';
+            if (lines != 12 || text.back() != '\n') {
+                ++shortReads;
+                continue;
+            }
+            std::size_t at = 0;
+            for (int n = 0; n < 5; ++n) at = text.find('\n', at) + 1;
+            const int wins = std::atoi(text.c_str() + at);
+            backwards += wins < last;
+            last = wins;
+        }
+    }
+    fs::path file_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+}  // namespace
+
+TEST(FolderLockTest, ASecondHolderOfTheSameFolderIsToldItIsInUse) {
+    Folder dir;
+    FolderLock first(dir.path.string());
+    ASSERT_EQ(first.status(), FolderLock::held) << first.problem();
+    FolderLock second(dir.path.string());
+    EXPECT_EQ(second.status(), FolderLock::inUse);
+    EXPECT_NE(second.problem().find(dir.path.string()), std::string::npos) << second.problem();
+    EXPECT_NE(second.problem().find("in use by another copy of the game"), std::string::npos);
+    FolderLock missing((dir.path / "none").string());
+    EXPECT_EQ(missing.status(), FolderLock::failed);
+}
+
+TEST(FolderLockTest, TheLockGoesWithItsHolder) {
+    Folder dir;
+    { FolderLock first(dir.path.string()); }
+    FolderLock again(dir.path.string());
+    EXPECT_EQ(again.status(), FolderLock::held);
+}
+
+TEST(FolderLockTest, TwoCopiesStartedTogetherKeepEveryWinOfTheOneThatPlays) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a page is one process; its tabs take turns in the page itself";
+#endif
+    Folder dir;
+    const fs::path file = dir.path / "dulcora_v2.txt";
+    std::mt19937 draw(20261225);
+    Reader reader(file);
+    int won = 0, refused = 0, rounds = 0;
+    for (; rounds < 60; ++rounds) {
+        const int winsA = std::uniform_int_distribution<int>(1, 40)(draw);
+        const int winsB = std::uniform_int_distribution<int>(1, 40)(draw);
+        const pid_t a = ::fork();
+        if (a == 0) playCopy(dir.path, winsA);
+        const pid_t b = ::fork();
+        if (b == 0) playCopy(dir.path, winsB);
+        ASSERT_GT(a, 0);
+        ASSERT_GT(b, 0);
+        const int sa = statusOf(a), sb = statusOf(b);
+        ASSERT_TRUE(sa == 0 || sa == kRefused) << sa;
+        ASSERT_TRUE(sb == 0 || sb == kRefused) << sb;
+        won += (sa == 0 ? winsA : 0) + (sb == 0 ? winsB : 0);
+        refused += (sa == kRefused) + (sb == kRefused);
+    }
+    reader.stop();
+    eng::Log log;
+    saveData sd(log);
+    sd.setDataFolder(dir.path.string());
+    sd.resetToDefaults();
+    sd.Init();
+    std::cout << "two writers: " << rounds << " rounds, " << won << " wins kept of those played, " << refused
+              << " copies refused; " << reader.reads << " reads, " << reader.shortReads << " short\n";
+    EXPECT_EQ(sd.winNum, won) << "every win of a copy that played is on the file";
+    EXPECT_EQ(reader.shortReads, 0);
+    EXPECT_EQ(reader.backwards, 0);
+    EXPECT_GT(reader.reads, 0);
+    EXPECT_TRUE(temporariesIn(dir.path).empty());
+}
+
+TEST(FolderLockTest, GamesStartingBesideARunningOneNeverTakeItsTemporaries) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a page is one process";
+#endif
+    Folder dir;
+    const fs::path file = dir.path / "dulcora_v2.txt";
+    constexpr int kWins = 3000;
+    Reader reader(file);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        // Holds the folder before the others start.
+        FolderLock lock(dir.path.string());
+        const char one = 1;
+        (void)!::write(go[1], &one, 1);
+        eng::Log log;
+        saveData sd(log);
+        sd.setDataFolder(dir.path.string());
+        sd.resetToDefaults();
+        sd.Init();
+        for (int k = 0; k < kWins; ++k) sd.updateScore(1);
+        bool failed = false;
+        for (const std::string& l : log.lines()) failed = failed || l.find("could not") != std::string::npos;
+        ::_exit(lock.status() == FolderLock::held && !failed ? 0 : 1);
+    }
+    char one = 0;
+    ASSERT_EQ(::read(go[0], &one, 1), 1);
+    int starts = 0, refused = 0;
+    while (true) {
+        int status = 0;
+        if (::waitpid(writer, &status, WNOHANG) == writer) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save of the running game failed";
+            break;
+        }
+        const pid_t starter = ::fork();
+        if (starter == 0) startReadOnly(dir.path);
+        ASSERT_GT(starter, 0);
+        refused += statusOf(starter) == kRefused;
+        ++starts;
+    }
+    reader.stop();
+    ::close(go[0]);
+    ::close(go[1]);
+    eng::Log log;
+    saveData sd(log);
+    sd.setDataFolder(dir.path.string());
+    sd.resetToDefaults();
+    sd.Init();
+    std::cout << "one writer: " << kWins << " wins, " << starts << " games started beside it (" << refused
+              << " found it running); " << reader.reads << " reads, " << reader.shortReads << " short\n";
+    EXPECT_EQ(sd.winNum, kWins);
+    EXPECT_GT(refused, 0) << "the starts should land while the writer runs";
+    EXPECT_EQ(reader.shortReads, 0);
+    EXPECT_EQ(reader.backwards, 0);
+}
