@@ -129,8 +129,7 @@ TEST(Hint, TheMovesToWinAreTheFewestOrSaidToBeAtMost) {
     for (int day : {10, 18, 26, 33}) {
         SCOPED_TRACE("day " + std::to_string(day));
         Watched w(levelOptions(dulcora::builtInLevelCodes().at(static_cast<std::size_t>(day - 1))));
-        solver::Board board;
-        ASSERT_TRUE(dulcora::boardModel(w.gm(), board));
+        const solver::Board board(w.gm().rulesBoard());
         solver::SearchLimits deeper;
         deeper.maxStates = 1000000;
         const solver::SearchResult known = solver::solve(board, deeper);
