@@ -154,12 +154,16 @@ try {
       for (let raw of readFileSync(day1, 'utf8').split('\n')) {
         raw = raw.replace(/#.*/, '').trim();
         const [cmd, ...a] = raw.split(/\s+/);
-        if (cmd === 'tap') {
+        if (cmd === 'tap' || cmd === 'press' || cmd === 'release') {
           const [px, py] = await tab.evaluate(`dulcora.where(${a[0]}, ${a[1]})`);
-          await tab.touch('touchStart', px, py);
-          await tab.evaluate('dulcora.frames(1)');
-          await tab.touch('touchEnd', px, py);
-          await tab.evaluate('dulcora.frames(1)');
+          if (cmd !== 'release') {
+            await tab.touch('touchStart', px, py);
+            await tab.evaluate('dulcora.frames(1)');
+          }
+          if (cmd !== 'press') {
+            await tab.touch('touchEnd', px, py);
+            await tab.evaluate('dulcora.frames(1)');
+          }
         } else if (cmd === 'wait') {
           await tab.evaluate(`dulcora.wait(${Number(a[0])})`);
         } else if (cmd === 'frames') {
