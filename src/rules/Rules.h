@@ -25,8 +25,9 @@ inline constexpr int kMaxOrders = 64;
 // A cake's state, numbered as the level screen's cakes number theirs.
 enum class State : uint8_t { idle = 0, selected, merging, moving, empty, delivered, waitingMerge };
 
-// Small, since a search copies boards by the million.
-struct alignas(32) Plate {
+// Small, since a search copies boards by the million; 32 bytes, so a cell's
+// plate is found by a shift.
+struct alignas(16) Plate {
     std::array<int16_t, kTypes> degrees{};  // slot k holds pie type k
     int16_t rotation = 0;                   // the code's rotation of the slices
     int8_t token = -1;                      // the cake's place in the level code; -1 on a free cell
@@ -58,6 +59,7 @@ struct alignas(32) Plate {
     }
     bool stillWaiting() const { return state == State::waitingMerge || state == State::idle; }
 };
+static_assert(sizeof(Plate) == 32);
 
 // One transfer: the giver on (posX, posY) gives `amount` degrees of slot i to
 // slot j of the receiver one step (xPlus, yPlus) away.
