@@ -118,6 +118,9 @@ private:
 }  // namespace
 
 TEST(FolderLockTest, ASecondHolderOfTheSameFolderIsToldItIsInUse) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser's file system has no locks; its tabs take turns through web/tabs.js";
+#endif
     Folder dir;
     FolderLock first(dir.path.string());
     ASSERT_EQ(first.status(), FolderLock::held) << first.problem();
