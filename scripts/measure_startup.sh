@@ -17,7 +17,16 @@
 # new player each time, with a fresh data folder. Prints the medians and their
 # ratios against each, and exits non-zero when a size misses a target against
 # the renderer's bare window: start-up at most 1.2x its first frame plus 0.1 s,
-# memory at most 1.15x.
+# memory at most 1.15x. The budgets against the framebuffer's bare window (as
+# the game shows its frames) are printed beside: start-up within 1.2x plus
+# 0.1 s, memory at most 1.5x.
+#
+# When installed (apt-get install five-or-more sgt-puzzles), GNOME Five or
+# More and sgt-samegame run alternately with the others, at their own window
+# size: their start-up is the time from exec to their window showing on the
+# screen (polled with xdotool every 5 ms, so a few ms late), their memory the
+# peak resident set 2 s later. The last lines are a table of one size's
+# medians beside theirs.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${DULCORA_BUILD_DIR:-$root/build}"
@@ -64,9 +73,33 @@ measure() {
   echo "$ms $kb"
 }
 
+# A peer: prints "<milliseconds to its window shown> <peak kB 2 s later>".
+measure_peer() {
+  local start now pid kb
+  start="${EPOCHREALTIME/./}"
+  HOME="$work/home" "$@" >/dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 2000); do
+    xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 && break
+    sleep 0.005
+  done
+  now="${EPOCHREALTIME/./}"
+  sleep 2
+  kb="$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status")"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  echo "$(( (now - start) / 1000 )) $kb"
+}
+peers=()
+for p in /usr/games/five-or-more /usr/games/sgt-samegame; do
+  [ -x "$p" ] && command -v xdotool >/dev/null && peers+=("$p")
+done
+mkdir -p "$work/home"
+
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 status=0
+table=""
 printf "medians of %d runs each on Xvfb; start-up to the first frame of the board, memory 2 s later\n" "$runs"
 printf "%-10s %-30s %14s %17s\n" "window" "" "start-up (ms)" "peak memory (MB)"
 for size in 540x960 1080x1920; do
@@ -77,10 +110,12 @@ for size in 540x960 1080x1920; do
   : >"$work/baseline.txt"
   : >"$work/framebuffer.txt"
   : >"$work/game.txt"
+  for peer in "${peers[@]}"; do : >"$work/$(basename "$peer").txt"; done
   for i in $(seq "$runs"); do
     measure "$baseline" --window "$size" >>"$work/baseline.txt"
     measure "$baseline" --window "$size" --framebuffer >>"$work/framebuffer.txt"
     measure "$game" --window "$size" --data-dir "$work/player$size-$i" >>"$work/game.txt"
+    for peer in "${peers[@]}"; do measure_peer "$peer" >>"$work/$(basename "$peer").txt"; done
   done
   b_ms="$(cut -d' ' -f1 "$work/baseline.txt" | median)"
   b_kb="$(cut -d' ' -f2 "$work/baseline.txt" | median)"
@@ -95,8 +130,22 @@ for size in 540x960 1080x1920; do
     printf "%-10s %-30s %13.2fx %16.2fx\n", size, "ratio to the renderer", gms / bms, gkb / bkb
     printf "%-10s %-30s %13.2fx %16.2fx\n", size, "ratio to the framebuffer", gms / fms, gkb / fkb
     printf "%-10s %-30s %14.1f %16.2fx\n", size, "target (renderer)", 1.2 * bms + 100, 1.15
-    printf "%-10s %-30s %14.1f %16.2fx\n", size, "target (framebuffer)", 1.2 * fms + 100, 1.15
+    printf "%-10s %-30s %14.1f %16.2fx\n", size, "target (framebuffer)", 1.2 * fms + 100, 1.5
     exit (gms <= 1.2 * bms + 100 && gkb / bkb <= 1.15) ? 0 : 1
   }' || status=1
+  cell() { [ -s "$1" ] && cut -d' ' -f"$2" "$1" | median || echo ""; }
+  five="$work/five-or-more.txt"
+  same="$work/sgt-samegame.txt"
+  table+="$(awk -v size="$size" -v gms="$g_ms" -v gkb="$g_kb" -v fms="$f_ms" -v fkb="$f_kb" \
+    -v ams="$(cell "$five" 1)" -v akb="$(cell "$five" 2)" -v sms="$(cell "$same" 1)" -v skb="$(cell "$same" 2)" 'BEGIN {
+    printf "| at %s | Dulcora | bare window (framebuffer) | GNOME Five or More | sgt-samegame |\n", size
+    printf "|---|---:|---:|---:|---:|\n"
+    printf "| first drawing after exec | %.0f ms | %.0f ms | %s | %s |\n", gms, fms, ams == "" ? "-" : ams " ms", sms == "" ? "-" : sms " ms"
+    printf "| memory 2 s after the board | %.1f MB | %.1f MB | %s | %s |\n", gkb / 1024, fkb / 1024,
+      akb == "" ? "-" : sprintf("%.0f MB", akb / 1024), skb == "" ? "-" : sprintf("%.0f MB", skb / 1024)
+  }')"$'\n'
 done
+[ ${#peers[@]} -gt 0 ] || echo "(GNOME Five or More and sgt-samegame are not installed: measured against the bare window only)"
+echo
+printf "%s" "$table"
 exit "$status"

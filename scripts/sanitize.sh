@@ -3,9 +3,9 @@
 # build-asan/ (or $DULCORA_ASAN_BUILD_DIR) and runs the whole suite there, with
 # leak checking on. Any report fails the run.
 #
-# The one leak we accept is the font library's own start-up: fontconfig parses
-# its configuration once and keeps it for the process. Its frames carry no
-# frame pointers, so the suppression (scripts/lsan.supp) can only see where an
+# The leaks we accept are libraries' own start-up: fontconfig parses
+# its configuration once and keeps it for the process, libdbus its read buffer.
+# Their frames carry no frame pointers, so the suppression (scripts/lsan.supp) can only see where an
 # allocation was made with the slow unwinder. So the suite runs first with the
 # fast unwinder and no suppression at all; the tests that fail then (those that
 # draw text, and any real fault) run again with the slow unwinder and the

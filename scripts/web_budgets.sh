@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The browser build's budgets, measured (not tests): what the page downloads
-# (gzip, under 1 MB), the first frame after the start of loading on localhost
-# (under 1 s), and a game frame in wasm against the same frame natively (within
-# 1.5 times). Builds what it measures.
+# The browser build's budgets, measured side by side in one run (not tests):
+# what the first and the second visit fetch over the wire, the first frame of
+# the board, the pixels a frame fills while little moves, the page at rest, a
+# transfer at 4x CPU throttling, a tap's way to the next frame, and a game
+# frame in wasm against the same frame natively. Builds what it measures.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${DULCORA_BUILD_DIR:-$root/build}"
@@ -12,20 +13,16 @@ NODE_PATH="${NODE_PATH:-/usr/share/nodejs}" cmake --build "$build/wasm" --target
 if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" --target dulcora-frame-cost >/dev/null
+cmake --build "$build" --target dulcora-frame-cost dulcora-level >/dev/null
 
-echo "== download (gzip -9 of every file the page and its offline copy fetch)"
-total=0
-for f in index.html host.js dulcora.js dulcora.wasm manifest.webmanifest sw.js icon-192.png icon-512.png \
-         icon-maskable-512.png; do
-  size=$(gzip -9c "$page/$f" | wc -c)
-  total=$((total + size))
-  printf '  %-24s %8d bytes (%d raw)\n' "$f" "$size" "$(stat -c %s "$page/$f")"
-done
-printf '  %-24s %8d bytes, budget 1048576: %s\n' "total" "$total" "$([ "$total" -lt 1048576 ] && echo within || echo OVER)"
+# The built-in level with the most cakes (the later of equals), and the first move
+# of its solver's win, which sets off a transfer.
+busiest="$(grep -o '"0,[^"]*"' "$root/src/level/LevelTable.cpp" | tr -d '"' |
+           awk -F, '{ print NF - 1, NR, $0 }' | sort -k1,1nr -k2,2nr | head -n 1 | cut -d' ' -f3)"
+move="$("$build/app/dulcora-level" solve "$busiest" | grep -m 2 '^tap ' | cut -d' ' -f2,3 | tr '\n' ' ')"
 
-echo "== load and frames in headless Chromium (software WebGL), as a 390x844 phone at 2x"
-node "$root/web/tests/budgets.mjs" "$page" 5 | sed 's/^/  /'
+echo "== the page in headless Chromium (software WebGL) as a 390x844 phone, served by web/tools/serve.mjs"
+node "$root/web/tests/budgets.mjs" "$page" 5 "$busiest" "$move" "$root/tests/sim/win_day1.sim" | sed 's/^/  /'
 
 echo "== a shown frame of the busy level: a game step and its draw list"
 native="$("$build/bench/dulcora-frame-cost")"

@@ -323,7 +323,8 @@ TEST_F(MenuScreen, AfterTheLastBuiltInLevelLevelsAreDrawnAtRandomAndTheBarGoes) 
     game.step();
     // The last level's win still fills the bar: it completes the last segment.
     EXPECT_EQ(object("fillImage")->visual.picture, "progress/4");
-    EXPECT_FLOAT_EQ(object("fillImage")->visual.fillAmount, static_cast<float>(last - 26) / static_cast<float>(last - 25));
+    EXPECT_FLOAT_EQ(object("fillImage")->visual.fillAmount,
+                    static_cast<float>(last - 26) / static_cast<float>(last - 25));
     game.advance(1.05);
     EXPECT_EQ(object("txt")->visual.text, "100%");
     ASSERT_TRUE(object("nextButton")->getComponent<eng::Button>()->press());

@@ -164,3 +164,47 @@ TEST(MergeIntegrity, AnEmptiedCakeOnAFreeCellIsStillWrittenWithZeros) {
     l.sim.wait(1.5);
     EXPECT_EQ(l.gm().levelCode(), "0,0_0_0_0_0_0_0_0_0_0,0_0_1_0_120_0_0_0_0_0");
 }
+
+TEST(MergeIntegrity, ADeselectedCakeThatWaitsForAMergeIsIdleAndCanBePickedAgain) {
+    // While the queue is busy, N arrives under the selected A and A is matched to
+    // give to N. Deselecting A puts it down: idle, no longer pulsing, pickable.
+    Level l("0,0_0_0_0_60_0_0_0_0_0,0_0_0_3_60_0_0_0_0_0");
+    Cake* a = l.child(0);
+    Cake* n = l.child(1);
+    l.gm().NowMerging = true;  // a transfer elsewhere holds the queue
+    l.sim.tap(0, 3);
+    l.sim.tap(0, 1);
+    l.sim.tap(0, 0);
+    ASSERT_EQ(a->situation, Cake::selected);
+    ASSERT_TRUE(l.until([&] { return n->situation == Cake::waitingMerge; }));
+    ASSERT_EQ(a->situation, Cake::waitingMerge);
+    ASSERT_EQ(l.gm().mergeQueu.size(), 1u);
+    l.sim.tap(0, 0);
+    EXPECT_EQ(a->situation, Cake::idle);
+    EXPECT_EQ(a->dish->localScale, (eng::Vec3{1, 1, 1}));
+    l.sim.tap(0, 0);
+    EXPECT_EQ(a->situation, Cake::selected);
+    // Picked again, A is no longer waiting: its entry is cancelled when served.
+    l.gm().NowMerging = false;
+    l.sim.frames(1);
+    EXPECT_TRUE(l.sim.session().log.contains("cancelled"));
+    EXPECT_EQ(a->situation, Cake::selected);
+    EXPECT_EQ(n->situation, Cake::idle);
+    EXPECT_EQ(l.deg(a, 0), 60);
+    EXPECT_EQ(l.deg(n, 0), 60);
+}
+
+TEST(MergeIntegrity, AServedEntryMovesNoMoreThanWasQueued) {
+    // C gives 60 up to A, then A gives the 180 it was matched with to B: A holds
+    // 240 by then, and B has room for 300, but 180 were queued.
+    Level l("0,0_0_1_0_60_0_0_0_0_0,0_0_0_0_180_0_0_0_0_0,0_0_0_1_60_0_0_0_0_0");
+    Cake* b = l.child(0);
+    Cake* a = l.child(1);
+    l.gm().mergeQueu = {{0, 0, 60, 0, -1, 0, 1}, {0, 0, 180, 1, 0, 0, 0}};
+    for (Cake* c : l.gm().cakes()) c->makeMergeWaiting();
+    ASSERT_TRUE(l.until([&] { return b->situation == Cake::merging; }));
+    EXPECT_EQ(l.deg(a, 0), 60);
+    ASSERT_TRUE(l.until([&] { return b->situation == Cake::idle; }));
+    EXPECT_EQ(l.deg(b, 0), 240);
+    EXPECT_EQ(l.deg(a, 0), 60);
+}

@@ -146,7 +146,8 @@ TEST_F(SaveData, EachSideCountsItsOwnCounter) {
     saveData reread{log};
     reread.setDataFolder(dir.string());
     reread.Init();
-    EXPECT_EQ(std::make_tuple(reread.winNum, reread.loseNum, reread.realScore, reread.tieNum), std::make_tuple(1, 2, 1, 4));
+    EXPECT_EQ(std::make_tuple(reread.winNum, reread.loseNum, reread.realScore, reread.tieNum),
+              std::make_tuple(1, 2, 1, 4));
 }
 
 TEST_F(SaveData, CountersStopAtTheLargestValue) {

@@ -206,7 +206,7 @@ TEST_F(SaveFileSafety, CountsBeyondTheirRangeAreHeldNotStartedOver) {
         EXPECT_EQ(logged(c.logged), 1u);
         sd.updateScore(1);
         EXPECT_LE(sd.realScore, 35);
-        EXPECT_GE(sd.realScore, std::min(c.realScore + 1, 35)) << "no progress is lost";
+        EXPECT_GE(sd.realScore, std::min(c.realScore, 34) + 1) << "no progress is lost";  // no overflow at INT_MAX
     }
 }
 

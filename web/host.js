@@ -488,6 +488,8 @@
     playing = e.pointerId;
     try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* not capturable */ }
     send(0, e);
+    // Stepped and drawn at once: the press shows without waiting for the next animation frame.
+    if (M) M._web_tick(performance.now(), atRest ? 1 : 0, 1);
   });
   canvas.addEventListener('pointermove', function (e) {
     if (e.pointerId === playing || (playing === null && e.pointerType === 'mouse')) send(1, e);
@@ -534,7 +536,7 @@
   // the page asks for none and looks in a few times a second (the game then
   // steps all the time that passed, so its timers keep their time), and at
   // once on input or a resize.
-  var REST_MS = 100;
+  var REST_MS = 250;
   var frameAsked = false, restTimer = 0, atRest = false;
   function wake() {
     if (!M || frameAsked) return;
@@ -546,7 +548,7 @@
     frameAsked = false;
     if (!M) return;  // the game went to another tab
     if (layoutWanted) layout();
-    atRest = M._web_tick(now, atRest ? 1 : 0) === 0;
+    atRest = M._web_tick(now, atRest ? 1 : 0, 0) === 0;
     if (!atRest) {
       frameAsked = true;
       requestAnimationFrame(loop);
@@ -664,6 +666,8 @@
         return out;
       },
       framesShown: function () { return frameNumber; },
+      // From now on the game's clock runs by itself, as without ?test=1.
+      runClock: function () { M._web_run_clock(); },
       // Draws the whole frame again, as after a lost GPU context.
       redraw: function () { M._web_redraw(); },
       drawCalls: function () { return drawCalls; },

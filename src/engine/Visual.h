@@ -29,14 +29,14 @@ enum class Plane { XY, XZ };
 // The decorated surfaces a Rect can be drawn as.
 enum class Panel : unsigned char {
     Plain,
-    Bubble,       // a speech bubble with a tail
-    Parquet,      // herring-bone boards
-    Carpet,       // with a gold border
-    Counter,      // wooden, with a lighter top
+    Bubble,   // a speech bubble with a tail
+    Parquet,  // herring-bone boards
+    Carpet,   // with a gold border
+    Counter,  // wooden, with a lighter top
     Floorboards,
     Shelf,
     Window,
-    Wallpaper,    // striped
+    Wallpaper,  // striped
     Awning,
     TrayRim,      // a tray's rim only: the tiles cover the rest
     Banner,       // a ribbon banner with stars

@@ -136,8 +136,11 @@ void GameManager::selectFirstOne(int x, int y) {
 }
 
 void GameManager::releaseSelected(int x, int y) {
-    // A cake that has started to merge (or travel) since it was picked keeps that state.
-    if (Cake* c = cakeAt(x, y); c && c->situation == Cake::selected) c->makeIdle();
+    // Put down: a picked cake, and one matched for a merge since it was picked
+    // (its entry is then served with it idle, or cancelled if it is picked again).
+    // A cake that merges, travels or was handed to a customer meanwhile keeps that.
+    if (Cake* c = cakeAt(x, y); c && (c->situation == Cake::selected || c->situation == Cake::waitingMerge))
+        c->makeIdle();
     selection_0 = {-1, -1};
 }
 

@@ -67,7 +67,8 @@ std::string GameManager::levelCode() const {
         e.rotation = c->shiftDegree;
         e.x = c->xGrid;
         e.y = c->yGrid;
-        for (size_t k = 0; k < e.degrees.size() && k < c->pieList.size(); ++k) e.degrees[k] = c->pieList[k]->pieTotalDegree;
+        for (size_t k = 0; k < e.degrees.size() && k < c->pieList.size(); ++k)
+            e.degrees[k] = c->pieList[k]->pieTotalDegree;
         code += "," + levelCodeToken(e);
     }
     return code;

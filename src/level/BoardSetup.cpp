@@ -88,7 +88,8 @@ void GameManager::buildFromCode(const std::string& code) {
         cake->xGrid = e.x;
         cake->yGrid = e.y;
         cake->shiftDegree = e.rotation;
-        for (size_t k = 0; k < e.degrees.size() && k < cake->pieList.size(); ++k) cake->pieList[k]->pieTotalDegree = e.degrees[k];
+        for (size_t k = 0; k < e.degrees.size() && k < cake->pieList.size(); ++k)
+            cake->pieList[k]->pieTotalDegree = e.degrees[k];
         obj->setParent(cakeContainer, true);
         obj->localEuler = {-90, 0, 0};
         for (size_t k = 0; k < totals.size(); ++k) totals[k] += e.degrees[k];

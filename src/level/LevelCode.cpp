@@ -60,7 +60,6 @@ using levelcode::parseWhole;
 using levelcode::split;
 using levelcode::WholeNumber;
 
-
 constexpr int kFieldCount = kLevelCodeFields;
 constexpr int kFullPlate = 360;
 constexpr int kSlice = 60;
@@ -152,8 +151,7 @@ LevelCodeReadResult readLevelCode(std::string_view code, int graphWidth, int gra
         }
         if (plate > kFullPlate) {
             return refused(tokenError(t, token, kAllDegreesField,
-                                      "the plate holds " + std::to_string(plate) +
-                                          " degrees, more than 360"));
+                                      "the plate holds " + std::to_string(plate) + " degrees, more than 360"));
         }
         result.cakes.push_back(cake);
     }

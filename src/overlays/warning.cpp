@@ -26,8 +26,9 @@ void warning::playWarning(eng::Vec3 pos) {
         shake_->kill();
         shake_ = nullptr;
         sign->localScale = rest_;
-        tweens.floatTo(
-                  sign, [] { return 0.0f; }, [](float) {}, 0, static_cast<float>(shakeEnds_ - now))
+        tweens
+            .floatTo(
+                sign, [] { return 0.0f; }, [](float) {}, 0, static_cast<float>(shakeEnds_ - now))
             .onComplete([this] { hideMe(); });
     }
     sign->setPosition(pos);

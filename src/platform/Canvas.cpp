@@ -109,7 +109,41 @@ std::unique_ptr<Canvas> Canvas::offscreen(int width, int height, const CanvasOpt
     return c;
 }
 
+std::unique_ptr<Canvas> Canvas::onto(SDL_Surface* target, const CanvasOptions& options, std::string* error) {
+    auto fail = [error](const std::string& why) {
+        if (error) *error = why;
+        return nullptr;
+    };
+    if (!target) return fail("no surface to draw onto");
+    // Rows of pixels are filled as 0xAARRGGBB words: the surface must hold them so.
+    const SDL_PixelFormat* f = target->format;
+    if (f->BytesPerPixel != 4 || f->Rmask != 0x00ff0000u || f->Gmask != 0x0000ff00u || f->Bmask != 0x000000ffu)
+        return fail(std::string("the surface's pixels are ") + SDL_GetPixelFormatName(f->format));
+    std::string err = sizeProblem(target->w, target->h);
+    if (!err.empty()) return fail(err);
+    std::unique_ptr<Canvas> c(new Canvas());
+    c->width_ = target->w;
+    c->height_ = target->h;
+    c->surface_ = target;
+    c->ownsSurface_ = false;
+    c->renderer_ = SDL_CreateSoftwareRenderer(target);
+    if (!c->renderer_) return fail(std::string("software renderer did not start: ") + SDL_GetError());
+    c->intoSurface_ = true;
+    c->setUp(options, err);
+    return c;
+}
+
+std::unique_ptr<Canvas> Canvas::copy(std::string* error) {
+    SDL_RenderFlush(renderer_);
+    std::unique_ptr<Canvas> c = offscreen(width_, height_, options_, error);
+    if (!c) return nullptr;
+    SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(surface_, nullptr, c->surface_, nullptr);
+    return c;
+}
+
 bool Canvas::setUp(const CanvasOptions& options, std::string&) {
+    options_ = options;
     startImageCodecs();
     fonts_ = std::make_unique<Fonts>(options.fontPath, options.fontIndex);
     pictures_ = std::make_unique<Pictures>(renderer_);
@@ -125,7 +159,7 @@ Canvas::~Canvas() {
     pictures_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     fonts_.reset();
-    if (surface_) SDL_FreeSurface(surface_);
+    if (surface_ && ownsSurface_) SDL_FreeSurface(surface_);
 }
 
 void Canvas::clear(render::Rgba c) {

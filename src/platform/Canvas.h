@@ -39,6 +39,15 @@ public:
     // Null on failure, with the reason in *error when given.
     static std::unique_ptr<Canvas> offscreen(int width, int height, const CanvasOptions& options = {},
                                              std::string* error = nullptr);
+    // Draws straight into `target` (32-bit pixels, red, green and blue in
+    // 0x00RRGGBB), which the canvas does not own and which must outlive it:
+    // a window's own framebuffer, so a frame is kept once and never copied.
+    // Null (with the reason) for a surface it cannot draw into.
+    static std::unique_ptr<Canvas> onto(SDL_Surface* target, const CanvasOptions& options = {},
+                                        std::string* error = nullptr);
+    // An off-screen canvas holding this one's picture (the surface this one
+    // draws into is about to go).
+    std::unique_ptr<Canvas> copy(std::string* error = nullptr);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
@@ -119,6 +128,8 @@ private:
     int width_ = 0, height_ = 0;
     SDL_Renderer* renderer_ = nullptr;  // draws the frame
     SDL_Surface* surface_ = nullptr;    // the frame
+    bool ownsSurface_ = true;           // false: someone else's surface, drawn onto
+    CanvasOptions options_;
     bool intoSurface_ = false;          // spans may be written into surface_ directly
     bool clipping_ = false;
     Box clip_;

@@ -112,16 +112,24 @@ void FrameLoop::run() {
                     window_.present(redrawn_);
                 redrawn_ = {};
                 ++shown_;
+                // A frame late after the one before, while the picture was moving.
+                const auto shownAt = Clock::now();
+                const double gap = std::chrono::duration<double>(shownAt - lastShown_).count();
+                if (inMotion_ && gap > kSmoothGap) ++gaps_;
+                if (inMotion_) longestGap_ = std::max(longestGap_, gap);
+                lastShown_ = shownAt;
                 if (onShown && game_.scene()) onShown(*game_.scene());
                 repaint = false;
             }
         }
+        if (steps > 0) inMotion_ = drawn_;
         // Uncovered or resized, the window shows the last frame again.
         if (repaint || (events.resized && !drawn_)) window_.present();
     }
     game_.onDraw = nullptr;
     game_.log().write("window: " + std::to_string(shown_) + " frames shown in " + std::to_string(game_.frame()) +
-                    " game steps");
+                      " game steps; " + std::to_string(gaps_) + " gaps over 25 ms between frames in motion (longest " +
+                      std::to_string(static_cast<int>(longestGap_ * 1000)) + " ms)");
 }
 
 }  // namespace platform

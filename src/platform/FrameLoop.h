@@ -4,6 +4,7 @@
 // or the last frame moved with the clock, or the window was resized or
 // uncovered). Between steps, and while nothing changes, the process sleeps on
 // the window's events.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -21,6 +22,7 @@ public:
     static constexpr double kResizeSettle = 0.12;  // seconds without resize events before redrawing
     static constexpr int kQuietSteps = 2;  // steps in a row that change nothing before the loop sleeps longer
     static constexpr int kRestSteps = 60;  // the longest sleep at rest, in steps
+    static constexpr double kSmoothGap = 0.025;  // seconds between frames in motion that show as a stutter
 
     FrameLoop(Window& window, eng::Game& game);
 
@@ -37,6 +39,8 @@ public:
     render::Rgba background{24, 18, 16, 255};
 
     uint64_t framesShown() const { return shown_; }
+    // Frames shown later than kSmoothGap after the one before while the picture moved.
+    uint64_t gaps() const { return gaps_; }
 
 private:
     void draw(eng::Scene& scene);
@@ -54,6 +58,10 @@ private:
     uint64_t shown_ = 0;
     uint64_t loadsSeen_ = 0;
     int quiet_ = 0;  // batches of steps in a row in which nothing happened
+    bool inMotion_ = false;  // the last batch of steps drew a frame
+    std::chrono::steady_clock::time_point lastShown_;
+    uint64_t gaps_ = 0;
+    double longestGap_ = 0;
 };
 
 }  // namespace platform

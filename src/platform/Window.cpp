@@ -101,13 +101,51 @@ bool Window::fitCanvas(std::string& error) {
     int w = 0, h = 0;
     drawingSize(w, h);
     if (w <= 0 || h <= 0) return canvas_ != nullptr;  // minimised
-    if (canvas_ && canvas_->width() == w && canvas_->height() == h) return true;
+    if (canvas_ && canvas_->width() == w && canvas_->height() == h && (onScreen_ || !canDrawOnScreen(w, h)))
+        return true;
+    if (drawOnScreen(w, h, error)) return true;
     std::unique_ptr<Canvas> next = Canvas::offscreen(w, h, {}, &error);
     if (!next) return false;
     // Font trouble costs only the text; the window still opens.
     if (!next->lastError().empty()) error = next->lastError();
     canvas_ = std::move(next);
     return true;
+}
+
+// The window's framebuffer at the drawing size, when frames can be drawn
+// straight into it (no letterbox, pixels the canvas fills as they are).
+SDL_Surface* Window::screenFor(int w, int h) const {
+    SDL_Surface* screen = SDL_GetWindowSurface(window_);
+    if (!screen || screen->w != w || screen->h != h) return nullptr;
+    const SDL_PixelFormat* f = screen->format;
+    const bool packed = f->BytesPerPixel == 4 && f->Rmask == 0x00ff0000u && f->Gmask == 0x0000ff00u &&
+                        f->Bmask == 0x000000ffu;
+    return packed ? screen : nullptr;
+}
+
+bool Window::canDrawOnScreen(int w, int h) const { return screenFor(w, h) != nullptr; }
+
+bool Window::drawOnScreen(int w, int h, std::string& error) {
+    SDL_Surface* screen = screenFor(w, h);
+    if (!screen) return false;
+    std::string why;
+    std::unique_ptr<Canvas> next = Canvas::onto(screen, {}, &why);
+    if (!next) return false;  // drawn off screen and copied, as before
+    if (!next->lastError().empty()) error = next->lastError();
+    canvas_ = std::move(next);
+    onScreen_ = true;
+    return true;
+}
+
+void Window::leaveScreen() {
+    // The framebuffer goes with the resize: its last frame moves into a canvas
+    // of its own, shown letterboxed until the canvas fits again.
+    if (!onScreen_) return;
+    std::string error;
+    std::unique_ptr<Canvas> kept = canvas_->copy(&error);
+    onScreen_ = false;
+    if (kept) canvas_ = std::move(kept);
+    else canvas_ = Canvas::offscreen(std::max(1, canvas_->width()), std::max(1, canvas_->height()), {}, &error);
 }
 
 void Window::showSystemCursor(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
@@ -152,8 +190,10 @@ void Window::translate(const SDL_Event& e, eng::Input& input, WindowEvents& out)
             out.quit = true;
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+                leaveScreen();
                 out.resized = true;
+            }
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED) out.exposed = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -216,6 +256,13 @@ WindowEvents Window::pollEvents(eng::Input& input, int waitMs) {
 
 bool Window::present(const Canvas::Box& box) {
     if (!canvas_) return false;
+    if (onScreen_) {
+        // Drawn into the framebuffer already: only told to show it.
+        if (box.x1 <= box.x0 || box.y1 <= box.y0) return true;
+        canvas_->present();
+        const SDL_Rect r{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+        return SDL_UpdateWindowSurfaceRects(window_, &r, 1) == 0;
+    }
     SDL_Surface* frame = canvas_->surface();
     SDL_Surface* screen = SDL_GetWindowSurface(window_);
     // Letterboxed (or not yet laid out), the frame goes whole.
@@ -232,6 +279,7 @@ bool Window::present(const Canvas::Box& box) {
 bool Window::present() {
     if (!canvas_) return false;
     canvas_->present();
+    if (onScreen_) return SDL_UpdateWindowSurface(window_) == 0;
     SDL_Surface* frame = canvas_->surface();
     // Asked for every time: a resize replaces the window's framebuffer.
     SDL_Surface* screen = SDL_GetWindowSurface(window_);

@@ -1,8 +1,11 @@
 #pragma once
 // The game's desktop window: it opens, turns the player's mouse, first finger
-// and keys into eng::Input, keeps an off-screen canvas at the window's drawing
-// size for the game to draw into, and shows each finished frame. The one
-// window class of the desktop; SDL stays inside it.
+// and keys into eng::Input, keeps a canvas at the window's drawing size for
+// the game to draw into, and shows each finished frame. The canvas draws
+// straight into the window's own framebuffer where it can (on X11 shared
+// memory with the display), so a frame is held once and never copied; while
+// a resize settles, or where the framebuffer's pixels do not suit, it is a
+// canvas of its own. The one window class of the desktop; SDL stays inside it.
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +14,7 @@
 #include "platform/Canvas.h"
 #include "platform/WindowPlace.h"
 
+struct SDL_Surface;
 struct SDL_Window;
 union SDL_Event;
 
@@ -54,9 +58,8 @@ public:
     bool fitCanvas(std::string& error);
 
     // Shows the canvas's finished frame, letterboxed while it lags behind a
-    // resize. The frame is drawn in software, so it goes straight into the
-    // window's own framebuffer (on X11 shared memory with the display): one
-    // copy, no GPU texture, no change of pixel layout.
+    // resize. Drawn into the framebuffer, it is only shown; a canvas of its
+    // own is copied in first (no GPU texture, no change of pixel layout).
     bool present();
     // The same for a frame that changed only inside `box` (canvas pixels)
     // since the last one shown: only that part goes to the display.
@@ -92,9 +95,15 @@ private:
     };
     Box shownBox() const;
     eng::Vec2 fromDrawing(float x, float y) const;
+    // Frames drawn straight into the window's framebuffer, one frame in memory.
+    SDL_Surface* screenFor(int w, int h) const;
+    bool canDrawOnScreen(int w, int h) const;
+    bool drawOnScreen(int w, int h, std::string& error);
+    void leaveScreen();
 
     SDL_Window* window_ = nullptr;
     std::unique_ptr<Canvas> canvas_;
+    bool onScreen_ = false;  // canvas_ draws into the window's framebuffer
     bool videoStarted_ = false;
     bool fingerDown_ = false;  // the first finger on the screen is the pointer
     long long finger_ = 0;

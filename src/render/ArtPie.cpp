@@ -148,7 +148,8 @@ void wedge(Pen& pen, const WedgeLook& w) {
             pen.ring({0, 0}, 0.6f * R, 0.8f * R, w.start, w.sweep, 0, rgb(250, 242, 225));
         }
         if (in(2))
-            for (int k = 0; k < slices; ++k) topping(pen, type.topping, R, w.start + each * (static_cast<float>(k) + 0.5f), w.colour);
+            for (int k = 0; k < slices; ++k)
+                topping(pen, type.topping, R, w.start + each * (static_cast<float>(k) + 0.5f), w.colour);
         return;
     }
     // crust, then the filling inside it
@@ -156,7 +157,8 @@ void wedge(Pen& pen, const WedgeLook& w) {
     if (in(0)) pen.wedge({0, 0}, R, w.start, w.sweep, w.fillet, crust);
     if (in(1)) pen.wedge({0, 0}, 0.86f * R, w.start, w.sweep, whole ? 0 : w.fillet, w.colour);
     if (in(2))
-        for (int k = 0; k < slices; ++k) topping(pen, type.topping, R, w.start + each * (static_cast<float>(k) + 0.5f), w.colour);
+        for (int k = 0; k < slices; ++k)
+            topping(pen, type.topping, R, w.start + each * (static_cast<float>(k) + 0.5f), w.colour);
 }
 
 }  // namespace render::art

@@ -101,7 +101,7 @@ Transfer planTransfer(const Board& b, const Entry& e) {
         if (!p->here() || !p->stillWaiting() || p->fullType != -1 || p->holdsWhole()) return t;
     const int held = giver.degrees[e.i];
     const int room = kWhole - receiver.total();
-    if (held > 0 && receiver.degrees[e.j] > 0 && room > 0) t.amount = std::min(held, room);
+    if (held > 0 && receiver.degrees[e.j] > 0 && room > 0) t.amount = std::min({e.amount, held, room}) / kSlice * kSlice;
     t.slices = t.amount / kSlice;
     t.start = receiver.degrees[e.j];
     return t;
@@ -152,11 +152,16 @@ void autoCheckCandidates(const Board& b, ProposalLog& log, std::vector<Entry>& o
     std::array<uint8_t, kCells> mask{};
     for (int c = 0; c < kCells; ++c) {
         const Plate& p = b.cells[static_cast<std::size_t>(c)];
-        uint8_t m = 0;
-        if (p.mergeAvailable())
-            for (int t = 0; t < kTypes; ++t)
-                if (p.degrees[t] > 0) m = static_cast<uint8_t>(m | (1u << t));
-        mask[static_cast<std::size_t>(c)] = m;
+        if (p.fullType >= 0 || !p.here()) continue;
+        unsigned m = 0;
+        bool whole = false;
+        for (int t = 0; t < kTypes; ++t) {
+            m |= static_cast<unsigned>(p.degrees[t] > 0) << t;
+            whole |= p.degrees[t] >= kWhole;
+        }
+        // As mergeAvailable, in one pass over the slots.
+        const bool ready = p.state == State::idle || p.state == State::selected || p.state == State::waitingMerge;
+        mask[static_cast<std::size_t>(c)] = ready && !whole ? static_cast<uint8_t>(m) : 0;
     }
     Entry found[kTypes];
     for (int y = 0; y < kBoardHeight; ++y)
@@ -266,9 +271,9 @@ void playMove(Board& b, int fromX, int fromY, int toX, int toY, ProposalLog& log
     Plate& arrived = b.at(toX, toY);
     const std::optional<Entry> e = arrived.total() == 0 ? std::nullopt : chooseAfterMove(b, toX, toY);
     if (!e) {
-        // An empty plate leaves the board; either way the orders are looked at.
+        // An empty plate leaves the board; either way the orders are looked at
+        // (a move changes no cake's contents, so none is newly full).
         if (arrived.total() == 0) arrived = Plate{};
-        markFull(b);
         serveOrders(b);
         return;
     }

@@ -112,7 +112,8 @@ struct Transfer {
     bool runs() const { return amount >= kSlice; }
 };
 // Nothing runs when either cake is gone, busy, full, or the slots do not match;
-// else the amount is what still fits.
+// else it moves the queued amount, or less when less is left to give or room
+// to take (either cake may have traded with a third since it was queued).
 Transfer planTransfer(const Board& b, const Entry& e);
 // The giver's side, at the start (its slices take off), and the receiver's, at
 // the end (they land); a giver left with nothing leaves the board.

@@ -246,8 +246,10 @@ GameManager* buildLevelScreen(Scene& s, Session& session) {
     // wall and floor past the tallest (9:21), so the room fills any window.
     constexpr float kWide = 80;
     const float designTop = 8.0f;  // the top of the design screen, 9.2 x 16
-    shapeObject(s, "wall", nullptr, Shape::Rect, palette::wall, {kWide, 26}, {0, 17.5f, 5})->visual.look = eng::Look::panel(eng::Panel::Wallpaper);
-    shapeObject(s, "floor", nullptr, Shape::Rect, palette::floor, {kWide, 30}, {0, -10.5f, 5.5f})->visual.look = eng::Look::panel(eng::Panel::Floorboards);
+    shapeObject(s, "wall", nullptr, Shape::Rect, palette::wall, {kWide, 26}, {0, 17.5f, 5})->visual.look =
+        eng::Look::panel(eng::Panel::Wallpaper);
+    shapeObject(s, "floor", nullptr, Shape::Rect, palette::floor, {kWide, 30}, {0, -10.5f, 5.5f})->visual.look =
+        eng::Look::panel(eng::Panel::Floorboards);
     GameObject* window = shapeObject(s, "window", nullptr, Shape::Rect, palette::sky, {1.5f, 1.2f}, {-3.45f, 6.25f, 4.5f});
     window->visual.look = eng::Look::panel(eng::Panel::Window);
     window->visual.radius = 0.12f;
@@ -387,7 +389,8 @@ GameManager* buildLevelScreen(Scene& s, Session& session) {
     gm->cakeTemplate = makeCake;
     gm->line = makeLine;
     gm->customer = makeCustomer;
-    for (int k = 0; k < pies::kCount; ++k) gm->particleList.push_back([k](Scene& sc) { return makeFlyingSlice(sc, k); });
+    for (int k = 0; k < pies::kCount; ++k)
+        gm->particleList.push_back([k](Scene& sc) { return makeFlyingSlice(sc, k); });
     gm->refreshButton = restartButton;
     restartButton->onClick = [gm] { gm->refreshLevel(); };
     gm->txt = label;

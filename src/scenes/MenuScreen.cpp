@@ -83,8 +83,10 @@ menuManager* buildMenuScreen(Scene& s, Session& session) {
     addMainCamera(s);
 
     // The shop: wall, floor, counter with pies for sale, and the awning.
-    shapeObject(s, "wall", nullptr, Shape::Rect, palette::wall, {80, 24}, {0, 7, 5})->visual.look = eng::Look::panel(eng::Panel::Wallpaper);
-    shapeObject(s, "floor", nullptr, Shape::Rect, palette::floor, {80, 12}, {0, -11, 5.5f})->visual.look = eng::Look::panel(eng::Panel::Floorboards);
+    shapeObject(s, "wall", nullptr, Shape::Rect, palette::wall, {80, 24}, {0, 7, 5})->visual.look =
+        eng::Look::panel(eng::Panel::Wallpaper);
+    shapeObject(s, "floor", nullptr, Shape::Rect, palette::floor, {80, 12}, {0, -11, 5.5f})->visual.look =
+        eng::Look::panel(eng::Panel::Floorboards);
     GameObject* counter = shapeObject(s, "counter", nullptr, Shape::Rect, palette::wood, {80, 2.2f}, {0, -6.4f, 4.5f});
     counter->visual.look = eng::Look::panel(eng::Panel::Counter);
     for (int k = 0; k < 3; ++k) {

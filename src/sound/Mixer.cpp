@@ -20,12 +20,11 @@ void Mixer::fillTune(const std::atomic<bool>& stop) {
     }
 }
 
-float Mixer::tuneAt(int64_t n) {
-    const int64_t made = made_.load(std::memory_order_acquire);
+float Mixer::tuneAt(int64_t n, int64_t made) {
     if (n < made) return tune_[static_cast<std::size_t>(n)];
     const float s = music_.sampleAt(n);
     // Without a filler, the first round is kept as it plays.
-    if (!filled_ && n == made) {
+    if (!filled_ && n == made_.load(std::memory_order_relaxed)) {
         tune_[static_cast<std::size_t>(n)] = s;
         made_.store(n + 1, std::memory_order_release);
     }
@@ -39,6 +38,7 @@ void Mixer::play(const std::vector<float>* samples) {
 }
 
 void Mixer::mix(float* out, int frames) {
+    int64_t made = made_.load(std::memory_order_acquire);  // once a block: the filler only adds
     for (int i = 0; i < frames; ++i) {
         const float musicTarget = musicOn_ ? 1.0f : 0.0f;
         musicGain_ = musicGain_ < musicTarget ? std::min(musicTarget, musicGain_ + step_)
@@ -46,7 +46,8 @@ void Mixer::mix(float* out, int frames) {
         float v = 0;
         // A silent tune holds its place, so switching it back on goes on from there.
         if (musicGain_ > 0) {
-            v += tuneAt(musicPos_) * musicGain_ * kMusicLevel;
+            v += tuneAt(musicPos_, made) * musicGain_ * kMusicLevel;
+            if (!filled_) made = made_.load(std::memory_order_relaxed);
             musicPos_ = (musicPos_ + 1) % music_.loopLength();
         }
         const float fxTarget = effectsOn_ ? 1.0f : 0.0f;

@@ -50,7 +50,8 @@ private:
         const std::vector<float>* samples;
         std::size_t pos;
     };
-    float tuneAt(int64_t n);
+    // Sample n of the tune: from memory below `made`, else made on the spot.
+    float tuneAt(int64_t n, int64_t made);
 
     Music music_;
     std::unique_ptr<float[]> tune_;   // the tune's samples from the start of its loop,

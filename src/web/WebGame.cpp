@@ -58,7 +58,10 @@ bool sameFrame(const render::DrawList& a, const render::DrawList& b) {
 }  // namespace
 
 WebGame::WebGame(const StartOptions& o)
-    : testMode_(o.testMode), holdFirstMenu_(!o.testMode && !o.level), minButtonPixels_(o.minButtonPixels) {
+    : testMode_(o.testMode),
+      clockStopped_(o.testMode),
+      holdFirstMenu_(!o.testMode && !o.level),
+      minButtonPixels_(o.minButtonPixels) {
     dulcora::SimOptions so;
     so.level = o.level;
     so.dataDir = o.level ? std::string() : std::string(kDataFolder);
@@ -121,8 +124,8 @@ void WebGame::steps(int n) {
     if (n > 0) host::persist();
 }
 
-bool WebGame::tick(double nowMs, bool atRest) {
-    if (testMode_) {
+bool WebGame::tick(double nowMs, bool atRest, bool pressed) {
+    if (clockStopped_) {
         if (sizeChanged_) present(true);
         return true;
     }
@@ -130,11 +133,14 @@ bool WebGame::tick(double nowMs, bool atRest) {
     if (lastMs_ < 0) lastMs_ = nowMs;
     owed_ += std::min(std::max(0.0, (nowMs - lastMs_) / 1000.0), most * kFrameTime);
     lastMs_ = nowMs;
-    const int n = std::min(most, int(owed_ / kFrameTime));
+    // A press is shown at once rather than at the next animation frame: the
+    // game steps now, up to a step ahead of the clock, and the steps after wait
+    // that much longer.
+    const int n = std::max(pressed ? 1 : 0, std::min(most, int(owed_ / kFrameTime)));
     if (n == 0) {
         // A resized canvas has lost its picture; it is shown again without waiting for a step.
         if (sizeChanged_) present(true);
-        return true;
+        return quietSteps_ < kQuietStepsForRest;
     }
     owed_ -= n * kFrameTime;
     drawn_ = false;
@@ -247,6 +253,7 @@ void WebGame::showCursor(eng::Scene& scene) const {
 void WebGame::pointer(int kind, float x, float y) {
     const eng::Vec2 p{x, y};
     eng::Game& g = sim_->game();
+    quietSteps_ = 0;  // awake until what it does has been shown
     // Where the mouse is, the page learns only as it first moves or presses:
     // till then the game's cursor is not shown (rather than at the corner).
     if (!pointerSeen_) {
@@ -272,6 +279,7 @@ void WebGame::pointer(int kind, float x, float y) {
 }
 
 void WebGame::key(const std::string& k) {
+    quietSteps_ = 0;
     if (k == "R" || k == "S") sim_->game().input().pressKey(k);
 }
 

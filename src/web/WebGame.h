@@ -47,7 +47,7 @@ public:
     // different. True while the game wants animation frames; false once it is
     // at rest: nothing shown has changed for a while and nothing moves with
     // the clock or under the player's finger.
-    bool tick(double nowMs, bool atRest);
+    bool tick(double nowMs, bool atRest, bool pressed = false);
     void resize(int width, int height, float minButtonPixels);
     // Shows the current frame again even though it has not changed.
     void redraw() { present(true); }
@@ -75,6 +75,11 @@ public:
     std::vector<std::string> takeLines();
 
     bool testMode() const { return testMode_; }
+    // A test lets the clock run from here on, as without ?test=1 (to measure the page at play).
+    void runClock() {
+        clockStopped_ = false;
+        lastMs_ = -1;
+    }
     uint64_t framesShown() const { return shown_; }
 
 private:
@@ -85,6 +90,7 @@ private:
     void showCursor(eng::Scene& scene) const;  // the game's cursor, once the pointer is known
 
     bool testMode_ = false;
+    bool clockStopped_ = false;  // a test steps the game itself
     bool holdFirstMenu_ = false;  // the first frames are not shown while the start's menu passes
     render::GamePictures pictures_;
     WebSound sound_;

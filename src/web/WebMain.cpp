@@ -63,8 +63,9 @@ EMSCRIPTEN_KEEPALIVE const char* web_start(const char* level, double seed, int h
 }
 
 // 1 while the game wants animation frames, 0 once it is at rest.
-EMSCRIPTEN_KEEPALIVE int web_tick(double nowMs, int atRest) {
-    return game && game->tick(nowMs, atRest != 0) ? 1 : 0;
+// `pressed`: a press just came in, to be stepped and shown now.
+EMSCRIPTEN_KEEPALIVE int web_tick(double nowMs, int atRest, int pressed) {
+    return game && game->tick(nowMs, atRest != 0, pressed != 0) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void web_resize(int width, int height, float minButton) {
@@ -96,6 +97,10 @@ EMSCRIPTEN_KEEPALIVE const float* web_audio_mix(int frames) { return game ? game
 // Test hooks (the page offers them only when loaded with ?test=1).
 EMSCRIPTEN_KEEPALIVE void web_frames(int n) {
     if (game && game->testMode()) game->frames(n);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_run_clock() {
+    if (game && game->testMode()) game->runClock();
 }
 
 EMSCRIPTEN_KEEPALIVE void web_wait(double seconds) {

@@ -31,7 +31,7 @@ quit_game() {
   xdotool key Escape
   for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$game_pid" 2>/dev/null && fail "Esc did not end the game"
-  wait "$game_pid" || fail "the game ended with an error"
+  wait "$game_pid" || { cat "$work/game.log" >&2; fail "the game ended with an error"; }
   game_pid=""
 }
 size_is() { xdotool getwindowgeometry "$window" | grep -q "Geometry: $1\$"; }
