@@ -29,18 +29,7 @@ namespace {
 
 constexpr int kRefused = 3;
 
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "dulcora-lock-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path = pattern;
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
+using Folder = ScratchFolder;
 
 // A copy of the game as the desktop game and the runner start one: the lock
 // first, then the save; `wins` levels won, each saved. Exits kRefused when
@@ -70,6 +59,17 @@ public:
     sd.resetToDefaults();
     sd.Init();
     ::_exit(lock.status() == FolderLock::inUse ? kRefused : 0);
+}
+
+// What a game starting on the folder now reads as won.
+int winsOnFile(const fs::path& folder) {
+    eng::Log log;
+    saveData sd(log);
+    sd.setDataFolder(folder.string());
+    sd.useReadOnly();
+    sd.resetToDefaults();
+    sd.Init();
+    return sd.winNum;
 }
 
 int statusOf(pid_t pid) {
@@ -118,7 +118,10 @@ private:
 }  // namespace
 
 TEST(FolderLockTest, ASecondHolderOfTheSameFolderIsToldItIsInUse) {
-    Folder dir;
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser's file system has no locks; its tabs take turns through web/tabs.js";
+#endif
+    Folder dir("dulcora-lock");
     FolderLock first(dir.path.string());
     ASSERT_EQ(first.status(), FolderLock::held) << first.problem();
     FolderLock second(dir.path.string());
@@ -130,7 +133,7 @@ TEST(FolderLockTest, ASecondHolderOfTheSameFolderIsToldItIsInUse) {
 }
 
 TEST(FolderLockTest, TheLockGoesWithItsHolder) {
-    Folder dir;
+    Folder dir("dulcora-lock");
     { FolderLock first(dir.path.string()); }
     FolderLock again(dir.path.string());
     EXPECT_EQ(again.status(), FolderLock::held);
@@ -140,7 +143,7 @@ TEST(FolderLockTest, TwoCopiesStartedTogetherKeepEveryWinOfTheOneThatPlays) {
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "a page is one process; its tabs take turns in the page itself";
 #endif
-    Folder dir;
+    Folder dir("dulcora-lock");
     const fs::path file = dir.path / "dulcora_v2.txt";
     std::mt19937 draw(20261225);
     Reader reader(file);
@@ -161,14 +164,10 @@ TEST(FolderLockTest, TwoCopiesStartedTogetherKeepEveryWinOfTheOneThatPlays) {
         refused += (sa == kRefused) + (sb == kRefused);
     }
     reader.stop();
-    eng::Log log;
-    saveData sd(log);
-    sd.setDataFolder(dir.path.string());
-    sd.resetToDefaults();
-    sd.Init();
+    const int onFile = winsOnFile(dir.path);
     std::cout << "two writers: " << rounds << " rounds, " << won << " wins kept of those played, " << refused
               << " copies refused; " << reader.reads << " reads, " << reader.shortReads << " short\n";
-    EXPECT_EQ(sd.winNum, won) << "every win of a copy that played is on the file";
+    EXPECT_EQ(onFile, won) << "every win of a copy that played is on the file";
     EXPECT_EQ(reader.shortReads, 0);
     EXPECT_EQ(reader.backwards, 0);
     EXPECT_GT(reader.reads, 0);
@@ -179,7 +178,7 @@ TEST(FolderLockTest, GamesStartingBesideARunningOneNeverTakeItsTemporaries) {
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "a page is one process";
 #endif
-    Folder dir;
+    Folder dir("dulcora-lock");
     const fs::path file = dir.path / "dulcora_v2.txt";
     constexpr int kWins = 3000;
     Reader reader(file);
@@ -219,14 +218,10 @@ TEST(FolderLockTest, GamesStartingBesideARunningOneNeverTakeItsTemporaries) {
     reader.stop();
     ::close(go[0]);
     ::close(go[1]);
-    eng::Log log;
-    saveData sd(log);
-    sd.setDataFolder(dir.path.string());
-    sd.resetToDefaults();
-    sd.Init();
+    const int onFile = winsOnFile(dir.path);
     std::cout << "one writer: " << kWins << " wins, " << starts << " games started beside it (" << refused
               << " found it running); " << reader.reads << " reads, " << reader.shortReads << " short\n";
-    EXPECT_EQ(sd.winNum, kWins);
+    EXPECT_EQ(onFile, kWins);
     EXPECT_GT(refused, 0) << "the starts should land while the writer runs";
     EXPECT_EQ(reader.shortReads, 0);
     EXPECT_EQ(reader.backwards, 0);

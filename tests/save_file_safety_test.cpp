@@ -67,6 +67,13 @@ protected:
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
+    // An empty folder, the initial values and an empty log, for the next case of a table.
+    void startAfresh() {
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        sd.resetToDefaults();
+        log.clear();
+    }
     size_t logged(const std::string& piece) const {
         size_t n = 0;
         for (const std::string& l : log.lines()) n += l.find(piece) != std::string::npos;
@@ -144,10 +151,7 @@ TEST_F(SaveFileSafety, ADamagedFileThatCannotBeKeptAsideNeverStopsSaving) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(dir);
-        fs::create_directory(dir);
-        sd.resetToDefaults();
-        log.clear();
+        startAfresh();
         c.plant();
         sd.Init();
         sd.totalLevelNum = 35;
@@ -240,10 +244,7 @@ TEST_F(SaveFileSafety, ThingsThatAreNotASaveFileAreRefusedAtOnceAndPlayGoesOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(dir);
-        fs::create_directory(dir);
-        sd.resetToDefaults();
-        log.clear();
+        startAfresh();
         c.plant();
         sd.Init();  // a pipe would block here, a device would be read for ever
         EXPECT_EQ(logged("could not be read"), 1u);

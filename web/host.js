@@ -40,6 +40,7 @@
   }
 
   function restore(FS) {
+    saved.clear();  // a game started again (its tab plays once more) reads everything afresh
     try { FS.mkdir(DATA); } catch (e) { /* already there */ }
     var store;
     try { store = window.localStorage; } catch (e) { warnStorage(e); return; }
@@ -72,6 +73,8 @@
       if (saved.has(name) && st.mtime.getTime() < lastCheck) continue;
       var value = bytesToBinary(FS.readFile(path));
       if (saved.get(name) === value) continue;
+      // Another tab's newer progress is never overwritten (web/tabs.js).
+      if (window.DulcoraTabs && !DulcoraTabs.mayStore(STORE + name, value)) continue;
       try {
         localStorage.setItem(STORE + name, value);
         saved.set(name, value);
@@ -403,7 +406,7 @@
     return out;
   }
   function prepareEffects() {
-    if (M._web_audio_prepare()) setTimeout(prepareEffects, 0);
+    if (M && M._web_audio_prepare()) setTimeout(prepareEffects, 0);
   }
   function connectWorklet(context) {
     var url = URL.createObjectURL(new Blob([PLAYER], {type: 'text/javascript'}));
@@ -543,6 +546,7 @@
   }
   function loop(now) {
     frameAsked = false;
+    if (!M) return;  // the game went to another tab
     if (layoutWanted) layout();
     atRest = M._web_tick(now, atRest ? 1 : 0, 0) === 0;
     if (!atRest) {
@@ -560,7 +564,7 @@
   }
 
   var host = {frame: frame, persist: persist, line: line};
-  createDulcora({
+  function startGame() { createDulcora({
     host: host,
     preRun: [function (m) { restore(m.FS); }],
     locateFile: function (path, prefix) { return prefix + (path === 'dulcora.wasm' ? WASM : path); },
@@ -582,7 +586,15 @@
     if (!touch) canvas.style.cursor = 'none';  // the game draws its own
     if (testMode) window.dulcora = testHooks();
     wake();
-  }, function (e) { fail('the game did not load: ' + e); });
+  }, function (e) { fail('the game did not load: ' + e); }); }
+  // One tab plays at a time (web/tabs.js); the one that hands over saves first.
+  function stopGame() {
+    persist();
+    M = null;
+    if (testMode) window.dulcora = undefined;
+    if (audio) { audio.context.close(); audio = null; }
+  }
+  if (window.DulcoraTabs) DulcoraTabs.start(startGame, stopGame); else startGame();
 
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
     navigator.serviceWorker.register('sw.js').catch(function (e) {

@@ -1,5 +1,7 @@
 #pragma once
 // Whole files in and out, byte for byte, for tests that look at what was stored.
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,3 +28,18 @@ inline std::vector<std::string> temporariesIn(const std::filesystem::path& folde
     }
     return names;
 }
+
+// A new, empty folder under the system's temporary folder, removed with all it holds.
+struct ScratchFolder {
+    std::filesystem::path path;
+    explicit ScratchFolder(const std::string& name = "dulcora") {
+        std::string pattern = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
+        if (::mkdtemp(pattern.data())) path = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+};

@@ -2,8 +2,8 @@
 // pixels, 2x, with touches. A new player wins day 1 by touching the cells the
 // page reports, presses next, closes the tab and, in a new one, finds day 2;
 // the whole exchange reads exactly as the runner prints the same script, and
-// the stored save file is the one the runner writes. With the server gone the
-// page still starts from its offline copy. A level frame is held against the
+// the stored save file is the one the runner writes. Two tabs take turns and
+// keep every win. With the server gone the page still starts from its offline copy. A level frame is held against the
 // runner's off-screen shot of the same state.
 //
 //   node browser_test.mjs PAGE_FOLDER WASM_BUILD_FOLDER
@@ -134,6 +134,33 @@ async function play(tab, script, shots = new Map(), fits = null) {
   }
   return out;
 }
+
+// A script that wins the day the game opens on `saveText` (a new player's
+// without one), found with the runner's hints, one move at a time: the page
+// plays exactly as the runner does from the same save and seed.
+function winningScript(saveText) {
+  let script = 'wait 0.2\n';
+  for (let move = 0; move < 40; ++move) {
+    const folder = mkdtempSync(join(tmpdir(), 'dulcora-web-day-'));
+    if (saveText) writeFileSync(join(folder, 'dulcora_v2.txt'), saveText, 'latin1');
+    const out = runRunner(['--data-dir', folder, '--seed', '1', '--window', `${WIDTH}x${HEIGHT}`], `${script}hint\n`);
+    rmSync(folder, { recursive: true, force: true });
+    if (out.includes('"call":"levelComplete"')) return script;
+    if (out.includes('hint: the board is not settled yet')) {
+      script += 'wait 1\n';
+      continue;
+    }
+    const m = out.match(/hint: move the cake on \((\d+), (\d+)\) to \((\d+), (\d+)\)/);
+    if (!m) throw new Error(`no hint to follow:\n${out.split('\n').filter((l) => l.includes('hint')).join('\n')}`);
+    script += `tap ${m[1]} ${m[2]}\ntap ${m[3]} ${m[4]}\nwait 3\n`;
+  }
+  throw new Error('the hints did not win the day in 40 moves');
+}
+
+const visible = (id) => `(() => { const e = document.getElementById('${id}'); ` +
+  `return e !== null && getComputedStyle(e).display !== 'none'; })()`;
+const storedWins = async (tab) =>
+  Number((await tab.evaluate('localStorage.getItem("dulcora:dulcora_v2.txt")') || '').split('\n')[5]);
 
 async function openGame(browser, url) {
   const tab = await browser.openTab();
@@ -520,6 +547,64 @@ async function main() {
     check(untouched.equals(moved) && !shown.equals(await tab.screenshot({ x: 290, y: 390, width: 90, height: 90 })),
           'before the mouse first moves no part of the game\'s cursor sits in the corner');
     await tab.close();
+
+    // ---- a damaged save never stops saving; two tabs take turns: one plays, the other says so and
+    // takes over once the first has saved; every win of either is kept, and a save with more days
+    // won is never replaced by an older one
+    const keptStore = await (async () => {
+      const t = await browser.openTab();
+      await t.navigate(`${base}manifest.webmanifest`);
+      const all = await t.evaluate('JSON.stringify(Object.assign({}, localStorage))');
+      // A new player, but with 4 MB of something else stored as the save: it is kept aside (its first
+      // 64 KiB) when the first win is saved, and saving goes on.
+      await t.evaluate('localStorage.clear(), localStorage.setItem("dulcora:dulcora_v2.txt", "x".repeat(4e6))');
+      await t.close();
+      return JSON.parse(all);
+    })();
+    const tabA = await openGame(browser, `${base}?test=1&seed=1`);
+    await play(tabA, readFileSync(join(root, 'tests/sim/win_day1.sim'), 'utf8'));
+    check(await storedWins(tabA) === 1 &&
+          await tabA.evaluate('localStorage.getItem("dulcora:dulcora_v2.txt.damaged").length') === 65536,
+          'tab A wins day 1 over a damaged save, which is kept aside as far as it fits');
+    const tabB = await browser.openTab();
+    await tabB.navigate(`${base}?test=1&seed=1`);
+    await tabB.until(visible('tabs-elsewhere'), 'the other-tab screen');
+    await new Promise((r) => setTimeout(r, 1200));  // a few of its looks for a free lock
+    check(await tabB.evaluate('document.getElementById("tabs-text").textContent') === 'The game is open in another tab' &&
+          await tabB.evaluate('window.dulcora === undefined'),
+          'a second tab says the game is open in another tab and starts nothing');
+    await tabB.evaluate('document.getElementById("tabs-play").click()');
+    await tabB.until('window.dulcora', 'the game in tab B');
+    check(await tabA.evaluate(visible('tabs-elsewhere')) && await tabA.evaluate('window.dulcora === undefined'),
+          'tab A hands over, stops and says where the game went');
+    await tabB.evaluate('dulcora.wait(0.2)');
+    check((await tabB.evaluate('dulcora.log()')).join('\n').includes('"call":"levelStart","level":2,'),
+          'tab B goes on with day 2, as tab A saved it');
+    const day2 = winningScript(await tabB.evaluate('localStorage.getItem("dulcora:dulcora_v2.txt")'));
+    await play(tabB, day2.replace(/^wait 0\.2\n/, ''));
+    check(await storedWins(tabB) === 2, 'tab B wins day 2', String(await storedWins(tabB)));
+    await tabA.evaluate('document.getElementById("tabs-play").click()');
+    await tabA.until('window.dulcora', 'the game back in tab A');
+    await tabA.evaluate('dulcora.wait(0.2)');
+    check((await tabA.evaluate('dulcora.log()')).join('\n').includes('"call":"levelStart","level":3,') &&
+          await tabB.evaluate(visible('tabs-elsewhere')),
+          'tab A takes it back and goes on with day 3: every win of both tabs is kept');
+    // Another writer (a browser without locks, say) stored more days meanwhile: tab A's next save does not undo them.
+    const ahead = (await tabA.evaluate('localStorage.getItem("dulcora:dulcora_v2.txt")')).split('\n');
+    ahead[5] = '9';
+    await tabA.evaluate(`localStorage.setItem("dulcora:dulcora_v2.txt", ${JSON.stringify(ahead.join('\n'))})`);
+    await tabA.evaluate('dulcora.button("sound")');  // switching the sound saves at once
+    check(await storedWins(tabA) === 9 && tabA.warnings.some((w) => w.includes('another tab saved more progress')),
+          'a save with more days won is kept over an older one', JSON.stringify(tabA.warnings));
+    await tabA.close();
+    await tabB.close();
+    await (async () => {
+      const t = await browser.openTab();
+      await t.navigate(`${base}manifest.webmanifest`);
+      await t.evaluate(`(() => { localStorage.clear(); const kept = ${JSON.stringify(keptStore)};
+        for (const k in kept) localStorage.setItem(k, kept[k]); })()`);
+      await t.close();
+    })();
 
     // ---- a new build on the server: the open page goes on with its own; the next start runs the new one
     const newer = join(work, 'newer');

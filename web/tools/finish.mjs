@@ -40,10 +40,12 @@ for (const icon of ['icon-192.png', 'icon-512.png', 'icon-maskable-512.png']) na
 names['dulcora.wasm'] = hashName('dulcora.wasm');
 rewrite('host.js', [["var WASM = 'dulcora.wasm';", `var WASM = '${names['dulcora.wasm']}';`]]);
 names['host.js'] = hashName('host.js');
+names['tabs.js'] = hashName('tabs.js');
 names['dulcora.js'] = hashName('dulcora.js');
 rewrite('manifest.webmanifest', Object.entries(names).filter(([n]) => n.endsWith('.png'))
   .filter(([n]) => readText('manifest.webmanifest').includes(`"${n}"`)).map(([n, h]) => [`"${n}"`, `"${h}"`]));
 rewrite('index.html', [['"dulcora.js"', `"${names['dulcora.js']}"`], ['"host.js"', `"${names['host.js']}"`],
+                       ['"tabs.js"', `"${names['tabs.js']}"`],
                        ['"icon-192.png"', `"${names['icon-192.png']}"`]]);
 const files = ['./', 'manifest.webmanifest', ...Object.values(names)];
 const version = hash(Buffer.concat(['index.html', 'manifest.webmanifest', ...Object.values(names)].map(read)));
