@@ -119,14 +119,17 @@ private:
 
 TEST(FolderLockTest, ASecondHolderOfTheSameFolderIsToldItIsInUse) {
     Folder dir;
+    FolderLock missing((dir.path / "none").string());
+    EXPECT_EQ(missing.status(), FolderLock::failed);
     FolderLock first(dir.path.string());
     ASSERT_EQ(first.status(), FolderLock::held) << first.problem();
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "node's flock lets every holder in; a page is one process";
+#endif
     FolderLock second(dir.path.string());
     EXPECT_EQ(second.status(), FolderLock::inUse);
     EXPECT_NE(second.problem().find(dir.path.string()), std::string::npos) << second.problem();
     EXPECT_NE(second.problem().find("in use by another copy of the game"), std::string::npos);
-    FolderLock missing((dir.path / "none").string());
-    EXPECT_EQ(missing.status(), FolderLock::failed);
 }
 
 TEST(FolderLockTest, TheLockGoesWithItsHolder) {

@@ -2,7 +2,9 @@
 // two draw lists, and nothing else.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <vector>
 
 #include "ChangedArea.h"
 
