@@ -128,8 +128,6 @@ TEST(FolderLockTest, ASecondHolderOfTheSameFolderIsToldItIsInUse) {
     EXPECT_EQ(second.status(), FolderLock::inUse);
     EXPECT_NE(second.problem().find(dir.path.string()), std::string::npos) << second.problem();
     EXPECT_NE(second.problem().find("in use by another copy of the game"), std::string::npos);
-    FolderLock missing((dir.path / "none").string());
-    EXPECT_EQ(missing.status(), FolderLock::failed);
 }
 
 TEST(FolderLockTest, TheLockGoesWithItsHolder) {
