@@ -2,6 +2,7 @@
 // two draw lists, and nothing else.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 #include "ChangedArea.h"
