@@ -36,7 +36,11 @@ build_page() {
   rm -rf "$page.new"
   mkdir -p "$page.new"
   cp "$wasm/src/web/dulcora.js" "$wasm/src/web/dulcora.wasm" "$page.new/"
-  cp "$root/web/index.html" "$root/web/host.js" "$root/web/tabs.js" "$root/web/manifest.webmanifest" "$page.new/"
+  cp "$root/web/index.html" "$root/web/manifest.webmanifest" "$page.new/"
+  # The page's scripts: every one in web/ but the game's link library and the worker (below).
+  for script in "$root"/web/*.js; do
+    case "$(basename "$script")" in library_dulcora.js | sw.js) ;; *) cp "$script" "$page.new/" ;; esac
+  done
   local icons="$wasm/icons"
   mkdir -p "$icons"
   for icon in 192:0:icon-192 512:0:icon-512 512:1:icon-maskable-512; do

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 namespace web {
 namespace {
@@ -23,10 +22,14 @@ bool sameTriangle(const render::DrawList& a, std::size_t i, const render::DrawLi
 
 uint64_t triangleKey(const render::DrawList& list, std::size_t t) {
     const render::Mesh& m = list.geometry();
-    uint64_t h = 1469598103934665603ull;
+    uint64_t h = 0x9E3779B97F4A7C15ull;
     for (int k = 0; k < 3; ++k) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&m.vertices[m.indices[3 * t + k]]);
-        for (std::size_t b = 0; b < sizeof(render::Vertex); ++b) h = (h ^ bytes[b]) * 1099511628211ull;
+        uint32_t w[3];
+        std::memcpy(w, &m.vertices[m.indices[3 * t + k]], sizeof w);
+        for (uint32_t x : w) {
+            h = (h ^ x) * 0xff51afd7ed558ccdull;
+            h ^= h >> 29;
+        }
     }
     return h;
 }
@@ -89,8 +92,10 @@ void ChangedArea::resync(const render::DrawList& now, std::size_t i, std::size_t
     // Where the frames part, the next place where a run of triangles agrees
     // again is looked for a little way on in both; what lies between changed.
     constexpr std::size_t kAgree = 8, kLookAhead = 4096;
-    std::unordered_map<uint64_t, std::vector<uint32_t>> where;  // the triangles of `before`, by their key
-    for (std::size_t t = j; t < jEnd; ++t) where[triangleKey(before, t)].push_back(uint32_t(t));
+    // The triangles of `before` by their key, sorted, so a frame costs no allocation once warm.
+    keys_.clear();
+    for (std::size_t t = j; t < jEnd; ++t) keys_.emplace_back(triangleKey(before, t), uint32_t(t));
+    std::sort(keys_.begin(), keys_.end());
     auto agree = [&](std::size_t a, std::size_t b) {
         for (std::size_t k = 0; k < kAgree; ++k) {
             if (a + k >= iEnd || b + k >= jEnd) return a + k >= iEnd && b + k >= jEnd;
@@ -106,10 +111,13 @@ void ChangedArea::resync(const render::DrawList& now, std::size_t i, std::size_t
         // The first triangle on in `now` that starts a run met again in `before`.
         bool met = false;
         for (std::size_t di = 0; di < kLookAhead && i + di < iEnd && !met; ++di) {
-            const auto found = where.find(triangleKey(now, i + di));
-            if (found == where.end()) continue;
-            for (const uint32_t p : found->second) {
-                if (p < j || p - j >= kLookAhead || !agree(i + di, p)) continue;
+            const uint64_t key = triangleKey(now, i + di);
+            // The first place at or after j with this key.
+            auto at = std::lower_bound(keys_.begin(), keys_.end(), std::pair<uint64_t, uint32_t>{key, uint32_t(j)});
+            for (; at != keys_.end() && at->first == key && !met; ++at) {
+                const std::size_t p = at->second;
+                if (p - j >= kLookAhead) break;
+                if (!agree(i + di, p)) continue;
                 markTriangles(now, i, i + di);
                 markTriangles(before, j, p);
                 i += di;

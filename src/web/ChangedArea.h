@@ -6,6 +6,7 @@
 // that is not just as it was marks the tiles under where it was and where it
 // is, and runs of marked tiles become the rectangles.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "render/DrawList.h"
@@ -37,6 +38,7 @@ private:
 
     int columns_ = 0, rows_ = 0;
     std::vector<uint8_t> tiles_;
+    std::vector<std::pair<uint64_t, uint32_t>> keys_;  // triangle key and place, for resync
 };
 
 }  // namespace web

@@ -29,6 +29,16 @@ void board(DrawList& l) {
     for (int i = 0; i < 40; ++i) square(l, 20.0f + float(i % 8) * 90, 300.0f + float(i / 8) * 90, 80);
 }
 
+void text(DrawList& l, const char* t, float x, float y, render::TextAlign align = render::TextAlign::Left) {
+    render::TextRun run;
+    run.text = t;
+    run.x = x;
+    run.y = y;
+    run.size = 36;
+    run.align = align;
+    l.addText(run);
+}
+
 bool covers(const std::vector<PixelBox>& boxes, float x0, float y0, float x1, float y1) {
     for (const PixelBox& b : boxes)
         if (b.x0 <= x0 && b.y0 <= y0 && b.x1 >= x1 && b.y1 >= y1) return true;
@@ -69,11 +79,11 @@ TEST(ChangedArea, BoxesHoldWhatChangedAndLittleElse) {
          [](DrawList& l) { square(l, 14, 10, 30); board(l); square(l, 300, 1500, 40); square(l, 600, 1600, 20); },
          {{{10, 10, 44, 40}}, {{300, 1500, 340, 1540}}}, 0.01},
         {"a text run that changed",
-         [](DrawList& l) { board(l); l.addText({"天 1", 390, 40, 36, {}, render::TextAlign::Center}); },
-         [](DrawList& l) { board(l); l.addText({"天 2", 390, 40, 36, {}, render::TextAlign::Center}); },
+         [](DrawList& l) { board(l); text(l, "天 1", 390, 40, render::TextAlign::Center); },
+         [](DrawList& l) { board(l); text(l, "天 2", 390, 40, render::TextAlign::Center); },
          {{{360, 40, 420, 76}}}, 0.02},
         {"a text run that went: where it was",
-         [](DrawList& l) { board(l); l.addText({"pay", 100, 1200, 40}); },
+         [](DrawList& l) { board(l); text(l, "pay", 100, 1200); },
          board, {{{100, 1200, 160, 1240}}}, 0.03},
         {"most of the canvas: all of it", board,
          [](DrawList& l) { square(l, 0, 0, 1100, {1, 2, 3, 255}); board(l); },
@@ -86,7 +96,9 @@ TEST(ChangedArea, BoxesHoldWhatChangedAndLittleElse) {
         c.now(now);
         ChangedArea area;
         const std::vector<PixelBox> boxes = area.between(now, before, kW, kH);
-        if (c.covered.empty()) EXPECT_TRUE(boxes.empty());
+        if (c.covered.empty()) {
+            EXPECT_TRUE(boxes.empty());
+        }
         for (const auto& r : c.covered) EXPECT_TRUE(covers(boxes, r[0], r[1], r[2], r[3])) << r[0] << " " << r[1];
         EXPECT_LE(share(boxes), c.most);
         EXPECT_LE(boxes.size(), ChangedArea::kMostBoxes);

@@ -27,7 +27,8 @@ const COUNTERS = `
   window.__asked = 0; window.__drawn = 0; window.__frames = []; window.__taps = [];
   const ask = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (f) => { ++window.__asked; return ask(f); };
-  (function beat(t) { window.__frames.push(t); ask(beat); })(performance.now());
+  // The times of the browser's animation frames, only while measured (it costs a frame each).
+  window.__beat = () => { (function beat(t) { window.__frames.push(t); ask(beat); })(performance.now()); };
   let tapAt = null;
   addEventListener('pointerdown', (e) => { tapAt = e.timeStamp; }, true);
   for (const gl of [WebGLRenderingContext, WebGL2RenderingContext]) {
@@ -189,6 +190,7 @@ try {
         await open(tab, `${base}?test=1&seed=1&level=${busiest}`, true);
         await tab.evaluate('dulcora.runClock()');
         await tab.send('Emulation.setCPUThrottlingRate', { rate });
+        await tab.evaluate('window.__beat()');
         await sleep(1500);  // the level has come in
         await touchCell(tab, move[0], move[1]);
         await sleep(300);

@@ -35,18 +35,20 @@ function rewrite(name, pairs) {
   writeFileSync(join(folder, name), text);
 }
 
+// Every file but the page, the manifest and the worker gets its hash: the
+// pictures and the wasm first, then the scripts, host.js once it names the wasm.
+const fixed = new Set(['index.html', 'manifest.webmanifest', 'sw.js']);
+const order = (n) => (n.endsWith('.js') ? 1 : 0);
 const names = {};
-for (const icon of ['icon-192.png', 'icon-512.png', 'icon-maskable-512.png']) names[icon] = hashName(icon);
-names['dulcora.wasm'] = hashName('dulcora.wasm');
-rewrite('host.js', [["var WASM = 'dulcora.wasm';", `var WASM = '${names['dulcora.wasm']}';`]]);
-names['host.js'] = hashName('host.js');
-names['tabs.js'] = hashName('tabs.js');
-names['dulcora.js'] = hashName('dulcora.js');
-rewrite('manifest.webmanifest', Object.entries(names).filter(([n]) => n.endsWith('.png'))
-  .filter(([n]) => readText('manifest.webmanifest').includes(`"${n}"`)).map(([n, h]) => [`"${n}"`, `"${h}"`]));
-rewrite('index.html', [['"dulcora.js"', `"${names['dulcora.js']}"`], ['"host.js"', `"${names['host.js']}"`],
-                       ['"tabs.js"', `"${names['tabs.js']}"`],
-                       ['"icon-192.png"', `"${names['icon-192.png']}"`]]);
+for (const name of readdirSync(folder).filter((n) => !fixed.has(n)).sort((a, b) => order(a) - order(b) || (a < b ? -1 : 1))) {
+  if (name === 'host.js') rewrite('host.js', [["var WASM = 'dulcora.wasm';", `var WASM = '${names['dulcora.wasm']}';`]]);
+  names[name] = hashName(name);
+}
+// The page and the manifest name them so (each name that they mention).
+for (const file of ['index.html', 'manifest.webmanifest']) {
+  const text = readText(file);
+  rewrite(file, Object.entries(names).filter(([n]) => text.includes(`"${n}"`)).map(([n, h]) => [`"${n}"`, `"${h}"`]));
+}
 const files = ['./', 'manifest.webmanifest', ...Object.values(names)];
 const version = hash(Buffer.concat(['index.html', 'manifest.webmanifest', ...Object.values(names)].map(read)));
 rewrite('sw.js', [['@VERSION@', version], ['@FILES@', JSON.stringify(files)]]);
