@@ -44,13 +44,14 @@ std::size_t codePoints(const std::string& s) {
 
 void ChangedArea::mark(float x0, float y0, float x1, float y1) {
     if (!(x1 >= x0) || !(y1 >= y0)) return;  // NaN or empty
-    const int c0 = std::clamp(int(std::floor((x0 - kMargin) / kTile)), 0, columns_ - 1);
-    const int c1 = std::clamp(int(std::floor((x1 + kMargin) / kTile)), 0, columns_ - 1);
-    const int r0 = std::clamp(int(std::floor((y0 - kMargin) / kTile)), 0, rows_ - 1);
-    const int r1 = std::clamp(int(std::floor((y1 + kMargin) / kTile)), 0, rows_ - 1);
-    if (x1 + kMargin < 0 || y1 + kMargin < 0 || x0 - kMargin >= float(columns_ * kTile) ||
-        y0 - kMargin >= float(rows_ * kTile))
-        return;
+    const float right = float(columns_ * kTile), bottom = float(rows_ * kTile);
+    if (x1 + kMargin < 0 || y1 + kMargin < 0 || x0 - kMargin >= right || y0 - kMargin >= bottom) return;
+    // On the canvas before whole numbers are made of it, however far off a corner lies.
+    auto tile = [](float v, float end, int count) {
+        return std::clamp(int(std::clamp(v, 0.0f, end - 1) / kTile), 0, count - 1);
+    };
+    const int c0 = tile(x0 - kMargin, right, columns_), c1 = tile(x1 + kMargin, right, columns_);
+    const int r0 = tile(y0 - kMargin, bottom, rows_), r1 = tile(y1 + kMargin, bottom, rows_);
     for (int r = r0; r <= r1; ++r) std::fill(&tiles_[r * columns_ + c0], &tiles_[r * columns_ + c1] + 1, 1);
 }
 

@@ -85,6 +85,14 @@ TEST(ChangedArea, BoxesHoldWhatChangedAndLittleElse) {
         {"a text run that went: where it was",
          [](DrawList& l) { board(l); text(l, "pay", 100, 1200); },
          board, {{{100, 1200, 160, 1240}}}, 0.03},
+        {"a shape reaching far off the canvas: only the part on it counts",
+         board,
+         [](DrawList& l) {
+             board(l);
+             render::Mesh& m = l.mesh();
+             m.triangle(m.add(-1e30f, 1500, {}), m.add(60, 1500, {}), m.add(60, 1560, {}));
+         },
+         {{{0, 1500, 60, 1560}}}, 0.05},
         {"most of the canvas: all of it", board,
          [](DrawList& l) { square(l, 0, 0, 1100, {1, 2, 3, 255}); board(l); },
          {{{0, 0, float(kW), float(kH)}}}, 1},
