@@ -71,22 +71,22 @@ std::optional<Entry> chooseAfterMove(const Board& b, int x, int y) {
         const int nx = x + steps[k][0], ny = y + steps[k][1];
         if (Board::inside(nx, ny) && b.at(nx, ny).mergeAvailable()) near[k] = &b.at(nx, ny);
     }
-    Entry found[8 * kTypes];
-    int count = 0, alone = -1;
+    Entry found[kTypes];
+    std::optional<Entry> first, alone;
     for (int list = 0; list < 8; ++list) {
         const int k = list % 4;
         if (!near[k]) continue;
         const int dx = steps[k][0], dy = steps[k][1];
         const bool gives = list < 4;
         const Plate& receiver = gives ? *near[k] : me;
-        const int n = gives ? entriesBetween(me, receiver, x, y, dx, dy, found + count)
-                            : entriesBetween(*near[k], receiver, x + dx, y + dy, -dx, -dy, found + count);
+        const int n = gives ? entriesBetween(me, receiver, x, y, dx, dy, found)
+                            : entriesBetween(*near[k], receiver, x + dx, y + dy, -dx, -dy, found);
+        if (n == 0) continue;
+        if (!first) first = found[0];
         // One receiver per list; the last entry whose receiver holds a single type wins.
-        if (n > 0 && receiver.alone()) alone = count + n - 1;
-        count += n;
+        if (receiver.alone()) alone = found[n - 1];
     }
-    if (count == 0) return std::nullopt;
-    return found[alone >= 0 ? alone : 0];
+    return alone ? alone : first;
 }
 
 Transfer planTransfer(const Board& b, const Entry& e) {
@@ -112,9 +112,11 @@ void transferStart(Board& b, const Entry& e, const Transfer& t) {
 }
 
 void transferEnd(Board& b, const Entry& e, const Transfer& t) {
-    int16_t& slot = b.at(e.receiverX(), e.receiverY()).degrees[e.j];
-    slot = static_cast<int16_t>(slot + t.amount);
+    Plate& receiver = b.at(e.receiverX(), e.receiverY());
+    receiver.degrees[e.j] = static_cast<int16_t>(receiver.degrees[e.j] + t.amount);
+    receiver.state = State::idle;  // both cakes are at rest again
     Plate& giver = b.at(e.posX, e.posY);
+    giver.state = State::idle;
     if (giver.total() == 0) giver = Plate{};
 }
 
@@ -126,9 +128,7 @@ void runTransfer(Board& b, const Entry& e) {
     // Only the receiver gained, so only it can have filled. The game looks for the
     // current order's cake after every transfer: a cake that fills in the middle
     // of a chain leaves at once, before any that fill later.
-    if (wholeSlot(b.at(e.receiverX(), e.receiverY())) < 0) return;
-    markFull(b);
-    serveOrders(b);
+    if (wholeSlot(b.at(e.receiverX(), e.receiverY())) >= 0) checkOrders(b);
 }
 
 uint64_t proposalKey(const Board& b, const Entry& e) {
@@ -208,7 +208,8 @@ int wholeSlot(const Plate& p) {
 
 void markFull(Board& b) {
     for (Plate& p : b.cells)
-        if (p.here() && p.fullType == -1 && p.state == State::idle) p.fullType = static_cast<int8_t>(wholeSlot(p));
+        if (p.fullType == -1 && p.state == State::idle && p.here() && p.holdsWhole())
+            p.fullType = static_cast<int8_t>(wholeSlot(p));
 }
 
 namespace {
@@ -236,6 +237,17 @@ std::optional<Delivery> chooseDelivery(const Board& b, int order, int next) {
     for (int c = 0; c < kCells; ++c)
         if (c != pick && readyFor(b.cells[static_cast<std::size_t>(c)], next)) d.foundNext = true;
     return d;
+}
+
+void checkOrders(Board& b) {
+    const int current = b.currentOrder();
+    bool ready = false;  // a full cake for the current order: only then is anyone served
+    for (Plate& p : b.cells) {
+        if (p.fullType < 0 && p.state == State::idle && p.here() && p.holdsWhole())
+            p.fullType = static_cast<int8_t>(wholeSlot(p));
+        ready |= p.fullType >= 0 && p.fullType == current;
+    }
+    if (ready) serveOrders(b);
 }
 
 void serveOrders(Board& b) {
@@ -269,12 +281,12 @@ void playMove(Board& b, int fromX, int fromY, int toX, int toY, ProposalLog& log
     log.clear();
     carry(b, fromX, fromY, toX, toY);
     Plate& arrived = b.at(toX, toY);
+    arrived.state = State::idle;  // on arrival
     const std::optional<Entry> e = arrived.total() == 0 ? std::nullopt : chooseAfterMove(b, toX, toY);
     if (!e) {
-        // An empty plate leaves the board; either way the orders are looked at
-        // (a move changes no cake's contents, so none is newly full).
+        // An empty plate leaves the board; either way the orders are looked at.
         if (arrived.total() == 0) arrived = Plate{};
-        serveOrders(b);
+        checkOrders(b);
         return;
     }
     runTransfer(b, *e);

@@ -165,5 +165,7 @@ void playDrop(Board& b, int fromX, int fromY, int toX, int toY, ProposalLog& log
 void settle(Board& b, ProposalLog& log);
 // Full cakes whose order is current leave for the counter, one order after another.
 void serveOrders(Board& b);
+// The order check after a move or a transfer: markFull, then serveOrders.
+void checkOrders(Board& b);
 
 }  // namespace dulcora::rules
