@@ -4,16 +4,15 @@
 // starting beside a running one never takes the running one's temporary away.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/Log.h"
@@ -79,40 +78,68 @@ int statusOf(pid_t pid) {
 }
 
 // Reads the save over and over while writers run: every read must be a whole
-// 12-line file, and the wins on it must never go down.
+// 12-line file, and the wins on it must never go down. It reads in a process of its own.
+// A process, not a thread: the tests fork copies of the game all the while, and
+// a child forked beside a running thread can inherit a lock that thread held
+// (the allocator's), which hangs the child.
 class Reader {
 public:
-    explicit Reader(fs::path file) : file_(std::move(file)), thread_([this] { run(); }) {}
+    explicit Reader(fs::path file) {
+        int stop[2], result[2];
+        if (::pipe(stop) != 0 || ::pipe(result) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(stop[1]);
+            ::close(result[0]);
+            run(file, stop[0], result[1]);
+        }
+        ::close(stop[0]);
+        ::close(result[1]);
+        stop_ = stop[1];
+        result_ = result[0];
+    }
     ~Reader() { stop(); }
     void stop() {
-        done_ = true;
-        if (thread_.joinable()) thread_.join();
+        if (pid_ <= 0) return;
+        ::close(stop_);  // the reader sees the end of its pipe and reports
+        long counts[3] = {0, 0, 0};
+        if (::read(result_, counts, sizeof counts) == static_cast<ssize_t>(sizeof counts)) {
+            reads = counts[0];
+            shortReads = counts[1];
+            backwards = counts[2];
+        }
+        ::close(result_);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
     }
     long reads = 0, shortReads = 0, backwards = 0;
 
 private:
-    void run() {
+    [[noreturn]] static void run(const fs::path& file, int stop, int result) {
+        long counts[3] = {0, 0, 0};  // reads, short reads, a day count going backwards
         int last = 0;
-        while (!done_) {
-            if (!fs::exists(file_)) continue;
-            const std::string text = readFile(file_);
-            ++reads;
+        pollfd told{stop, POLLIN, 0};
+        while (::poll(&told, 1, 0) == 0) {
+            if (!fs::exists(file)) continue;
+            const std::string text = readFile(file);
+            ++counts[0];
             int lines = 0;
             for (char c : text) lines += c == '\n';
             if (lines != 12 || text.back() != '\n') {
-                ++shortReads;
+                ++counts[1];
                 continue;
             }
             std::size_t at = 0;
             for (int n = 0; n < 5; ++n) at = text.find('\n', at) + 1;
             const int wins = std::atoi(text.c_str() + at);
-            backwards += wins < last;
+            counts[2] += wins < last;
             last = wins;
         }
+        (void)!::write(result, counts, sizeof counts);
+        ::_exit(0);
     }
-    fs::path file_;
-    std::atomic<bool> done_{false};
-    std::thread thread_;
+    pid_t pid_ = -1;
+    int stop_ = -1, result_ = -1;
 };
 
 }  // namespace
