@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The three programs' own errors, and CLI11's, come from the catalogue: each
-# case fails the same way (same exit status) in English and in Chinese, with
-# its English text under --lang en and its Chinese one under --lang zh_CN.
+# The three programs' own errors, CLI11's and the runner's script errors come
+# from the catalogue: each case fails the same way (same exit status) in English
+# and in Chinese, with its English text under --lang en and its Chinese one
+# under --lang zh_CN.
 #
 #   tests/lang/errors.sh GAME SIM LEVEL_TOOL
 set -uo pipefail
@@ -11,6 +12,9 @@ tool="$(readlink -f "$3")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/data"
+code='0,0_0_1_4_240_0_0_0_0_0,0_120_1_1_120_0_0_0_0_0'
+echo 'tap 9 9' >"$work/off-board.sim"
+printf 'wait 0.1\ntap 1\n' >"$work/arguments.sim"
 # No display for the game, whatever the machine has.
 plain=(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u LANGUAGE LC_ALL=C LANG=C)
 # The data folder is held as a running copy of the game holds it.
@@ -26,6 +30,8 @@ cases=(
   "sim||give --level CODE or --data-dir DIR|--level"
   "sim|--data-dir $work/data $work|the script \"$work\" is not a file|脚本 \"$work\" 不是文件"
   "sim|--data-dir $work/data $work/none|cannot read script \"$work/none\"|\"$work/none\""
+  "sim|--level $code $work/off-board.sim|off-board.sim:1: cell (9, 9) is not on the board|off-board.sim:1: 格子 (9, 9) 不在棋盘上"
+  "sim|--level $code $work/arguments.sim|arguments.sim:2: \"tap\" takes 2 arguments|arguments.sim:2: \"tap\" 需要 2 个参数"
   "held-sim|--data-dir $work/data|is in use by another copy of the game; give --read-only to play on it without saving|正被另一个游戏副本使用；加上 --read-only"
   "held-game|--data-dir $work/data|is in use by another copy of the game; close it first, or give another --data-dir|正被另一个游戏副本使用；请先关闭它"
   "game|--data-dir $work/data|no display to open the game window on (no X11 or Wayland display was found).|没有可以打开游戏窗口的显示（没有找到 X11 或 Wayland 显示）。"
