@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Game.h"
+#include "engine/Text.h"
 #include "host/Recorder.h"
 #include "platform/FrameLoop.h"
 #include "platform/Window.h"
@@ -17,8 +18,8 @@ inline std::unique_ptr<dulcora::Recorder> startRecording(const std::string& path
                                                          eng::Game& game) {
     if (path.empty()) return nullptr;
     if (author) {
-        std::fprintf(stderr, "dulcora: --record: an authoring board is dealt afresh each time and cannot be "
-                             "replayed; not recording\n");
+        std::fprintf(stderr, "dulcora: --record: %s\n",
+                     eng::tr("an authoring board is dealt afresh each time and cannot be replayed; not recording"));
         return nullptr;
     }
     auto record = std::make_unique<dulcora::Recorder>(path, options);

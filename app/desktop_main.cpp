@@ -57,7 +57,8 @@ int run(const Options& opt) {
     if (!folder.empty()) {
         lock.emplace(folder);
         if (lock->status() == dulcora::FolderLock::inUse) {
-            std::fprintf(stderr, "dulcora: %s; close it first, or give another --data-dir\n", lock->problem().c_str());
+            std::fprintf(stderr, "dulcora: %s\n",
+                         eng::trf(eng::tr("%s; close it first, or give another --data-dir"), lock->problem().c_str()).c_str());
             return 3;
         }
     }
@@ -69,7 +70,7 @@ int run(const Options& opt) {
     const std::unique_ptr<platform::Window> window =
         platform::Window::open("Dulcora", opt.width, opt.height, &error, place ? &*place : nullptr);
     if (!window) {
-        std::fprintf(stderr, "dulcora: %s.\n%s\n", error.c_str(),
+        std::fprintf(stderr, "dulcora: %s\n%s\n", eng::trf(eng::tr("%s."), error.c_str()).c_str(),
                      eng::tr("Start it from a desktop session, or play without a window with dulcora-sim, built next "
                              "to it (dulcora-sim --help)."));
         return 1;

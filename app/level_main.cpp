@@ -202,7 +202,7 @@ int renderCode(const std::string& code, const std::string& file, int width, int 
     std::string error;
     auto canvas = platform::Canvas::offscreen(width, height, {}, &error);
     if (!canvas) {
-        std::cerr << kTool << ": render: no off-screen canvas: " << error << "\n";
+        std::cerr << kTool << ": render: " << eng::trf(eng::tr("no off-screen canvas: %s"), error.c_str()) << "\n";
         return kNo;
     }
     render::DrawList list;
@@ -211,7 +211,8 @@ int renderCode(const std::string& code, const std::string& file, int width, int 
     canvas->draw(list);
     canvas->present();
     if (!canvas->savePng(file)) {
-        std::cerr << kTool << ": render: cannot write \"" << file << "\": " << canvas->lastError() << "\n";
+        std::cerr << kTool << ": render: "
+                  << eng::trf(eng::tr("cannot write \"%s\": %s"), file.c_str(), canvas->lastError().c_str()) << "\n";
         return kNo;
     }
     std::cout << "rendered: " << file << " (" << width << "x" << height << ")\n";
@@ -221,7 +222,7 @@ int renderCode(const std::string& code, const std::string& file, int width, int 
     (void)file;
     (void)width;
     (void)height;
-    std::cerr << kTool << ": render: this build has no SDL front end to draw with\n";
+    std::cerr << kTool << ": render: " << eng::tr("this build has no SDL front end to draw with") << "\n";
     return kNo;
 #endif
 }
@@ -452,40 +453,45 @@ int deal(const std::string& cellsText, const std::string& typesText, int count, 
     std::vector<std::string> items;
     std::vector<std::pair<int, int>> cells;
     std::set<std::pair<int, int>> seen;
-    if (!splitList(cellsText, items)) return usage("deal: --cells lists no cell");
+    using eng::tr;
+    using eng::trf;
+    if (!splitList(cellsText, items)) return usage(std::string("deal: --cells: ") + tr("lists no cell"));
     for (const std::string& item : items) {
         const auto sep = item.find('_');
         int x = 0, y = 0;
         if (sep == std::string::npos || !wholeNumber(item.substr(0, sep), x) || !wholeNumber(item.substr(sep + 1), y))
-            return usage("deal: --cells: \"" + item + "\" is not a cell written X_Y");
+            return usage("deal: --cells: " + trf(tr("\"%s\" is not a cell written X_Y"), item.c_str()));
         if (x < 0 || y < 0 || x >= solver::kW || y >= solver::kH)
-            return usage("deal: --cells: " + item + " is off the board (x 0 to " + std::to_string(solver::kW - 1) +
-                         ", y 0 to " + std::to_string(solver::kH - 1) + ")");
-        if (!seen.insert({x, y}).second) return usage("deal: --cells: " + item + " is given twice");
+            return usage("deal: --cells: " + trf(tr("%s is off the board (x 0 to %d, y 0 to %d)"), item.c_str(),
+                                                 solver::kW - 1, solver::kH - 1));
+        if (!seen.insert({x, y}).second) return usage("deal: --cells: " + trf(tr("%s is given twice"), item.c_str()));
         cells.push_back({x, y});
     }
     std::vector<int> types;
-    if (!splitList(typesText, items)) return usage("deal: --types lists no pie type");
+    if (!splitList(typesText, items)) return usage(std::string("deal: --types: ") + tr("lists no pie type"));
     for (const std::string& item : items) {
         int t = 0;
         if (!wholeNumber(item, t) || t < 0 || t > 5)
-            return usage("deal: --types: \"" + item + "\" is not a pie type from 0 to 5");
+            return usage("deal: --types: " + trf(tr("\"%s\" is not a pie type from 0 to 5"), item.c_str()));
         types.push_back(t);
     }
-    if (count < 1) return usage("deal: --count must be at least 1");
+    if (count < 1) return usage(std::string("deal: --count: ") + tr("must be at least 1"));
     const std::set<int> distinct(types.begin(), types.end());
     // Each plate takes at most 360 degrees of each type: past that no deal can ever finish.
     if (count > static_cast<int>(cells.size() * distinct.size()))
-        return usage("deal: " + plural(static_cast<std::size_t>(count), "deal") + " of 360 degrees cannot fit on " +
-                     plural(cells.size(), "plate") + " with " + plural(distinct.size(), "pie type") +
-                     " (each plate holds at most 360 degrees of a type); this request could never finish");
+        return usage("deal: " +
+                     trf(tr("%s of 360 degrees cannot fit on %s with %s (each plate holds at most 360 degrees of a "
+                            "type); this request could never finish"),
+                         trf(eng::trn("%d deal", "%d deals", static_cast<unsigned long>(count)), count).c_str(),
+                         trf(eng::trn("%zu plate", "%zu plates", cells.size()), cells.size()).c_str(),
+                         trf(eng::trn("%zu pie type", "%zu pie types", distinct.size()), distinct.size()).c_str()));
 
     std::string plates = "0";
     for (const auto& [x, y] : cells) plates += ",0_0_" + std::to_string(x) + "_" + std::to_string(y) + "_0_0_0_0_0_0";
     SimDriver sim(levelOptions(plates, seed));
     dulcora::GameManager* gm = sim.manager();
     if (!gm) {
-        std::cerr << kTool << ": deal: the level screen did not load\n";
+        std::cerr << kTool << ": deal: " << tr("the level screen did not load") << "\n";
         return kNo;
     }
     gm->availableCakes4Editor = types;
@@ -507,7 +513,7 @@ int deal(const std::string& cellsText, const std::string& typesText, int count, 
     std::cout << code << "\n";
     const auto breaches = dulcora::checkLevelCode(code, solver::kW, solver::kH);
     if (!breaches.empty()) {
-        std::cerr << "note: the dealt board breaks the code rules; deal again with another --seed or edit it:\n";
+        std::cerr << "note: " << tr("the dealt board breaks the code rules; deal again with another --seed or edit it:") << "\n";
         for (const auto& b : breaches) std::cerr << "  " << b.describe() << "\n";
         return kNo;
     }
@@ -563,8 +569,8 @@ int main(int argc, char** argv) {
     solve->add_flag("--json", asJson, tr("Print the answer as JSON"));
     std::size_t solveMemory = limits.maxBytes >> 20, campaignMemory = solveMemory;
     const auto memoryRange = CLI::Range(static_cast<std::size_t>(16), static_cast<std::size_t>(1) << 20);
-    const std::string memoryHelp = "Memory the search may hold, in MiB (default " + std::to_string(solveMemory) +
-                                   "); past it the search gives up and says so";
+    const std::string memoryHelp =
+        eng::trf(tr("Memory the search may hold, in MiB (default %zu); past it the search gives up and says so"), solveMemory);
     solve->add_option("--max-memory", solveMemory, memoryHelp)->check(memoryRange);
 
     auto* dealCmd = app.add_subcommand("deal", tr("Deal slices at random onto empty plates (the game's random fill)"));

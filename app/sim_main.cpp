@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "CommandLineText.h"
@@ -150,7 +151,10 @@ int main(int argc, char** argv) {
     // A file-size limit makes a write fail, which the game logs, instead of ending the process.
     ::signal(SIGXFSZ, SIG_IGN);
     if (!std::isfinite(fps) || fps < 1 || fps > 1000) {
-        std::cerr << "dulcora-sim: --fps: expected frames per second from 1 to 1000, got " << fps << "\n";
+        std::ostringstream got;
+        got << fps;
+        std::cerr << "dulcora-sim: --fps: " << eng::trf(tr("expected frames per second from 1 to 1000, got %s"), got.str().c_str())
+                  << "\n";
         return 2;
     }
 
@@ -196,7 +200,8 @@ int main(int argc, char** argv) {
     if (!dataDir.empty() && !readOnly) {
         lock = std::make_unique<dulcora::FolderLock>(dataDir);
         if (lock->status() == dulcora::FolderLock::inUse) {
-            std::cerr << "dulcora-sim: " << lock->problem() << "; give --read-only to play on it without saving\n";
+            std::cerr << "dulcora-sim: "
+                      << eng::trf(tr("%s; give --read-only to play on it without saving"), lock->problem().c_str()) << "\n";
             return 3;
         }
         if (lock->status() == dulcora::FolderLock::failed) std::cerr << "dulcora-sim: " << lock->problem() << "\n";
@@ -208,7 +213,7 @@ int main(int argc, char** argv) {
         struct stat st {};
         if (::stat(scriptPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode) &&
             !S_ISCHR(st.st_mode)) {
-            std::cerr << "dulcora-sim: the script \"" << scriptPath << "\" is not a file\n";
+            std::cerr << "dulcora-sim: " << eng::trf(tr("the script \"%s\" is not a file"), scriptPath.c_str()) << "\n";
             return 2;
         }
         file.open(scriptPath);

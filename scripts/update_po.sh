@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Gathers the game's own texts (marked tr() and trn() in src/ and app/) into
+# Gathers the game's own texts (marked tr() and trn() in src/, app/ and web/) into
 # the catalogue template and merges it into every language's .po file:
 #
 #   scripts/update_po.sh          (then translate what msgmerge marks new or fuzzy)
@@ -18,6 +18,10 @@ find src app -name '*.cpp' -o -name '*.h' | LC_ALL=C sort >"$work/files"
 xgettext --from-code=UTF-8 --language=C++ -k --keyword=tr --keyword=trn:1,2 --add-comments=Translators: \
   --package-name=dulcora --msgid-bugs-address=dulcora@example.org --no-location --sort-output \
   --files-from="$work/files" -o "$work/dulcora.pot"
+# The page's own scripts mark their texts tr('...') as well (web/text.js).
+xgettext --from-code=UTF-8 --language=JavaScript -k --keyword=tr --add-comments=Translators: --join-existing \
+  --package-name=dulcora --msgid-bugs-address=dulcora@example.org --no-location --sort-output \
+  -o "$work/dulcora.pot" web/*.js
 status=0
 while read -r lang; do
   [ -n "$lang" ] || continue

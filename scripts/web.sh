@@ -41,6 +41,8 @@ build_page() {
   for script in "$root"/web/*.js; do
     case "$(basename "$script")" in library_dulcora.js | sw.js) ;; *) cp "$script" "$page.new/" ;; esac
   done
+  # The page's own texts in each language, from the game's catalogue.
+  node "$root/web/tools/texts.mjs" "$root/web" "$root/po" "$page.new/text.js" >/dev/null
   local icons="$wasm/icons"
   mkdir -p "$icons"
   for icon in 192:0:icon-192 512:0:icon-512 512:1:icon-maskable-512; do

@@ -314,7 +314,9 @@ TEST_F(EventRecorderTest, TheRecordTurnsOverAtItsLimitKeepingOneOlderFile) {
         for (const std::string& l : fileLines(p)) {
             const Json j = Json::parse(l);  // throws on a broken line
             const int level = j.at("level");
-            if (last) EXPECT_EQ(level, last + 1) << "no line lost at the turn";
+            if (last) {
+                EXPECT_EQ(level, last + 1) << "no line lost at the turn";
+            }
             last = level;
         }
     EXPECT_EQ(last, sent) << "the newest line is in the current file";

@@ -7,6 +7,7 @@
 
   var params = new URLSearchParams(location.search);
   var testMode = params.get('test') === '1';
+  var tr = window.DulcoraText ? DulcoraText.tr : function (t) { return t; };  // web/text.js
   var canvas = document.getElementById('game');
   var DATA = '/data';
   var WASM = 'dulcora.wasm';  // the build writes the name with the file's hash
@@ -128,7 +129,7 @@
       // Meshes are indexed with 32-bit numbers.
       if (gl && !gl.getExtension('OES_element_index_uint')) gl = null;
     }
-    if (!gl) throw new Error('this browser cannot draw with WebGL');
+    if (!gl) throw new Error(tr('this browser cannot draw with WebGL'));
     var screenVs = 'uniform vec2 uScale;\n' +
       'vec4 place(vec2 p) { return vec4(p * uScale + vec2(-1.0, 1.0), 0.0, 1.0); }\n';
     colourProgram = program(
@@ -586,7 +587,7 @@
     if (!touch) canvas.style.cursor = 'none';  // the game draws its own
     if (testMode) window.dulcora = testHooks();
     wake();
-  }, function (e) { fail('the game did not load: ' + e); }); }
+  }, function (e) { fail(tr('the game did not load: %s', e)); }); }
   // One tab plays at a time (web/tabs.js); the one that hands over saves first.
   function stopGame() {
     persist();

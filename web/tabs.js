@@ -20,6 +20,7 @@ window.DulcoraTabs = (function () {
   var olderRefused = false;
   var looking = 0;  // the timer of a waiting tab's looks
   var LOOK_MS = 500;
+  var tr = window.DulcoraText ? DulcoraText.tr : function (t) { return t; };  // web/text.js
 
   function showCover(waiting) {
     if (!cover) {
@@ -33,7 +34,7 @@ window.DulcoraTabs = (function () {
       text.style.margin = '0';
       var button = document.createElement('button');
       button.id = 'tabs-play';
-      button.textContent = 'Play here';
+      button.textContent = tr('Play here');
       button.style.cssText = 'font:18px sans-serif;padding:12px 28px;border-radius:24px;border:0;' +
         'background:#f3b04a;color:#181210;min-width:48px;min-height:48px';
       button.addEventListener('click', takeOver);
@@ -43,7 +44,7 @@ window.DulcoraTabs = (function () {
     }
     cover.style.display = 'flex';
     document.getElementById('tabs-text').textContent =
-      waiting ? 'Waiting for the other tab to save…' : 'The game is open in another tab';
+      waiting ? tr('Waiting for the other tab to save…') : tr('The game is open in another tab');
     document.getElementById('tabs-play').disabled = waiting;
   }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "engine/Text.h"
 #include "progress/SafeFile.h"
 
 namespace dulcora {
@@ -42,7 +43,7 @@ Recorder::Recorder(const std::string& path, const RecordOptions& o) : path_(path
     std::string why;
     fd_ = openRegularForWriting(path, true, why);
     if (fd_ < 0) {
-        error_ = "cannot write the record \"" + path + "\": " + why;
+        error_ = eng::trf(eng::tr("cannot write the record \"%s\": %s"), path.c_str(), why.c_str());
         return;
     }
     ok_ = true;

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/Text.h"
 #include "host/SimDriver.h"
 
 namespace dulcora {
@@ -19,7 +20,7 @@ int toInt(const std::string& s, const std::string& what) {
         if (used != s.size()) throw std::invalid_argument(s);
         return v;
     } catch (...) {
-        throw ScriptError{what + " must be a whole number, got \"" + s + "\""};
+        throw ScriptError{eng::trf(eng::tr("%s must be a whole number, got \"%s\""), what.c_str(), s.c_str())};
     }
 }
 
@@ -30,7 +31,7 @@ double toPixel(const std::string& s) {
         if (used != s.size() || !(v > -1e6 && v < 1e6)) throw std::invalid_argument(s);
         return v;
     } catch (...) {
-        throw ScriptError{"a pixel position must be a number, got \"" + s + "\""};
+        throw ScriptError{eng::trf(eng::tr("a pixel position must be a number, got \"%s\""), s.c_str())};
     }
 }
 
@@ -42,7 +43,8 @@ double toSeconds(const std::string& s) {
         if (used != s.size() || !(v >= 0) || v > 86400) throw std::invalid_argument(s);
         return v;
     } catch (...) {
-        throw ScriptError{"seconds must be a number from 0 to 86400 (a day of game time), got \"" + s + "\""};
+        throw ScriptError{
+            eng::trf(eng::tr("seconds must be a number from 0 to 86400 (a day of game time), got \"%s\""), s.c_str())};
     }
 }
 
@@ -66,7 +68,7 @@ void ScriptRunner::run(const std::vector<std::string>& words) {
     const std::string& cmd = words[0];
     auto need = [&](size_t n) {
         if (words.size() != n + 1)
-            throw ScriptError{"\"" + cmd + "\" takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s")};
+            throw ScriptError{eng::trf(eng::trn("\"%s\" takes %zu argument", "\"%s\" takes %zu arguments", n), cmd.c_str(), n)};
     };
     auto cell = [&](int& x, int& y) {
         need(2);
@@ -74,7 +76,7 @@ void ScriptRunner::run(const std::vector<std::string>& words) {
         y = toInt(words[2], "Y");
         const auto& ls = sim.session().levelSettings;
         if (x < 0 || y < 0 || x >= ls.width || y >= ls.height)
-            throw ScriptError{"cell (" + words[1] + ", " + words[2] + ") is not on the board"};
+            throw ScriptError{eng::trf(eng::tr("cell (%s, %s) is not on the board"), words[1].c_str(), words[2].c_str())};
     };
     int x = 0, y = 0;
     if (cmd == "tap") {
@@ -98,7 +100,7 @@ void ScriptRunner::run(const std::vector<std::string>& words) {
     } else if (cmd == "frames") {
         need(1);
         int n = toInt(words[1], "N");
-        if (n < 0 || n > 10000000) throw ScriptError{"frames must be from 0 to 10000000"};
+        if (n < 0 || n > 10000000) throw ScriptError{eng::tr("frames must be from 0 to 10000000")};
         sim.frames(n);
     } else if (cmd == "code") {
         need(0);
@@ -115,7 +117,7 @@ void ScriptRunner::run(const std::vector<std::string>& words) {
         out_ << "where: " << std::lround(p.x) << " " << std::lround(p.y) << "\n";
     } else if (cmd == "shot") {
         need(1);
-        if (!shot_) throw ScriptError{"shot: this runner was built without the SDL front end"};
+        if (!shot_) throw ScriptError{std::string("shot: ") + eng::tr("this runner was built without the SDL front end")};
         shot_(sim, words[1]);
         out_ << "shot: " << words[1] << "\n";
     } else if (cmd == "button") {
@@ -125,12 +127,13 @@ void ScriptRunner::run(const std::vector<std::string>& words) {
         need(0);
         sim.key("H");
     } else if (cmd == "input") {
-        if (words.size() < 2) throw ScriptError{"\"input\" takes down, up, move, key, button or size"};
+        if (words.size() < 2) throw ScriptError{eng::tr("\"input\" takes down, up, move, key, button or size")};
         const std::string& what = words[1];
         eng::Game& game = sim.game();
         auto args = [&](size_t n) {
             if (words.size() != n + 2)
-                throw ScriptError{"\"input " + what + "\" takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s")};
+                throw ScriptError{eng::trf(eng::trn("\"input %s\" takes %zu argument", "\"input %s\" takes %zu arguments", n),
+                                            what.c_str(), n)};
         };
         auto pixel = [&]() -> eng::Vec2 {
             args(2);
@@ -151,13 +154,13 @@ void ScriptRunner::run(const std::vector<std::string>& words) {
         } else if (what == "size") {
             args(2);
             const int w = toInt(words[2], "W"), h = toInt(words[3], "H");
-            if (w < 16 || h < 16 || w > 8192 || h > 8192) throw ScriptError{"input size: sizes from 16 to 8192"};
+            if (w < 16 || h < 16 || w > 8192 || h > 8192) throw ScriptError{std::string("input size: ") + eng::tr("sizes from 16 to 8192")};
             game.setScreenSize(w, h);
         } else {
-            throw ScriptError{"unknown input \"" + what + "\""};
+            throw ScriptError{eng::trf(eng::tr("unknown input \"%s\""), what.c_str())};
         }
     } else {
-        throw ScriptError{"unknown command \"" + cmd + "\""};
+        throw ScriptError{eng::trf(eng::tr("unknown command \"%s\""), cmd.c_str())};
     }
     out_.flush();
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/Text.h"
+
 namespace platform {
 
 bool setClipboardText(const std::string& text, std::string* error) {
@@ -54,7 +56,7 @@ std::string dataFolder(const std::string& override, std::string* error) {
         // No organisation folder: the game's own folder, once.
         char* pref = SDL_GetPrefPath("", "Dulcora");
         if (!pref) {
-            if (error) *error = std::string("no per-user data folder: ") + SDL_GetError();
+            if (error) *error = eng::trf(eng::tr("no per-user data folder: %s"), SDL_GetError());
             return {};
         }
         folder = pref;
@@ -65,7 +67,8 @@ std::string dataFolder(const std::string& override, std::string* error) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec || !std::filesystem::is_directory(folder, ec)) {
-        if (error) *error = "data folder \"" + folder + "\" cannot be made: " + (ec ? ec.message() : "not a folder");
+        if (error) *error = eng::trf(eng::tr("data folder \"%s\" cannot be made: %s"), folder.c_str(),
+                                       ec ? ec.message().c_str() : eng::tr("not a folder"));
         return {};
     }
     if (folder.back() != '/' && folder.back() != '\\') folder += '/';

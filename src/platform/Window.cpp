@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/Text.h"
+
 namespace platform {
 
 bool displayNamed() {
@@ -32,9 +34,9 @@ bool onRealDisplay() {
 }
 
 std::string noDisplay(const std::string& why) {
-    std::string text = "no display to open the game window on (" + why;
-    if (const char* d = std::getenv("DISPLAY"); d && *d) text += std::string("; DISPLAY=") + d + " does not answer";
-    return text + ")";
+    if (const char* d = std::getenv("DISPLAY"); d && *d)
+        return eng::trf(eng::tr("no display to open the game window on (%s; DISPLAY=%s does not answer)"), why.c_str(), d);
+    return eng::trf(eng::tr("no display to open the game window on (%s)"), why.c_str());
 }
 
 // The game's names for the keys it listens to: letters as capitals, and the
@@ -62,11 +64,11 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
         if (error) *error = why;
         return nullptr;
     };
-    if (!displayNamed()) return fail(noDisplay("no X11 or Wayland display was found"));
+    if (!displayNamed()) return fail(noDisplay(eng::tr("no X11 or Wayland display was found")));
     std::unique_ptr<Window> w(new Window());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(noDisplay(SDL_GetError()));
     w->videoStarted_ = true;
-    if (!onRealDisplay()) return fail(noDisplay("no X11 or Wayland display was found"));
+    if (!onRealDisplay()) return fail(noDisplay(eng::tr("no X11 or Wayland display was found")));
     // Touches reach us as touches; the mouse events SDL would make of them too would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     // On X11 the window's framebuffer is shared memory with the display; SDL would
@@ -79,8 +81,8 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
     const Uint32 fullscreen = start ? w->startAt(*start, width, height, x, y) : 0;
     w->window_ = SDL_CreateWindow(title.c_str(), x, y, width, height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);
-    if (!w->window_) return fail(std::string("the window did not open: ") + SDL_GetError());
-    if (!SDL_GetWindowSurface(w->window_)) return fail(std::string("no framebuffer for the window: ") + SDL_GetError());
+    if (!w->window_) return fail(eng::trf(eng::tr("the window did not open: %s"), SDL_GetError()));
+    if (!SDL_GetWindowSurface(w->window_)) return fail(eng::trf(eng::tr("no framebuffer for the window: %s"), SDL_GetError()));
     std::string why;
     if (!w->fitCanvas(why) || !w->canvas_) return fail(why.empty() ? "the window has no drawing size" : why);
     return w;

@@ -7,12 +7,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/Text.h"
+
 namespace dulcora {
 
 FolderLock::FolderLock(const std::string& folder) {
     fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) {
-        problem_ = "the data folder \"" + folder + "\" cannot be opened: " + std::strerror(errno);
+        problem_ = eng::trf(eng::tr("the data folder \"%s\" cannot be opened: %s"), folder.c_str(), std::strerror(errno));
         return;
     }
     int rc;
@@ -28,11 +30,11 @@ FolderLock::FolderLock(const std::string& folder) {
     fd_ = -1;
     if (err == EWOULDBLOCK) {
         status_ = inUse;
-        problem_ = "the data folder \"" + folder + "\" is in use by another copy of the game";
+        problem_ = eng::trf(eng::tr("the data folder \"%s\" is in use by another copy of the game"), folder.c_str());
         return;
     }
     // A file system without locks: play goes on, as before there were any.
-    problem_ = "the data folder \"" + folder + "\" cannot be locked: " + std::strerror(err);
+    problem_ = eng::trf(eng::tr("the data folder \"%s\" cannot be locked: %s"), folder.c_str(), std::strerror(err));
 }
 
 FolderLock::~FolderLock() {

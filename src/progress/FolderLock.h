@@ -18,7 +18,7 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
     Status status() const { return status_; }
-    // With inUse or failed: one line saying what is wrong, naming the folder.
+    // With inUse or failed: one line saying what is wrong, naming the folder, in the player's language.
     const std::string& problem() const { return problem_; }
 
 private:

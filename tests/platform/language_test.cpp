@@ -80,8 +80,8 @@ TEST_F(LanguageChoice, GettextAndThePagesReaderReadTheCatalogueAlike) {
 
 TEST(Language, WhatIsNotACatalogueIsRefused) {
     std::string error;
-    for (const std::string bytes : {std::string(), std::string("not a catalogue at all, just text"),
-                                    std::string("\xde\x12\x04\x95\0\0\0\0\xff\xff\xff\x0f\x1c\0\0\0\x1c\0\0\0\0\0\0\0\0\0\0\0", 28)}) {
+    for (const std::string& bytes : {std::string(), std::string("not a catalogue at all, just text"),
+                                     std::string("\xde\x12\x04\x95\0\0\0\0\xff\xff\xff\x0f\x1c\0\0\0\x1c\0\0\0\0\0\0\0\0\0\0\0", 28)}) {
         EXPECT_EQ(eng::readMoCatalogue(bytes, &error), nullptr);
         EXPECT_FALSE(error.empty());
     }

@@ -64,7 +64,9 @@ TEST_F(WindowPlaceTest, LinesThatCannotBeReadAreLeftOutAndNamed) {
         std::string note;
         const auto read = platform::readWindowPlace(folder, &note);
         EXPECT_EQ(read.has_value(), c.found) << c.text;
-        if (read && c.found) EXPECT_EQ(*read, c.want) << c.text;
+        if (read && c.found) {
+            EXPECT_EQ(*read, c.want) << c.text;
+        }
         EXPECT_EQ(note, c.note) << c.text;
     }
 }

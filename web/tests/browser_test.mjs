@@ -573,6 +573,27 @@ async function main() {
     check(await tabB.evaluate('document.getElementById("tabs-text").textContent') === 'The game is open in another tab' &&
           await tabB.evaluate('window.dulcora === undefined'),
           'a second tab says the game is open in another tab and starts nothing');
+    // The other-tab screen speaks the page's language: ?lang= first, else the browser's.
+    const tabsTexts = [];
+    for (const [query, browserLanguage, text, button] of [
+      ['&lang=zh_CN', '', '游戏已在另一个标签页中打开', '在这里玩'],
+      ['&lang=en', 'zh-CN', 'The game is open in another tab', 'Play here'],
+      ['', 'zh-CN', '游戏已在另一个标签页中打开', '在这里玩'],
+    ]) {
+      const t = await browser.openTab();
+      if (browserLanguage) {
+        const userAgent = await t.evaluate('navigator.userAgent');
+        await t.send('Emulation.setUserAgentOverride', { userAgent, acceptLanguage: browserLanguage });
+      }
+      await t.navigate(`${base}?test=1&seed=1${query}`);
+      await t.until(visible('tabs-elsewhere'), 'the other-tab screen');
+      const seen = await t.evaluate('[document.getElementById("tabs-text").textContent, ' +
+                                    'document.getElementById("tabs-play").textContent]');
+      if (seen[0] !== text || seen[1] !== button) tabsTexts.push(`${query || browserLanguage}: ${seen.join(' / ')}`);
+      await t.close();
+    }
+    check(tabsTexts.length === 0, 'the other-tab screen is in Chinese for ?lang=zh_CN or a Chinese browser, ' +
+          'in English for ?lang=en', tabsTexts.join('; '));
     await tabB.evaluate('document.getElementById("tabs-play").click()');
     await tabB.until('window.dulcora', 'the game in tab B');
     check(await tabA.evaluate(visible('tabs-elsewhere')) && await tabA.evaluate('window.dulcora === undefined'),
