@@ -158,7 +158,7 @@ private:
         rules::ProposalLog log;
         if (g && !g->levelFinished && boardAtRest(*g, true)) {
             before = g->rulesBoard();
-            log = g->lastMoveMergeList;
+            log = g->mergeQueue().proposals();
         }
         expected_.reset();
         f();

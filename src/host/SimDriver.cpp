@@ -151,9 +151,9 @@ json SimDriver::state() const {
     GameManager* gm = manager();
     if (!gm) return j;
     j["selection"] = {gm->selection_0.x, gm->selection_0.y};
-    j["nowMerging"] = gm->NowMerging;
+    j["nowMerging"] = gm->mergeQueue().busy();
     json queue = json::array();
-    for (const MergeEntry& e : gm->mergeQueu) queue.push_back(mergeEntryText(e));
+    for (const MergeEntry& e : gm->mergeQueue().entries()) queue.push_back(mergeEntryText(e));
     j["queue"] = queue;
     j["levelScore"] = gm->levelScore;
     j["targetTask"] = gm->targetTask;

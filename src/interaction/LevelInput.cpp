@@ -194,7 +194,7 @@ void GameManager::dropTheDraggedCake() {
     obj->name = "cake_" + std::to_string(x) + "_" + std::to_string(y);
     setCakeObject(x, y, obj);
     setCakeObject(dragX, dragY, nullptr);
-    needAutoCheck = true;
+    merges_.setAutoCheckDue(true);
 }
 
 void GameManager::cakeBack(int x, int y) {

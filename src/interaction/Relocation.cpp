@@ -11,7 +11,7 @@ using eng::GameObject;
 using eng::Vec3;
 
 void GameManager::relocateCake(int xClick, int yClick, int xClick_2, int yClick_2) {
-    lastMoveMergeList.clear();
+    merges_.proposals().clear();
     Node* goal = map().node(xClick_2, yClick_2);
     std::vector<Node*> found = board_.findPath(xClick, yClick, xClick_2, yClick_2);
     GameObject* obj = cakeObject(xClick, yClick);

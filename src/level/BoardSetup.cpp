@@ -31,7 +31,7 @@ saveData& GameManager::save() const { return session->progress; }
 Services& GameManager::services() const { return session->services; }
 
 void GameManager::start() {
-    mergeQueu.clear();
+    merges_.clear();
     if (refreshButton) refreshButton->gameObject()->setActive(false);
     board_.build(GraphWidth, GraphHeight, grids);
 

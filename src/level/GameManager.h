@@ -14,6 +14,7 @@
 #include "interaction/PathFinding.h"
 #include "level/Board.h"
 #include "merge/MergeEntry.h"
+#include "merge/MergeQueue.h"
 #include "rules/Rules.h"
 
 namespace dulcora {
@@ -69,13 +70,9 @@ public:
     eng::GameObject* txt = nullptr;
     dulcora::tutorial* tut = nullptr;
     dulcora::tutorial* tut2 = nullptr;
-    std::vector<MergeEntry> mergeQueu;
-    bool NowMerging = false;
     eng::ParticleEffect* particleBurst = nullptr;
     dulcora::warning* warning = nullptr;
     bool levelFinished = false;
-    bool needAutoCheck = false;
-    rules::ProposalLog lastMoveMergeList;  // the automatic check's proposal keys
     int dragX = -1;
     int dragY = -1;
     float dist = 0;
@@ -124,7 +121,9 @@ public:
     void relocateCake(int xClick, int yClick, int xClick_2, int yClick_2);
     void cakeRelocated(int xx, int yy);
 
-    // Merging.
+    // Merging: the queue, and the Parts' steps on it.
+    MergeQueue& mergeQueue() { return merges_; }
+    const MergeQueue& mergeQueue() const { return merges_; }
     std::vector<MergeEntry> checkNeighbour(int posX, int posY, int xPlus, int yPlus);
     void checkMerge(int posX, int posY);
     void thisIsMerge(const MergeEntry& str);
@@ -184,6 +183,7 @@ private:
     eng::Vec2 pressAt_;
 
     Board board_;
+    MergeQueue merges_;
     std::vector<const Cake*> inTransfer_;
     bool deliveryInFlight_ = false;  // one delivery per order, even with two full cakes about
 };

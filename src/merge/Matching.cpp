@@ -58,7 +58,7 @@ void GameManager::checkMerge(int posX, int posY) {
     }
     if (Cake* giver = giverOf(*chosen)) giver->makeMergeWaiting();
     if (Cake* receiver = receiverOf(*chosen)) receiver->makeMergeWaiting();
-    mergeQueu.push_back(*chosen);
+    merges_.push(*chosen);
 }
 
 }  // namespace dulcora

@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kFewestStates = 300000;
 
 bool atRest(const GameManager& gm, bool selectedIsRest) {
-    if (gm.NowMerging || !gm.mergeQueu.empty() || gm.needAutoCheck) return false;
+    if (!gm.mergeQueue().atRest()) return false;
     const bool ordersLeft = gm.levelScore >= 0 && gm.levelScore < static_cast<int>(gm.taskList.size());
     const int current = ordersLeft ? gm.taskList[static_cast<size_t>(gm.levelScore)] : -1;
     for (const Cake* c : gm.cakes()) {
