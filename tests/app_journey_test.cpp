@@ -128,7 +128,7 @@ protected:
         // One move first, so the restart has something to undo.
         auto read = dulcora::readLevelCode(openedCode(), solver::kW, solver::kH);
         ASSERT_TRUE(read.ok());
-        solver::SearchResult line = solver::searchWin(solver::Board(read.cakes, gm->taskList));
+        solver::SearchResult line = solver::searchWin(solver::Board(read.cakes, gm->orders().list()));
         ASSERT_TRUE(line.won);
         const solver::Move& m = line.line.front();
         sim->tap(m.fromX, m.fromY);

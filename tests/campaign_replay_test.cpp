@@ -50,7 +50,7 @@ TEST_P(CampaignReplay, IsWonInTheGameAlongTheSolversLine) {
     dulcora::Replay r = dulcora::playToWin(sim, code, label);
     ASSERT_TRUE(r.won) << r.failure;
     ASSERT_NE(sim.manager(), nullptr);
-    EXPECT_EQ(sim.manager()->levelScore, static_cast<int>(sim.manager()->taskList.size()));
+    EXPECT_EQ(sim.manager()->orders().served(), static_cast<int>(sim.manager()->orders().list().size()));
 
     // Two seconds after the win the level, played on its own, starts again.
     const double frame = sim.game().frameTime();
@@ -92,7 +92,7 @@ TEST(CampaignReplaySeeds, DrawOtherOrdersOfTheCustomers) {
     std::vector<std::vector<int>> drawn;
     for (uint64_t seed : {1u, 5u, 11u}) {
         SimDriver sim(levelOptions(code, seed));
-        drawn.push_back(sim.manager()->taskList);
+        drawn.push_back(sim.manager()->orders().list());
     }
     EXPECT_NE(drawn[0], drawn[1]);
     EXPECT_NE(drawn[0], drawn[2]);
@@ -106,7 +106,7 @@ TEST(CampaignReplayComparison, NamesTheCellWhereGameAndModelDiffer) {
     GameManager& gm = *sim.manager();
     auto read = dulcora::readLevelCode(code, solver::kW, solver::kH);
     ASSERT_TRUE(read.ok());
-    solver::Board model(read.cakes, gm.taskList);
+    solver::Board model(read.cakes, gm.orders().list());
     EXPECT_EQ(dulcora::boardDifference(gm, model), "");
 
     // The model moves the cake on (1, 1) up beside the other; the game has not moved.

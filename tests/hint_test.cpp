@@ -177,7 +177,7 @@ TEST(Hint, OnDayThreeLeadsMoveByMoveToAWin) {
         Watched w(o);
         auto toLevel = [&] {
             for (int i = 0; i < 600 && !(w.sim->manager() && w.sim->manager()->levelString.empty() &&
-                                         w.sim->screen() == "game" && !w.gm().taskList.empty());
+                                         w.sim->screen() == "game" && !w.gm().orders().list().empty());
                  ++i)
                 w.sim->frames(1);
             w.sim->frames(1);
@@ -198,7 +198,7 @@ TEST(Hint, OnDayThreeLeadsMoveByMoveToAWin) {
         int moves = 0;
         while (!w.gm().levelFinished && moves < 20) {
             ASSERT_TRUE(dulcora::waitForRest(*w.sim, 30));
-            if (w.gm().levelScore == static_cast<int>(w.gm().taskList.size())) break;  // the win is on its way
+            if (w.gm().orders().served() == static_cast<int>(w.gm().orders().list().size())) break;  // the win is on its way
             w.log.clear();
             w.sim->key("H");
             const auto lines = w.hintLines();

@@ -52,7 +52,7 @@ void checkBoard(GameManager& gm, const std::array<float, 6>& start, const std::s
             EXPECT_FALSE(seen.count(c));
         }
     }
-    EXPECT_LE(gm.levelScore, static_cast<int>(gm.taskList.size()));
+    EXPECT_LE(gm.orders().served(), static_cast<int>(gm.orders().list().size()));
 }
 
 }  // namespace

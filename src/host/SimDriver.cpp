@@ -155,10 +155,10 @@ json SimDriver::state() const {
     json queue = json::array();
     for (const MergeEntry& e : gm->mergeQueue().entries()) queue.push_back(mergeEntryText(e));
     j["queue"] = queue;
-    j["levelScore"] = gm->levelScore;
-    j["targetTask"] = gm->targetTask;
-    j["targetTaskNext"] = gm->targetTaskNext;
-    j["taskList"] = gm->taskList;
+    j["levelScore"] = gm->orders().served();
+    j["targetTask"] = gm->orders().current();
+    j["targetTaskNext"] = gm->orders().next();
+    j["taskList"] = gm->orders().list();
     j["levelFinished"] = gm->levelFinished;
     j["drag"] = {gm->dragX, gm->dragY};
     json cakes = json::array();

@@ -62,7 +62,7 @@ void GameManager::start() {
     placeCakes();
 
     if (txt) txt->visual.text = "天 " + std::to_string(save().dayNumber());
-    if (taskList.empty())
+    if (orders_.empty())
         log().write("level set-up: no pie type adds up to 360 degrees, so there are no orders and this level cannot be won");
     arrangeCustomers();
     setTask();

@@ -15,6 +15,7 @@
 #include "level/Board.h"
 #include "merge/MergeEntry.h"
 #include "merge/MergeQueue.h"
+#include "orders/OrderList.h"
 #include "rules/Rules.h"
 
 namespace dulcora {
@@ -48,14 +49,10 @@ public:
     bool mergeControl = true;
 
     // Orders and customers.
-    std::vector<int> taskList;
     int totalCustomerNum = 5;
     eng::Template customer;
     eng::GameObject* customerContainer = nullptr;
     eng::GameObject* deliverPoint = nullptr;
-    int levelScore = 0;
-    int targetTask = -1;
-    int targetTaskNext = -1;
 
     // Board.
     eng::GameObject* grids = nullptr;
@@ -135,6 +132,8 @@ public:
     void autoCheck();
 
     // Orders, customers, delivery and the level's end.
+    OrderList& orders() { return orders_; }
+    const OrderList& orders() const { return orders_; }
     void addTask(int degree, int index);
     void setTask();
     void checkTask();
@@ -184,6 +183,7 @@ private:
 
     Board board_;
     MergeQueue merges_;
+    OrderList orders_;
     std::vector<const Cake*> inTransfer_;
     bool deliveryInFlight_ = false;  // one delivery per order, even with two full cakes about
 };

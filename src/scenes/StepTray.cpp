@@ -19,7 +19,7 @@ public:
     troy* tray = nullptr;
 
     void start() override {
-        tray->totalStepNum = std::clamp(static_cast<int>(gm->taskList.size()), 1, 3);
+        tray->totalStepNum = std::clamp(static_cast<int>(gm->orders().list().size()), 1, 3);
         gm->orderServed.subscribe([tray = tray](int x, int y) {
             tray->resetTroy(x, y);
             tray->troyPlus();
