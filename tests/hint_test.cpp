@@ -67,7 +67,7 @@ TEST(Hint, PointsAtTheCakeThenTheTargetAndChangesNothing) {
     w.sim->key("H");
     ASSERT_EQ(w.hintLines(), (std::vector<std::string>{"hint: move the cake on (1, 1) to (2, 4) (1 move to win)"}));
     EXPECT_EQ(w.gm().levelCode(), before);
-    EXPECT_EQ(w.gm().selection_0, (eng::Vec2{-1, -1}));
+    EXPECT_EQ(w.gm().selection().picked(), (eng::Vec2{-1, -1}));
     eng::GameObject* hand = w.hand();
     ASSERT_NE(hand, nullptr);
     const eng::Vec3 pick = w.gm().gridObject(1, 1)->position(), target = w.gm().gridObject(2, 4)->position();
@@ -83,7 +83,7 @@ TEST(Hint, PointsAtTheCakeThenTheTargetAndChangesNothing) {
 
     // The tap lands on the cake under the hand; the hand moves on to the target.
     w.sim->tap(1, 1);
-    EXPECT_EQ(w.gm().selection_0, (eng::Vec2{1, 1}));
+    EXPECT_EQ(w.gm().selection().picked(), (eng::Vec2{1, 1}));
     ASSERT_EQ(w.hand(), hand);
     EXPECT_FLOAT_EQ(hand->position().x, target.x);
     EXPECT_FLOAT_EQ(hand->position().y, target.y);

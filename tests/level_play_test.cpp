@@ -205,7 +205,7 @@ TEST(LevelPlay, AMoveWithoutAFreePathIsRefused) {
     l.sim.press(0, 0);
     EXPECT_TRUE(l.logged("no way"));
     EXPECT_EQ(c->situation, Cake::idle);
-    EXPECT_EQ(l.gm().selection_0, (eng::Vec2{-1, -1}));
+    EXPECT_EQ(l.gm().selection().picked(), (eng::Vec2{-1, -1}));
     EXPECT_EQ(l.gm().cakeAt(3, 5), c);
     EXPECT_EQ(l.gm().cakeObject(0, 0), nullptr);
     EXPECT_FALSE(l.gm().refreshButton->gameObject()->activeSelf());
@@ -225,7 +225,7 @@ TEST(LevelPlay, TapSelectionFollowsItsTable) {
     Cake* a = l.child(0);
     Cake* b = l.child(1);
     l.sim.tap(1, 3);  // nothing selected, empty cell: nothing
-    EXPECT_EQ(l.gm().selection_0, (eng::Vec2{-1, -1}));
+    EXPECT_EQ(l.gm().selection().picked(), (eng::Vec2{-1, -1}));
     l.sim.tap(0, 0);
     EXPECT_EQ(a->situation, Cake::selected);
     l.sim.wait(0.15);
@@ -236,7 +236,7 @@ TEST(LevelPlay, TapSelectionFollowsItsTable) {
     EXPECT_EQ(b->situation, Cake::selected);
     l.sim.tap(2, 0);  // the selected cake again: released
     EXPECT_EQ(b->situation, Cake::idle);
-    EXPECT_EQ(l.gm().selection_0, (eng::Vec2{-1, -1}));
+    EXPECT_EQ(l.gm().selection().picked(), (eng::Vec2{-1, -1}));
 }
 
 TEST(LevelPlay, AutomaticChecksChainAsInTheWorkedExample) {
@@ -275,7 +275,7 @@ TEST(LevelPlay, ATutorialPressSwallowsTheWholeTick) {
     l.sim.pressAt({px.x, px.y});
     EXPECT_EQ(l.gm().mergeQueue().entries().size(), 1u);  // no queue service in that frame
     EXPECT_FALSE(l.gm().mergeQueue().busy());
-    EXPECT_EQ(l.gm().selection_0, (eng::Vec2{-1, -1}));
+    EXPECT_EQ(l.gm().selection().picked(), (eng::Vec2{-1, -1}));
     l.sim.releaseAt({px.x, px.y});
     EXPECT_TRUE(l.gm().mergeQueue().entries().empty());  // the next tick serves it
 }
@@ -440,15 +440,15 @@ TEST(LevelPlay, DragAndTapTellsADragFromATapByHowFarThePressMoves) {
             sim.release(1, 3);
             EXPECT_EQ(gm.cakeAt(1, 3), a);
             EXPECT_EQ(gm.cakeObject(0, 0), nullptr);
-            EXPECT_EQ(gm.selection_0, (eng::Vec2{-1, -1}));
+            EXPECT_EQ(gm.selection().picked(), (eng::Vec2{-1, -1}));
             EXPECT_EQ(a->situation, Cake::idle);
             EXPECT_EQ(b->situation, Cake::idle);
             EXPECT_EQ(a->gameObject()->localScale, (eng::Vec3{1, 1, 1}));
         } else {
             sim.releaseAt(at);
             EXPECT_EQ(a->situation, Cake::selected);
-            EXPECT_EQ(gm.selection_0, (eng::Vec2{0, 0}));
-            EXPECT_EQ(gm.dragX, -1);
+            EXPECT_EQ(gm.selection().picked(), (eng::Vec2{0, 0}));
+            EXPECT_EQ(gm.selection().dragX(), -1);
             // The second tap sends it along its path, as tap input does.
             sim.tap(1, 3);
             EXPECT_EQ(a->situation, Cake::moving);

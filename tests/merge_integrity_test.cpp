@@ -77,7 +77,7 @@ TEST(MergeIntegrity, ACancelledEntryLeavesATravellingCakeTravelling) {
     EXPECT_EQ(a->situation, Cake::moving) << "a travelling cake must not become selectable mid-path";
     EXPECT_EQ(b->situation, Cake::idle);
     l.sim.tap(0, 2);  // a press on it while it travels selects nothing
-    EXPECT_EQ(l.gm().selection_0, (eng::Vec2{-1, -1}));
+    EXPECT_EQ(l.gm().selection().picked(), (eng::Vec2{-1, -1}));
     l.sim.wait(2);
     EXPECT_EQ(l.deg(a, 0) + l.deg(b, 0), 120);
     EXPECT_TRUE(l.deg(a, 0) == 0 || l.deg(b, 0) == 0) << "the arrival still merges the two";
@@ -117,7 +117,7 @@ TEST(MergeIntegrity, ACakeEmptiedWhileHeldLeavesNoPlateBehindWhereverItIsDropped
     Cake* b = l.child(1);
     l.sim.press(0, 0);
     l.sim.move(2, 3);
-    ASSERT_EQ(l.gm().dragX, 0);
+    ASSERT_EQ(l.gm().selection().dragX(), 0);
     a->makeMergeWaiting();
     b->makeMergeWaiting();
     l.gm().mergeQueue().entries() = {{0, 0, 60, 1, 0, 0, 0}};

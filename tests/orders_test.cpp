@@ -247,7 +247,7 @@ TEST(LevelEnd, AWinIsReportedThenSavedAndTheMenuFollowsTwoSecondsLater) {
     EXPECT_FALSE(gm.refreshButton->gameObject()->activeSelf());
     const double won = l.sim.game().time();
     l.sim.tap(0, 1);  // input stops after a win
-    EXPECT_EQ(gm.selection_0, (eng::Vec2{-1, -1}));
+    EXPECT_EQ(gm.selection().picked(), (eng::Vec2{-1, -1}));
     while (l.sim.screen() == "game" && l.sim.game().time() < won + 3) l.sim.frames(1);
     EXPECT_EQ(l.sim.screen(), "_menu");
     EXPECT_NEAR(l.sim.game().time() - won, 2.0, 0.05);

@@ -150,7 +150,7 @@ json SimDriver::state() const {
     j["screen"] = screen();
     GameManager* gm = manager();
     if (!gm) return j;
-    j["selection"] = {gm->selection_0.x, gm->selection_0.y};
+    j["selection"] = {gm->selection().picked().x, gm->selection().picked().y};
     j["nowMerging"] = gm->mergeQueue().busy();
     json queue = json::array();
     for (const MergeEntry& e : gm->mergeQueue().entries()) queue.push_back(mergeEntryText(e));
@@ -160,7 +160,7 @@ json SimDriver::state() const {
     j["targetTaskNext"] = gm->orders().next();
     j["taskList"] = gm->orders().list();
     j["levelFinished"] = gm->levelFinished;
-    j["drag"] = {gm->dragX, gm->dragY};
+    j["drag"] = {gm->selection().dragX(), gm->selection().dragY()};
     json cakes = json::array();
     for (Cake* c : gm->cakes()) {
         json d = json::array();

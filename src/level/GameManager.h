@@ -12,6 +12,7 @@
 #include "engine/Routine.h"
 #include "engine/Signal.h"
 #include "interaction/PathFinding.h"
+#include "interaction/Selection.h"
 #include "level/Board.h"
 #include "merge/MergeEntry.h"
 #include "merge/MergeQueue.h"
@@ -61,7 +62,6 @@ public:
     eng::Template line;
     int GraphWidth = rules::kBoardWidth;
     int GraphHeight = rules::kBoardHeight;
-    eng::Vec2 selection_0{-1, -1};
     std::vector<eng::Template> particleList;  // flying slice per pie type
     eng::Button* refreshButton = nullptr;
     eng::GameObject* txt = nullptr;
@@ -70,9 +70,6 @@ public:
     eng::ParticleEffect* particleBurst = nullptr;
     dulcora::warning* warning = nullptr;
     bool levelFinished = false;
-    int dragX = -1;
-    int dragY = -1;
-    float dist = 0;
     eng::GameObject* redCarpet = nullptr;
     eng::GameObject* parquet = nullptr;
 
@@ -106,7 +103,10 @@ public:
     // how many are served.
     rules::Board rulesBoard() const;
 
-    // Input and selection. A tap on cell (x, y), from the pointer or the keyboard's cursor.
+    // Input and selection: what the pointer holds, and the Parts' steps on it.
+    Selection& selection() { return selection_; }
+    const Selection& selection() const { return selection_; }
+    // A tap on cell (x, y), from the pointer or the keyboard's cursor.
     void tapCell(int x, int y);
     void selectFirstOne(int x, int y);
     void releaseSelected(int x, int y);
@@ -178,12 +178,10 @@ private:
     // Drag and tap: a press held on a cake becomes a drag once it moves far enough.
     void dragOnceMoved(const eng::InputState& in);
 
-    int pressX_ = -1, pressY_ = -1;  // the cake pressed and still held; -1 when none
-    eng::Vec2 pressAt_;
-
     Board board_;
     MergeQueue merges_;
     OrderList orders_;
+    Selection selection_;
     std::vector<const Cake*> inTransfer_;
     bool deliveryInFlight_ = false;  // one delivery per order, even with two full cakes about
 };

@@ -104,8 +104,7 @@ void hint::update() {
         gameObject()->destroy();
         return;
     }
-    const bool picked = manager->selection_0.x == static_cast<float>(pickX) &&
-                        manager->selection_0.y == static_cast<float>(pickY);
+    const bool picked = manager->selection().isPicked(pickX, pickY);
     gameObject()->setPosition(picked ? targetAt : pickAt);
 }
 
