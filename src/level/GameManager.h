@@ -16,6 +16,7 @@
 #include "level/Board.h"
 #include "merge/MergeEntry.h"
 #include "merge/MergeQueue.h"
+#include "orders/Delivery.h"
 #include "orders/OrderList.h"
 #include "rules/Rules.h"
 
@@ -183,7 +184,7 @@ private:
     OrderList orders_;
     Selection selection_;
     std::vector<const Cake*> inTransfer_;
-    bool deliveryInFlight_ = false;  // one delivery per order, even with two full cakes about
+    Delivery delivery_;
 };
 
 // A cake as the rules see it: its slots, rotation, state and whether it is full.

@@ -22,7 +22,7 @@ customer* GameManager::customerAt(int index) const {
 void GameManager::setTask() {
     if (!orders_.callNext()) return;
     const int n = orders_.size(), served = orders_.served();
-    deliveryInFlight_ = false;
+    delivery_.nextOrder();
     auto& tw = scene().tweens();
     // Every customer walks to its own place in the queue, 4 apart from the
     // counter, from wherever it stands. A walk still under way from the last
@@ -59,12 +59,12 @@ void GameManager::checkTask() {
     }
     // One delivery per order: a second full cake of the same type waits on
     // the board for the next order of its type.
-    if (deliveryInFlight_) return;
+    if (delivery_.inFlight()) return;
     const std::optional<rules::Delivery> found = rules::chooseDelivery(rulesBoard(), orders_.current(), orders_.next());
     Cake* chosen = found ? cakeAt(found->x, found->y) : nullptr;
     if (!chosen) return;
     const bool foundNext = found->foundNext;
-    deliveryInFlight_ = true;
+    delivery_.send();
     chosen->makeDelivered();
     const int xx = chosen->xGrid, yy = chosen->yGrid;
     auto& tw = scene().tweens();
