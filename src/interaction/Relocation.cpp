@@ -40,7 +40,7 @@ void GameManager::relocateCake(int xClick, int yClick, int xClick_2, int yClick_
         // The callbacks find the cake on its target cell, where it stands from now on.
         tw.path(obj, waypoints, static_cast<float>(waypoints.size()) * 0.15f, 2)
             .onStart([this, x2, y2, found] {
-                if (Cake* c = cakeAt(x2, y2)) c->startLine(found);
+                if (Cake* c = cakeAt(x2, y2)) c->startLine(found, board_);
             })
             .onUpdate([this, x2, y2] {
                 if (Cake* c = cakeAt(x2, y2)) c->updateHeadLine();
