@@ -1,7 +1,7 @@
 #pragma once
-// What the player's pointer holds on the board: the cake picked by a tap (the
-// Parts' selection_0), the cake held by a drag, and a press on a cake that may
-// yet turn into a drag. Plain state: the level screen's input reads and sets it.
+// What the player's pointer holds on the board: the cake picked by a tap
+// (selection_0), the cake held by a drag, and a press on a cake that may yet
+// turn into a drag. Plain state: the level screen's input reads and sets it.
 #include "engine/Math.h"
 
 namespace dulcora {

@@ -104,7 +104,7 @@ public:
     // how many are served.
     rules::Board rulesBoard() const;
 
-    // Input and selection: what the pointer holds, and the Parts' steps on it.
+    // Input and selection: what the pointer holds, and the steps on it.
     Selection& selection() { return selection_; }
     const Selection& selection() const { return selection_; }
     // A tap on cell (x, y), from the pointer or the keyboard's cursor.
@@ -119,7 +119,7 @@ public:
     void relocateCake(int xClick, int yClick, int xClick_2, int yClick_2);
     void cakeRelocated(int xx, int yy);
 
-    // Merging: the queue, and the Parts' steps on it.
+    // Merging: the queue, and the steps that fill and serve it.
     MergeQueue& mergeQueue() { return merges_; }
     const MergeQueue& mergeQueue() const { return merges_; }
     std::vector<MergeEntry> checkNeighbour(int posX, int posY, int xPlus, int yPlus);

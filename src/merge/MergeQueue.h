@@ -19,7 +19,7 @@ public:
     void push(const MergeEntry& e) { entries_.push_back(e); }
     void clear() { entries_.clear(); }
 
-    // A transfer runs (the Parts' NowMerging).
+    // A transfer runs (NowMerging).
     bool busy() const { return busy_; }
     void setBusy(bool busy) { busy_ = busy; }
 

@@ -21,7 +21,7 @@ public:
         for (int k = 0; k < degree / 360; ++k) list_.push_back(type);
     }
 
-    // How many customers have been served (the Parts' levelScore).
+    // How many customers have been served (levelScore).
     int served() const { return served_; }
     void serve() { ++served_; }
     bool allServed() const { return served_ == size(); }
