@@ -44,6 +44,26 @@ GameManager* SimDriver::manager() const {
     return game_.scene() ? game_.scene()->findComponent<GameManager>() : nullptr;
 }
 
+const OrderList* SimDriver::orders() const {
+    const GameManager* gm = manager();
+    return gm ? &gm->orders() : nullptr;
+}
+
+bool SimDriver::levelFinished() const {
+    const GameManager* gm = manager();
+    return gm && gm->levelFinished;
+}
+
+std::string SimDriver::setupError() const {
+    const GameManager* gm = manager();
+    return gm ? gm->setupError : std::string();
+}
+
+std::string SimDriver::dayLabel() const {
+    const GameManager* gm = manager();
+    return gm && gm->txt ? gm->txt->visual.text : std::string();
+}
+
 std::string SimDriver::screen() const { return game_.scene() ? game_.scene()->name() : std::string(); }
 
 eng::Vec2 SimDriver::cellPixel(int x, int y) const {

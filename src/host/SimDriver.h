@@ -15,6 +15,7 @@
 namespace dulcora {
 
 class GameManager;
+class OrderList;
 class CampaignHost;
 class Recorder;
 
@@ -48,6 +49,12 @@ public:
     Session& session() { return session_; }
     const Session& session() const { return session_; }
     GameManager* manager() const;  // null off the level screen
+    // What callers ask of the level screen that need no more of its controller
+    // (off the level screen: no orders, not finished, no error, no day label).
+    const OrderList* orders() const;
+    bool levelFinished() const;
+    std::string setupError() const;
+    std::string dayLabel() const;
     std::string screen() const;
 
     // Pointer at the centre of cell (x, y).
