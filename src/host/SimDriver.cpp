@@ -44,6 +44,16 @@ GameManager* SimDriver::manager() const {
     return game_.scene() ? game_.scene()->findComponent<GameManager>() : nullptr;
 }
 
+const Board* SimDriver::board() const {
+    const GameManager* gm = manager();
+    return gm ? &gm->board() : nullptr;
+}
+
+std::vector<Cake*> SimDriver::cakes() const {
+    const GameManager* gm = manager();
+    return gm ? gm->cakes() : std::vector<Cake*>();
+}
+
 const OrderList* SimDriver::orders() const {
     const GameManager* gm = manager();
     return gm ? &gm->orders() : nullptr;
