@@ -263,8 +263,8 @@ std::string scriptWins(const std::string& code, uint64_t seed, const std::vector
     const dulcora::GameManager* gm = sim.manager();
     if (!gm) return "the script left the level screen for \"" + sim.screen() + "\"";
     if (!gm->levelFinished)
-        return "the script ended with " + std::to_string(gm->levelScore) + " of " +
-               std::to_string(gm->taskList.size()) + " orders served";
+        return "the script ended with " + std::to_string(gm->orders().served()) + " of " +
+               std::to_string(gm->orders().list().size()) + " orders served";
     return {};
 }
 
@@ -284,7 +284,7 @@ Solved solveCode(const std::string& code, uint64_t seed, const solver::SearchLim
         s.verdict = "the game could not set the level up" + (gm ? ": " + gm->setupError : std::string());
         return s;
     }
-    s.orders = gm->taskList;
+    s.orders = gm->orders().list();
     if (s.orders.empty()) {
         s.status = kNo;
         s.verdict = "nothing to win: no pie type adds up to a whole cake, so the level has no orders and never ends";

@@ -70,7 +70,7 @@ void BM_CheckMergeFullBoard(benchmark::State& state) {
     for (auto _ : state) {
         gm.checkMerge(1, 2);
         state.PauseTiming();
-        gm.mergeQueu.clear();
+        gm.mergeQueue().clear();
         for (Cake* c : gm.cakes()) c->makeIdle();
         sim.session().log.clear();
         state.ResumeTiming();
@@ -84,8 +84,8 @@ void BM_AutoCheckFullBoard(benchmark::State& state) {
     for (auto _ : state) {
         gm.autoCheck();
         state.PauseTiming();
-        gm.mergeQueu.clear();
-        gm.lastMoveMergeList.clear();
+        gm.mergeQueue().clear();
+        gm.mergeQueue().proposals().clear();
         for (Cake* c : gm.cakes()) c->makeIdle();
         sim.session().log.clear();
         state.ResumeTiming();

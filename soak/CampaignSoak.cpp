@@ -26,7 +26,6 @@
 #include "engine/Random.h"
 #include "host/LineReplay.h"
 #include "host/SimDriver.h"
-#include "level/GameManager.h"
 #include "progress/FolderLock.h"
 
 namespace dulcora {
@@ -121,7 +120,7 @@ private:
     bool waitForLevel() {
         if (!waitForScreen("game", 1.0)) return false;
         sim_->frames(1);
-        return sim_->manager() && sim_->manager()->setupError.empty();
+        return sim_->manager() && sim_->setupError().empty();
     }
 
     void win() {
@@ -156,7 +155,7 @@ private:
                 sim_->frames(random_.range(0, 40));
             }
         }
-        if (sim_->manager() && sim_->manager()->levelFinished) {
+        if (sim_->levelFinished()) {
             won("day " + std::to_string(expected_ + 1) + " (won by chance)");
             return;
         }

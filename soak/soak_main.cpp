@@ -158,7 +158,7 @@ private:
         rules::ProposalLog log;
         if (g && !g->levelFinished && boardAtRest(*g, true)) {
             before = g->rulesBoard();
-            log = g->lastMoveMergeList;
+            log = g->mergeQueue().proposals();
         }
         expected_.reset();
         f();
@@ -271,9 +271,9 @@ private:
                 if (type < 0 || type > 5 || c->pieList[static_cast<size_t>(type)]->pieTotalDegree != 360 ||
                     plate != 360)
                     fail("cake " + std::to_string(n) + " was delivered holding " + floatText(plate) + " degrees");
-                if (type != g->targetTask)
+                if (type != g->orders().current())
                     fail("cake " + std::to_string(n) + " of type " + std::to_string(type) + " was delivered for an order of type " +
-                         std::to_string(g->targetTask));
+                         std::to_string(g->orders().current()));
             }
         }
         // Conservation: exact whenever no slices are in the air, never more than there were.
@@ -309,7 +309,7 @@ private:
         const std::string printed = g->levelCode();
         const LevelCodeReadResult read = readLevelCode(printed, g->GraphWidth, g->GraphHeight);
         if (!read.ok()) fail("the printed code " + printed + " does not read back: " + read.error);
-        if (g->levelScore > static_cast<int>(g->taskList.size())) fail("more orders served than the level has");
+        if (g->orders().served() > static_cast<int>(g->orders().list().size())) fail("more orders served than the level has");
     }
 
     std::string code_;

@@ -16,13 +16,12 @@
 #include <nlohmann/json.hpp>
 
 #include "host/SimDriver.h"
-#include "level/GameManager.h"
+#include "orders/OrderList.h"
 #include "level/LevelTable.h"
 #include "progress/saveData.h"
 #include "host/LineReplay.h"
 
 namespace fs = std::filesystem;
-using dulcora::GameManager;
 using dulcora::SimDriver;
 using dulcora::SimOptions;
 using nlohmann::json;
@@ -82,7 +81,7 @@ protected:
         ASSERT_TRUE(waitForScreen("game", 1.0)) << what << ": still on \"" << sim->screen() << "\"";
         sim->frames(1);
         ASSERT_NE(sim->manager(), nullptr) << what;
-        ASSERT_TRUE(sim->manager()->setupError.empty()) << what << ": " << sim->manager()->setupError;
+        ASSERT_TRUE(sim->setupError().empty()) << what << ": " << sim->setupError();
     }
 
     void expectSaved(int wins) {
@@ -119,8 +118,7 @@ protected:
     }
 
     void restartToday(int day) {
-        GameManager* gm = sim->manager();
-        const std::string fresh = gm->levelCode();
+        const std::string fresh = sim->code();
         const int position = sim->session().progress.targetLevel;
         const std::string saved = readAll(saveFile());
         const auto savedAt = fs::last_write_time(saveFile());
@@ -128,18 +126,18 @@ protected:
         // One move first, so the restart has something to undo.
         auto read = dulcora::readLevelCode(openedCode(), solver::kW, solver::kH);
         ASSERT_TRUE(read.ok());
-        solver::SearchResult line = solver::searchWin(solver::Board(read.cakes, gm->taskList));
+        solver::SearchResult line = solver::searchWin(solver::Board(read.cakes, sim->orders()->list()));
         ASSERT_TRUE(line.won);
         const solver::Move& m = line.line.front();
         sim->tap(m.fromX, m.fromY);
         sim->press(m.toX, m.toY);
         sim->release(m.toX, m.toY);
         ASSERT_TRUE(dulcora::waitForRest(*sim, 30));
-        ASSERT_NE(sim->manager()->levelCode(), fresh) << "the first move of day " << day << " changed nothing";
+        ASSERT_NE(sim->code(), fresh) << "the first move of day " << day << " changed nothing";
 
         sim->key("R");
         ASSERT_NO_FATAL_FAILURE(waitForLevel("the restart of day " + std::to_string(day)));
-        EXPECT_EQ(sim->manager()->levelCode(), fresh) << "the restart did not rebuild the same level";
+        EXPECT_EQ(sim->code(), fresh) << "the restart did not rebuild the same level";
         EXPECT_EQ(sim->session().progress.targetLevel, position);
         EXPECT_EQ(sim->session().progress.winNum, day - 1);
         EXPECT_EQ(readAll(saveFile()), saved) << "a restart changed the save file";

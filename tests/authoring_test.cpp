@@ -69,7 +69,7 @@ struct RecordingCapture : eng::ScreenCapture {
 
 TEST(Authoring, TheHintSaysAnAuthoringBoardHasNothingToWin) {
     Authoring a({{0, 0}, {1, 0}, {2, 3}, {3, 5}}, {2}, 1);
-    ASSERT_TRUE(a.gm->taskList.empty());
+    ASSERT_TRUE(a.gm->orders().list().empty());
     const HintAnswer h = findHint(*a.gm);
     EXPECT_EQ(h.line, "hint: this board has no orders, so there is nothing to win");
     EXPECT_FALSE(h.move.has_value());
@@ -88,7 +88,7 @@ TEST(Authoring, ARandomDealSpreadsWholeCakesOverTheAuthoredPlates) {
     }
     // Each plate went to the cell it stands on, and no order was added.
     EXPECT_EQ(a.gm->cakeAt(2, 3), a.gm->cakes()[2]);
-    EXPECT_TRUE(a.gm->taskList.empty());
+    EXPECT_TRUE(a.gm->orders().list().empty());
     // Printed, the board reads back with 360 degrees per deal.
     a.gm->printLevelCode();
     LevelCodeReadResult read = readLevelCode(a.gm->levelString, 4, 6);

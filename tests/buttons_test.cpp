@@ -10,7 +10,6 @@
 #include "engine/Camera.h"
 #include "engine/Game.h"
 #include "host/SimDriver.h"
-#include "level/GameManager.h"
 
 using namespace eng;
 

@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "host/SimDriver.h"
-#include "level/GameManager.h"
+#include "orders/OrderList.h"
 #include "level/LevelTable.h"
 #include "host/LineReplay.h"
 
-using dulcora::GameManager;
 using dulcora::SimDriver;
 using dulcora::SimOptions;
 
@@ -50,12 +49,12 @@ TEST_P(CampaignReplay, IsWonInTheGameAlongTheSolversLine) {
     dulcora::Replay r = dulcora::playToWin(sim, code, label);
     ASSERT_TRUE(r.won) << r.failure;
     ASSERT_NE(sim.manager(), nullptr);
-    EXPECT_EQ(sim.manager()->levelScore, static_cast<int>(sim.manager()->taskList.size()));
+    EXPECT_EQ(sim.orders()->served(), sim.orders()->size());
 
     // Two seconds after the win the level, played on its own, starts again.
     const double frame = sim.game().frameTime();
     // The new screen's controller has not won anything.
-    while (sim.manager() && sim.manager()->levelFinished && sim.game().time() < r.finishedAt + 3) sim.frames(1);
+    while (sim.levelFinished() && sim.game().time() < r.finishedAt + 3) sim.frames(1);
     EXPECT_EQ(sim.screen(), "game") << label;
     EXPECT_NEAR(sim.game().time() - r.finishedAt, 2.0, 1.5 * frame) << label;
     sim.frames(1);
@@ -76,11 +75,10 @@ TEST(LevelOfItsOwn, StaysOnItsDayWhenItStartsAgain) {
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_NE(sim.manager(), nullptr);
-        ASSERT_NE(sim.manager()->txt, nullptr);
-        EXPECT_EQ(sim.manager()->txt->visual.text, "天 1");
+        EXPECT_EQ(sim.dayLabel(), "天 1");
         dulcora::Replay r = dulcora::playToWin(sim, code, "round " + std::to_string(round));
         ASSERT_TRUE(r.won) << r.failure;
-        while (sim.manager() && sim.manager()->levelFinished && sim.game().time() < r.finishedAt + 3) sim.frames(1);
+        while (sim.levelFinished() && sim.game().time() < r.finishedAt + 3) sim.frames(1);
         sim.frames(1);
         EXPECT_EQ(sim.code(), code);
     }
@@ -92,7 +90,7 @@ TEST(CampaignReplaySeeds, DrawOtherOrdersOfTheCustomers) {
     std::vector<std::vector<int>> drawn;
     for (uint64_t seed : {1u, 5u, 11u}) {
         SimDriver sim(levelOptions(code, seed));
-        drawn.push_back(sim.manager()->taskList);
+        drawn.push_back(sim.orders()->list());
     }
     EXPECT_NE(drawn[0], drawn[1]);
     EXPECT_NE(drawn[0], drawn[2]);
@@ -103,10 +101,10 @@ TEST(CampaignReplaySeeds, DrawOtherOrdersOfTheCustomers) {
 TEST(CampaignReplayComparison, NamesTheCellWhereGameAndModelDiffer) {
     const std::string& code = dulcora::builtInLevelCodes().at(0);
     SimDriver sim(levelOptions(code, 1));
-    GameManager& gm = *sim.manager();
+    dulcora::GameManager& gm = *sim.manager();
     auto read = dulcora::readLevelCode(code, solver::kW, solver::kH);
     ASSERT_TRUE(read.ok());
-    solver::Board model(read.cakes, gm.taskList);
+    solver::Board model(read.cakes, sim.orders()->list());
     EXPECT_EQ(dulcora::boardDifference(gm, model), "");
 
     // The model moves the cake on (1, 1) up beside the other; the game has not moved.

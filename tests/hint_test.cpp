@@ -67,7 +67,7 @@ TEST(Hint, PointsAtTheCakeThenTheTargetAndChangesNothing) {
     w.sim->key("H");
     ASSERT_EQ(w.hintLines(), (std::vector<std::string>{"hint: move the cake on (1, 1) to (2, 4) (1 move to win)"}));
     EXPECT_EQ(w.gm().levelCode(), before);
-    EXPECT_EQ(w.gm().selection_0, (eng::Vec2{-1, -1}));
+    EXPECT_EQ(w.gm().selection().picked(), (eng::Vec2{-1, -1}));
     eng::GameObject* hand = w.hand();
     ASSERT_NE(hand, nullptr);
     const eng::Vec3 pick = w.gm().gridObject(1, 1)->position(), target = w.gm().gridObject(2, 4)->position();
@@ -83,7 +83,7 @@ TEST(Hint, PointsAtTheCakeThenTheTargetAndChangesNothing) {
 
     // The tap lands on the cake under the hand; the hand moves on to the target.
     w.sim->tap(1, 1);
-    EXPECT_EQ(w.gm().selection_0, (eng::Vec2{1, 1}));
+    EXPECT_EQ(w.gm().selection().picked(), (eng::Vec2{1, 1}));
     ASSERT_EQ(w.hand(), hand);
     EXPECT_FLOAT_EQ(hand->position().x, target.x);
     EXPECT_FLOAT_EQ(hand->position().y, target.y);
@@ -177,7 +177,7 @@ TEST(Hint, OnDayThreeLeadsMoveByMoveToAWin) {
         Watched w(o);
         auto toLevel = [&] {
             for (int i = 0; i < 600 && !(w.sim->manager() && w.sim->manager()->levelString.empty() &&
-                                         w.sim->screen() == "game" && !w.gm().taskList.empty());
+                                         w.sim->screen() == "game" && !w.gm().orders().list().empty());
                  ++i)
                 w.sim->frames(1);
             w.sim->frames(1);
@@ -198,7 +198,7 @@ TEST(Hint, OnDayThreeLeadsMoveByMoveToAWin) {
         int moves = 0;
         while (!w.gm().levelFinished && moves < 20) {
             ASSERT_TRUE(dulcora::waitForRest(*w.sim, 30));
-            if (w.gm().levelScore == static_cast<int>(w.gm().taskList.size())) break;  // the win is on its way
+            if (w.gm().orders().served() == static_cast<int>(w.gm().orders().list().size())) break;  // the win is on its way
             w.log.clear();
             w.sim->key("H");
             const auto lines = w.hintLines();

@@ -48,14 +48,14 @@ TEST(LevelPlay, NeighbourTransferRunsAsInTheWorkedExample) {
     EXPECT_EQ(l.framesUntilArrived(q), 18);  // two cells, 0.3 s
 
     // Arrival queues one entry: P gives to Q (both receivers hold one type; the last wins).
-    ASSERT_EQ(l.gm().mergeQueu.size(), 1u);
-    EXPECT_EQ(mergeEntryText(l.gm().mergeQueu[0]), "0_0_120_0_-1_0_4");
+    ASSERT_EQ(l.gm().mergeQueue().entries().size(), 1u);
+    EXPECT_EQ(mergeEntryText(l.gm().mergeQueue().entries()[0]), "0_0_120_0_-1_0_4");
     EXPECT_EQ(p->situation, Cake::waitingMerge);
     EXPECT_EQ(q->situation, Cake::waitingMerge);
 
     l.sim.frames(1);  // served in this tick
-    EXPECT_TRUE(l.gm().mergeQueu.empty());
-    EXPECT_TRUE(l.gm().NowMerging);
+    EXPECT_TRUE(l.gm().mergeQueue().entries().empty());
+    EXPECT_TRUE(l.gm().mergeQueue().busy());
     EXPECT_EQ(p->situation, Cake::merging);
     EXPECT_EQ(q->situation, Cake::merging);
     EXPECT_TRUE(p->down->activeSelf());
@@ -76,9 +76,9 @@ TEST(LevelPlay, NeighbourTransferRunsAsInTheWorkedExample) {
     EXPECT_FALSE(p->down->activeSelf());
     EXPECT_EQ(p->situation, Cake::empty);
     EXPECT_EQ(l.gm().cakeObject(0, 4), nullptr);
-    EXPECT_TRUE(l.gm().NowMerging);  // released one frame later
+    EXPECT_TRUE(l.gm().mergeQueue().busy());  // released one frame later
     l.sim.frames(1);
-    EXPECT_FALSE(l.gm().NowMerging);
+    EXPECT_FALSE(l.gm().mergeQueue().busy());
     // Q's later slots opened 120 degrees: from 60 to -60 (read as 300).
     EXPECT_NEAR(q->pieList[1]->rotation(), 300, 1e-3);
     EXPECT_NEAR(q->pieList[0]->rotation(), 180, 1e-3);
@@ -92,8 +92,8 @@ TEST(LevelPlay, ASingleSliceIsATransferToo) {
     l.sim.tap(0, 1);
     l.sim.press(0, 3);
     l.framesUntilArrived(q);
-    ASSERT_EQ(l.gm().mergeQueu.size(), 1u);
-    EXPECT_EQ(mergeEntryText(l.gm().mergeQueu[0]), "0_0_60_0_-1_0_4");
+    ASSERT_EQ(l.gm().mergeQueue().entries().size(), 1u);
+    EXPECT_EQ(mergeEntryText(l.gm().mergeQueue().entries()[0]), "0_0_60_0_-1_0_4");
     l.sim.frames(1);
     EXPECT_EQ(p->situation, Cake::merging);
     EXPECT_EQ(q->situation, Cake::merging);
@@ -205,7 +205,7 @@ TEST(LevelPlay, AMoveWithoutAFreePathIsRefused) {
     l.sim.press(0, 0);
     EXPECT_TRUE(l.logged("no way"));
     EXPECT_EQ(c->situation, Cake::idle);
-    EXPECT_EQ(l.gm().selection_0, (eng::Vec2{-1, -1}));
+    EXPECT_EQ(l.gm().selection().picked(), (eng::Vec2{-1, -1}));
     EXPECT_EQ(l.gm().cakeAt(3, 5), c);
     EXPECT_EQ(l.gm().cakeObject(0, 0), nullptr);
     EXPECT_FALSE(l.gm().refreshButton->gameObject()->activeSelf());
@@ -225,7 +225,7 @@ TEST(LevelPlay, TapSelectionFollowsItsTable) {
     Cake* a = l.child(0);
     Cake* b = l.child(1);
     l.sim.tap(1, 3);  // nothing selected, empty cell: nothing
-    EXPECT_EQ(l.gm().selection_0, (eng::Vec2{-1, -1}));
+    EXPECT_EQ(l.gm().selection().picked(), (eng::Vec2{-1, -1}));
     l.sim.tap(0, 0);
     EXPECT_EQ(a->situation, Cake::selected);
     l.sim.wait(0.15);
@@ -236,7 +236,7 @@ TEST(LevelPlay, TapSelectionFollowsItsTable) {
     EXPECT_EQ(b->situation, Cake::selected);
     l.sim.tap(2, 0);  // the selected cake again: released
     EXPECT_EQ(b->situation, Cake::idle);
-    EXPECT_EQ(l.gm().selection_0, (eng::Vec2{-1, -1}));
+    EXPECT_EQ(l.gm().selection().picked(), (eng::Vec2{-1, -1}));
 }
 
 TEST(LevelPlay, AutomaticChecksChainAsInTheWorkedExample) {
@@ -261,7 +261,7 @@ TEST(LevelPlay, AutomaticChecksChainAsInTheWorkedExample) {
     EXPECT_EQ(l.deg(x, 1), 120);
     EXPECT_EQ(l.deg(y, 0), 120);
     EXPECT_EQ(l.deg(y, 1), 0);
-    EXPECT_FALSE(l.gm().needAutoCheck);
+    EXPECT_FALSE(l.gm().mergeQueue().autoCheckDue());
 }
 
 TEST(LevelPlay, ATutorialPressSwallowsTheWholeTick) {
@@ -269,15 +269,15 @@ TEST(LevelPlay, ATutorialPressSwallowsTheWholeTick) {
     // Switched on by hand: a level code of its own never shows a hint.
     tutorial* hint = l.gm().tut;
     hint->gameObject()->setActive(true);
-    l.gm().mergeQueu.push_back({0, 0, 60, 0, 1, 1, 1});
+    l.gm().mergeQueue().entries().push_back({0, 0, 60, 0, 1, 1, 1});
     eng::Vec3 hitArea = hint->gameObject()->position() + eng::Vec3{0.62f, -0.62f, 0};
     eng::Vec3 px = l.sim.game().scene()->mainCamera()->worldToScreen(hitArea);
     l.sim.pressAt({px.x, px.y});
-    EXPECT_EQ(l.gm().mergeQueu.size(), 1u);  // no queue service in that frame
-    EXPECT_FALSE(l.gm().NowMerging);
-    EXPECT_EQ(l.gm().selection_0, (eng::Vec2{-1, -1}));
+    EXPECT_EQ(l.gm().mergeQueue().entries().size(), 1u);  // no queue service in that frame
+    EXPECT_FALSE(l.gm().mergeQueue().busy());
+    EXPECT_EQ(l.gm().selection().picked(), (eng::Vec2{-1, -1}));
     l.sim.releaseAt({px.x, px.y});
-    EXPECT_TRUE(l.gm().mergeQueu.empty());  // the next tick serves it
+    EXPECT_TRUE(l.gm().mergeQueue().entries().empty());  // the next tick serves it
 }
 
 TEST(LevelPlay, TheHintsAskForMovesTheirLevelsAllow) {
@@ -353,7 +353,7 @@ TEST(LevelPlay, AServedEntryTakesWhatStillFits) {
     GameManager& gm = l.gm();
     Cake* b = l.child(0);
     Cake* a2 = l.child(2);
-    gm.mergeQueu = {{0, 0, 60, 1, 0, 0, 1}, {0, 0, 120, -1, 0, 2, 1}};
+    gm.mergeQueue().entries() = {{0, 0, 60, 1, 0, 0, 1}, {0, 0, 120, -1, 0, 2, 1}};
     for (Cake* c : gm.cakes()) c->makeMergeWaiting();
     l.sim.wait(2);  // both transfers, before the won level leaves the screen
     EXPECT_EQ(l.deg(b, 0), 360);
@@ -369,14 +369,14 @@ TEST(LevelPlay, ACancelledEntryLeavesARunningTransferAlone) {
     Level l("0,0_0_0_0_120_0_0_0_0_0,0_0_1_0_60_0_0_0_0_0,0_0_2_0_60_0_0_0_0_0");
     GameManager& gm = l.gm();
     Cake* b = l.child(1);
-    gm.mergeQueu = {{0, 0, 120, 1, 0, 0, 0}};
+    gm.mergeQueue().entries() = {{0, 0, 120, 1, 0, 0, 0}};
     l.child(0)->makeMergeWaiting();
     b->makeMergeWaiting();
     l.sim.frames(1);
     ASSERT_EQ(b->situation, Cake::merging);
     // An early release lets the queue serve an entry that names B.
-    gm.NowMerging = false;
-    gm.mergeQueu = {{0, 0, 60, -1, 0, 2, 0}};
+    gm.mergeQueue().setBusy(false);
+    gm.mergeQueue().entries() = {{0, 0, 60, -1, 0, 2, 0}};
     l.sim.frames(1);
     EXPECT_TRUE(l.logged("cancelled"));
     EXPECT_EQ(b->situation, Cake::merging);
@@ -394,7 +394,7 @@ TEST(LevelPlay, MergingCanBeSwitchedOff) {
     l.sim.tap(0, 1);
     l.sim.press(0, 3);
     l.sim.wait(2);
-    EXPECT_TRUE(l.gm().mergeQueu.empty());
+    EXPECT_TRUE(l.gm().mergeQueue().entries().empty());
     EXPECT_EQ(l.child(1)->situation, Cake::idle);
     EXPECT_EQ(l.deg(l.child(0), 0), 120);
 }
@@ -440,15 +440,15 @@ TEST(LevelPlay, DragAndTapTellsADragFromATapByHowFarThePressMoves) {
             sim.release(1, 3);
             EXPECT_EQ(gm.cakeAt(1, 3), a);
             EXPECT_EQ(gm.cakeObject(0, 0), nullptr);
-            EXPECT_EQ(gm.selection_0, (eng::Vec2{-1, -1}));
+            EXPECT_EQ(gm.selection().picked(), (eng::Vec2{-1, -1}));
             EXPECT_EQ(a->situation, Cake::idle);
             EXPECT_EQ(b->situation, Cake::idle);
             EXPECT_EQ(a->gameObject()->localScale, (eng::Vec3{1, 1, 1}));
         } else {
             sim.releaseAt(at);
             EXPECT_EQ(a->situation, Cake::selected);
-            EXPECT_EQ(gm.selection_0, (eng::Vec2{0, 0}));
-            EXPECT_EQ(gm.dragX, -1);
+            EXPECT_EQ(gm.selection().picked(), (eng::Vec2{0, 0}));
+            EXPECT_EQ(gm.selection().dragX(), -1);
             // The second tap sends it along its path, as tap input does.
             sim.tap(1, 3);
             EXPECT_EQ(a->situation, Cake::moving);

@@ -52,7 +52,7 @@ TEST(Queue, AnOrderServedBeforeItsCustomerArrivesLeavesTheQueueEvenlySpaced) {
     while (next->cSituation != customer::hello && frames < 300) {
         sim.frames(1);
         ++frames;
-        if (gm.levelScore == 1) {
+        if (gm.orders().served() == 1) {
             ASSERT_NE(next->cSituation, customer::idle) << "frame " << frames;
         }
     }
@@ -74,12 +74,12 @@ TEST(Queue, EveryCustomerEndsFourApartFromTheCounterWhateverTheOrderOfDeliveries
         gm.checkTask();
         int arrivals = 0;
         for (int f = 0; f < 600 && arrivals < 3; ++f) {
-            const int current = gm.levelScore;
+            const int current = gm.orders().served();
             const bool before = gm.customerAt(current)->cSituation == customer::hello;
             sim.frames(1);
-            if (before || gm.levelScore != current || gm.customerAt(current)->cSituation != customer::hello) continue;
+            if (before || gm.orders().served() != current || gm.customerAt(current)->cSituation != customer::hello) continue;
             ++arrivals;
-            for (int i = current; i < static_cast<int>(gm.taskList.size()); ++i)
+            for (int i = current; i < static_cast<int>(gm.orders().list().size()); ++i)
                 EXPECT_FLOAT_EQ(queueHeight(gm, i), 4.0f * static_cast<float>(i - current))
                     << "served after " << early << " s, customer " << current << " at the counter, customer " << i;
         }

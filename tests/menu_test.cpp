@@ -189,7 +189,7 @@ TEST_F(MenuScreen, FirstStartOpensTheFirstLevelATenthOfASecondLaterShowingNothin
     game.step();
     GameManager* gm = game.scene()->findComponent<GameManager>();
     ASSERT_NE(gm, nullptr);
-    EXPECT_EQ(gm->taskList, std::vector<int>{0});
+    EXPECT_EQ(gm->orders().list(), std::vector<int>{0});
 }
 
 TEST_F(MenuScreen, NegativeScoreFromTheFileStartsTheCampaignAtTheFirstLevel) {

@@ -52,7 +52,7 @@ TEST(MergeIntegrity, AFullCakeNeverGivesEvenFromAnEntryQueuedBeforeItFilled) {
         if (k.marked) a->makeFull(0);
         a->makeMergeWaiting();
         b->makeMergeWaiting();
-        l.gm().mergeQueu = {{0, 0, 300, 1, 0, 0, 0}};
+        l.gm().mergeQueue().entries() = {{0, 0, 300, 1, 0, 0, 0}};
         l.sim.frames(1);
         EXPECT_TRUE(l.sim.session().log.contains("cancelled"));
         EXPECT_NE(a->situation, Cake::merging);
@@ -71,13 +71,13 @@ TEST(MergeIntegrity, ACancelledEntryLeavesATravellingCakeTravelling) {
     l.sim.press(0, 2);
     ASSERT_EQ(a->situation, Cake::moving);
     b->makeMergeWaiting();
-    l.gm().mergeQueu = {{0, 0, 60, 1, 0, 0, 2}};
+    l.gm().mergeQueue().entries() = {{0, 0, 60, 1, 0, 0, 2}};
     l.sim.frames(1);
     EXPECT_TRUE(l.sim.session().log.contains("cancelled"));
     EXPECT_EQ(a->situation, Cake::moving) << "a travelling cake must not become selectable mid-path";
     EXPECT_EQ(b->situation, Cake::idle);
     l.sim.tap(0, 2);  // a press on it while it travels selects nothing
-    EXPECT_EQ(l.gm().selection_0, (eng::Vec2{-1, -1}));
+    EXPECT_EQ(l.gm().selection().picked(), (eng::Vec2{-1, -1}));
     l.sim.wait(2);
     EXPECT_EQ(l.deg(a, 0) + l.deg(b, 0), 120);
     EXPECT_TRUE(l.deg(a, 0) == 0 || l.deg(b, 0) == 0) << "the arrival still merges the two";
@@ -117,10 +117,10 @@ TEST(MergeIntegrity, ACakeEmptiedWhileHeldLeavesNoPlateBehindWhereverItIsDropped
     Cake* b = l.child(1);
     l.sim.press(0, 0);
     l.sim.move(2, 3);
-    ASSERT_EQ(l.gm().dragX, 0);
+    ASSERT_EQ(l.gm().selection().dragX(), 0);
     a->makeMergeWaiting();
     b->makeMergeWaiting();
-    l.gm().mergeQueu = {{0, 0, 60, 1, 0, 0, 0}};
+    l.gm().mergeQueue().entries() = {{0, 0, 60, 1, 0, 0, 0}};
     l.sim.frames(1);
     ASSERT_EQ(a->situation, Cake::merging);
     l.sim.move(2, 4);
@@ -142,7 +142,7 @@ TEST(MergeIntegrity, ThePrintedCodeReadsBackAfterAnotherCakeTakesAnEmptiedCakesC
     Cake* c = l.child(2);
     a->makeMergeWaiting();
     l.child(1)->makeMergeWaiting();
-    l.gm().mergeQueu = {{0, 0, 60, 1, 0, 0, 0}};
+    l.gm().mergeQueue().entries() = {{0, 0, 60, 1, 0, 0, 0}};
     l.sim.wait(1.5);
     ASSERT_EQ(a->situation, Cake::empty);
     l.sim.tap(0, 2);
@@ -160,7 +160,7 @@ TEST(MergeIntegrity, AnEmptiedCakeOnAFreeCellIsStillWrittenWithZeros) {
     Level l("0,0_0_0_0_60_0_0_0_0_0,0_0_1_0_60_0_0_0_0_0");
     l.child(0)->makeMergeWaiting();
     l.child(1)->makeMergeWaiting();
-    l.gm().mergeQueu = {{0, 0, 60, 1, 0, 0, 0}};
+    l.gm().mergeQueue().entries() = {{0, 0, 60, 1, 0, 0, 0}};
     l.sim.wait(1.5);
     EXPECT_EQ(l.gm().levelCode(), "0,0_0_0_0_0_0_0_0_0_0,0_0_1_0_120_0_0_0_0_0");
 }
@@ -171,21 +171,21 @@ TEST(MergeIntegrity, ADeselectedCakeThatWaitsForAMergeIsIdleAndCanBePickedAgain)
     Level l("0,0_0_0_0_60_0_0_0_0_0,0_0_0_3_60_0_0_0_0_0");
     Cake* a = l.child(0);
     Cake* n = l.child(1);
-    l.gm().NowMerging = true;  // a transfer elsewhere holds the queue
+    l.gm().mergeQueue().setBusy(true);  // a transfer elsewhere holds the queue
     l.sim.tap(0, 3);
     l.sim.tap(0, 1);
     l.sim.tap(0, 0);
     ASSERT_EQ(a->situation, Cake::selected);
     ASSERT_TRUE(l.until([&] { return n->situation == Cake::waitingMerge; }));
     ASSERT_EQ(a->situation, Cake::waitingMerge);
-    ASSERT_EQ(l.gm().mergeQueu.size(), 1u);
+    ASSERT_EQ(l.gm().mergeQueue().entries().size(), 1u);
     l.sim.tap(0, 0);
     EXPECT_EQ(a->situation, Cake::idle);
     EXPECT_EQ(a->dish->localScale, (eng::Vec3{1, 1, 1}));
     l.sim.tap(0, 0);
     EXPECT_EQ(a->situation, Cake::selected);
     // Picked again, A is no longer waiting: its entry is cancelled when served.
-    l.gm().NowMerging = false;
+    l.gm().mergeQueue().setBusy(false);
     l.sim.frames(1);
     EXPECT_TRUE(l.sim.session().log.contains("cancelled"));
     EXPECT_EQ(a->situation, Cake::selected);
@@ -200,7 +200,7 @@ TEST(MergeIntegrity, AServedEntryMovesNoMoreThanWasQueued) {
     Level l("0,0_0_1_0_60_0_0_0_0_0,0_0_0_0_180_0_0_0_0_0,0_0_0_1_60_0_0_0_0_0");
     Cake* b = l.child(0);
     Cake* a = l.child(1);
-    l.gm().mergeQueu = {{0, 0, 60, 0, -1, 0, 1}, {0, 0, 180, 1, 0, 0, 0}};
+    l.gm().mergeQueue().entries() = {{0, 0, 60, 0, -1, 0, 1}, {0, 0, 180, 1, 0, 0, 0}};
     for (Cake* c : l.gm().cakes()) c->makeMergeWaiting();
     ASSERT_TRUE(l.until([&] { return b->situation == Cake::merging; }));
     EXPECT_EQ(l.deg(a, 0), 60);

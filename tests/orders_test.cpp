@@ -80,21 +80,21 @@ TEST(Orders, WholeCakesOfEachTypeBecomeOrders) {
     struct Case { int degree; size_t orders; };
     for (Case c : {Case{359, 0}, Case{360, 1}, Case{719, 1}, Case{720, 2}, Case{1079, 2}}) {
         Level l("0");
-        l.gm().taskList.clear();
+        l.gm().orders().list().clear();
         l.gm().addTask(c.degree, 3);
-        EXPECT_EQ(l.gm().taskList, std::vector<int>(c.orders, 3)) << c.degree;
+        EXPECT_EQ(l.gm().orders().list(), std::vector<int>(c.orders, 3)) << c.degree;
     }
     // Totals 720, 0, 360, 0, 0, 1080 in pie-type order, unshuffled.
     Level l(kSixOrders);
-    EXPECT_EQ(l.gm().taskList, (std::vector<int>{0, 0, 2, 5, 5, 5}));
-    EXPECT_EQ(l.gm().targetTask, 0);
-    EXPECT_EQ(l.gm().targetTaskNext, 0);
+    EXPECT_EQ(l.gm().orders().list(), (std::vector<int>{0, 0, 2, 5, 5, 5}));
+    EXPECT_EQ(l.gm().orders().current(), 0);
+    EXPECT_EQ(l.gm().orders().next(), 0);
 }
 
 TEST(Orders, ALevelWithoutWholeCakesSaysWhyItCannotBeWon) {
     Level l("0,0_0_0_0_300_0_0_0_0_0");
-    EXPECT_TRUE(l.gm().taskList.empty());
-    EXPECT_EQ(l.gm().targetTask, -1);
+    EXPECT_TRUE(l.gm().orders().list().empty());
+    EXPECT_EQ(l.gm().orders().current(), -1);
     EXPECT_TRUE(l.sim.session().log.contains(
         "level set-up: no pie type adds up to 360 degrees, so there are no orders and this level cannot be won"));
     EXPECT_EQ(l.gm().customerContainer->childCount(), 0);
@@ -111,7 +111,7 @@ TEST(Customers, QueueInAColumnWithThreeDifferentFacesInARow) {
             eng::GameObject* o = gm.customerContainer->child(i);
             EXPECT_EQ(o->name, "customer_" + std::to_string(i));
             EXPECT_NEAR(o->localPosition.y, 4.0f * static_cast<float>(i + 1), 1e-4);  // before the first walk
-            EXPECT_EQ(l.cust(i)->orderIndex, gm.taskList[static_cast<size_t>(i)]);
+            EXPECT_EQ(l.cust(i)->orderIndex, gm.orders().list()[static_cast<size_t>(i)]);
             faces.push_back(l.cust(i)->characterIndex);
         }
         for (size_t i = 2; i < faces.size(); ++i) {
@@ -131,7 +131,7 @@ TEST(Customers, QueueInAColumnWithThreeDifferentFacesInARow) {
         std::vector<int> orders{0, 0, 2, 5, 5, 5};
         for (int k = 0; k < 6; ++k) std::swap(orders[static_cast<size_t>(k)], orders[static_cast<size_t>(replay.range(k, 6))]);
         EXPECT_EQ(faces, drawn) << seed;
-        EXPECT_EQ(gm.taskList, orders) << seed;
+        EXPECT_EQ(gm.orders().list(), orders) << seed;
     }
 }
 
@@ -152,7 +152,7 @@ TEST(Customers, WalkUpGreetAndLeave) {
     l.sim.wait(0.5);  // landing: the customer is served and leaves along its local x
     EXPECT_EQ(c->cSituation, customer::success);
     EXPECT_FALSE(c->speech->activeSelf());
-    EXPECT_EQ(l.gm().levelScore, 1);
+    EXPECT_EQ(l.gm().orders().served(), 1);
     EXPECT_FALSE(l.child(0)->gameObject()->activeSelf());
     EXPECT_EQ(l.gm().cakeObject(0, 0), nullptr);
     l.sim.wait(1.2);
@@ -165,7 +165,7 @@ TEST(Delivery, TheLaterOfTwoFullCakesGoesAndTheOtherWaitsForItsOrder) {
     Level l("0,0_0_0_0_360_0_0_0_0_0,0_0_2_0_0_360_0_0_0_0,0_0_0_3_0_360_0_0_0_0");
     GameManager& gm = l.gm();
     // Orders by type, unshuffled: 0, 1, 1.
-    ASSERT_EQ(gm.taskList, (std::vector<int>{0, 1, 1}));
+    ASSERT_EQ(gm.orders().list(), (std::vector<int>{0, 1, 1}));
     l.sim.wait(1.05);
     EXPECT_EQ(l.child(0)->situation, Cake::delivered);
     EXPECT_EQ(l.child(1)->isFullIndex, 1);  // marked full, waiting
@@ -175,9 +175,9 @@ TEST(Delivery, TheLaterOfTwoFullCakesGoesAndTheOtherWaitsForItsOrder) {
     l.sim.wait(1.2);  // the next customer walks up at once and is served by the later cake
     EXPECT_EQ(l.child(2)->situation, Cake::delivered);
     EXPECT_EQ(l.child(1)->situation, Cake::idle);
-    EXPECT_EQ(gm.levelScore, 1);
+    EXPECT_EQ(gm.orders().served(), 1);
     l.sim.wait(0.5);
-    EXPECT_EQ(gm.levelScore, 2);
+    EXPECT_EQ(gm.orders().served(), 2);
     l.sim.wait(1.6);
     EXPECT_EQ(l.child(1)->situation, Cake::delivered);
 }
@@ -186,7 +186,7 @@ TEST(Delivery, EachOrderIsServedExactlyOnce) {
     // Two whole cakes of type 0 and only one order for them: one goes, one stays.
     Level l("0,0_0_0_0_360_0_0_0_0_0,0_0_2_0_360_0_0_0_0_0,0_0_0_3_0_300_0_0_0_0,0_0_2_3_0_60_0_0_0_0");
     GameManager& gm = l.gm();
-    ASSERT_EQ(gm.taskList, (std::vector<int>{0, 0, 1}));
+    ASSERT_EQ(gm.orders().list(), (std::vector<int>{0, 0, 1}));
     l.sim.wait(1.05);
     EXPECT_EQ(l.child(1)->situation, Cake::delivered);
     // While that cake is in flight, a board check runs again (a move ending, say).
@@ -194,12 +194,12 @@ TEST(Delivery, EachOrderIsServedExactlyOnce) {
     gm.checkTask();
     EXPECT_EQ(l.child(0)->situation, Cake::idle);
     l.sim.wait(0.5);
-    EXPECT_EQ(gm.levelScore, 1);
+    EXPECT_EQ(gm.orders().served(), 1);
     l.sim.wait(1.2);
-    EXPECT_EQ(gm.levelScore, 1);
+    EXPECT_EQ(gm.orders().served(), 1);
     EXPECT_EQ(l.child(0)->situation, Cake::delivered);  // for the second order, when its customer came
     l.sim.wait(0.6);
-    EXPECT_EQ(gm.levelScore, 2);
+    EXPECT_EQ(gm.orders().served(), 2);
 }
 
 TEST(Delivery, ACakeFullWhileItsCustomerWalksInGoesAtOnce) {
@@ -214,7 +214,7 @@ TEST(Delivery, ACakeFullWhileItsCustomerWalksInGoesAtOnce) {
     EXPECT_LT(l.sim.game().time(), 1.0);
     EXPECT_EQ(c->cSituation, customer::walking);  // still on its way to the counter
     l.sim.wait(1.0);
-    EXPECT_EQ(l.gm().levelScore, 1);
+    EXPECT_EQ(l.gm().orders().served(), 1);
     EXPECT_EQ(c->cSituation, customer::success);
 }
 
@@ -247,7 +247,7 @@ TEST(LevelEnd, AWinIsReportedThenSavedAndTheMenuFollowsTwoSecondsLater) {
     EXPECT_FALSE(gm.refreshButton->gameObject()->activeSelf());
     const double won = l.sim.game().time();
     l.sim.tap(0, 1);  // input stops after a win
-    EXPECT_EQ(gm.selection_0, (eng::Vec2{-1, -1}));
+    EXPECT_EQ(gm.selection().picked(), (eng::Vec2{-1, -1}));
     while (l.sim.screen() == "game" && l.sim.game().time() < won + 3) l.sim.frames(1);
     EXPECT_EQ(l.sim.screen(), "_menu");
     EXPECT_NEAR(l.sim.game().time() - won, 2.0, 0.05);
@@ -273,7 +273,7 @@ TEST(LevelEnd, ALevelOfItsOwnStartsAgainTwoSecondsAfterItsWin) {
     l.sim.frames(1);  // the set-up
     EXPECT_EQ(l.gm().levelCode(), code);
     EXPECT_FALSE(l.gm().levelFinished);
-    EXPECT_EQ(l.gm().levelScore, 0);
+    EXPECT_EQ(l.gm().orders().served(), 0);
     EXPECT_EQ(l.sim.session().progress.targetLevel, -1);
     EXPECT_EQ(l.sim.session().progress.winNum, 0);
     EXPECT_EQ(l.gm().txt->visual.text, "天 1");
@@ -308,10 +308,10 @@ TEST(StepTray, FillsADotForEveryOrderServed) {
         EXPECT_EQ(tray->bg->child(1)->activeSelf(), c.places > 1);
         int last = 0;
         std::vector<Cake*> handed;
-        while (l.sim.screen() == "game" && l.gm().levelScore < static_cast<int>(l.gm().taskList.size())) {
+        while (l.sim.screen() == "game" && l.gm().orders().served() < static_cast<int>(l.gm().orders().list().size())) {
             l.sim.frames(1);
-            if (l.gm().levelScore != last) {
-                last = l.gm().levelScore;
+            if (l.gm().orders().served() != last) {
+                last = l.gm().orders().served();
                 for (Cake* k : l.gm().cakes())
                     if (!k->gameObject()->activeSelf() && std::find(handed.begin(), handed.end(), k) == handed.end())
                         handed.push_back(k);
@@ -323,6 +323,6 @@ TEST(StepTray, FillsADotForEveryOrderServed) {
                 EXPECT_EQ(tray->yGrid, handed.back()->yGrid);
             }
         }
-        EXPECT_EQ(last, static_cast<int>(l.gm().taskList.size()));
+        EXPECT_EQ(last, static_cast<int>(l.gm().orders().list().size()));
     }
 }

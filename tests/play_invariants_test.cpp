@@ -6,41 +6,44 @@
 #include <array>
 #include <set>
 
+#include "cake/Cake.h"
 #include "engine/Random.h"
 #include "host/SimDriver.h"
-#include "level/GameManager.h"
+#include "level/Board.h"
 #include "level/LevelTable.h"
+#include "orders/OrderList.h"
 
 using namespace dulcora;
 
 namespace {
 
-std::array<float, 6> totals(GameManager& gm) {
+std::array<float, 6> totals(const SimDriver& sim) {
     std::array<float, 6> t{};
-    for (Cake* c : gm.cakes())
+    for (Cake* c : sim.cakes())
         for (size_t k = 0; k < 6; ++k) t[k] += c->pieList[k]->pieTotalDegree;
     return t;
 }
 
-void checkBoard(GameManager& gm, const std::array<float, 6>& start, const std::string& where) {
+void checkBoard(const SimDriver& sim, const std::array<float, 6>& start, const std::string& where) {
+    const Board& board = *sim.board();
     SCOPED_TRACE(where);
     // Slices in flight have left their giver but not reached their receiver yet.
     bool inFlight = false;
-    for (Cake* c : gm.cakes()) inFlight |= c->situation == Cake::merging;
+    for (Cake* c : sim.cakes()) inFlight |= c->situation == Cake::merging;
     if (!inFlight) {
-        EXPECT_EQ(totals(gm), start);
+        EXPECT_EQ(totals(sim), start);
     }
     std::set<const Cake*> seen;
-    for (int y = 0; y < gm.GraphHeight; ++y)
-        for (int x = 0; x < gm.GraphWidth; ++x) {
-            Cake* c = gm.cakeAt(x, y);
+    for (int y = 0; y < board.height(); ++y)
+        for (int x = 0; x < board.width(); ++x) {
+            Cake* c = board.cakeAt(x, y);
             if (!c) continue;
             EXPECT_EQ(c->xGrid, x);
             EXPECT_EQ(c->yGrid, y);
             EXPECT_TRUE(seen.insert(c).second) << "a cake on two cells";
             EXPECT_NE(c->situation, Cake::empty);
         }
-    for (Cake* c : gm.cakes()) {
+    for (Cake* c : sim.cakes()) {
         float plate = 0;
         for (Pie* p : c->pieList) {
             EXPECT_GE(p->pieTotalDegree, 0);
@@ -52,7 +55,7 @@ void checkBoard(GameManager& gm, const std::array<float, 6>& start, const std::s
             EXPECT_FALSE(seen.count(c));
         }
     }
-    EXPECT_LE(gm.levelScore, static_cast<int>(gm.taskList.size()));
+    EXPECT_LE(sim.orders()->served(), sim.orders()->size());
 }
 
 }  // namespace
@@ -66,8 +69,7 @@ TEST(RandomPlay, KeepsEverySliceAndEveryRule) {
         o.drag = seed % 3 == 0;
         o.seed = seed;
         SimDriver sim(o);
-        GameManager* gm = sim.manager();
-        const std::array<float, 6> start = totals(*gm);
+        const std::array<float, 6> start = totals(sim);
         int loads = 0;  // a won level leaves for the menu, a restart reloads: this level is over
         sim.game().onScreenLoaded = [&loads](eng::Scene&) { ++loads; };
         for (int step = 0; step < 80 && loads == 0; ++step) {
@@ -86,7 +88,7 @@ TEST(RandomPlay, KeepsEverySliceAndEveryRule) {
             }
             sim.frames(player.range(0, 40));
             if (loads != 0) break;
-            checkBoard(*gm, start, "seed " + std::to_string(seed) + " step " + std::to_string(step));
+            checkBoard(sim, start, "seed " + std::to_string(seed) + " step " + std::to_string(step));
         }
     }
 }

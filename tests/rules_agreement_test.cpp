@@ -10,6 +10,7 @@
 
 #include "host/LineReplay.h"
 #include "level/LevelCode.h"
+#include "orders/OrderList.h"
 #include "rules/Rules.h"
 #include "support/PlayedLevel.h"
 
@@ -94,7 +95,7 @@ TEST_P(RulesAgreement, GameAndRulesComeToRestOnTheWorkedBoard) {
     PlayedLevel l(c.code, c.drag, /*shuffle=*/false);
     const LevelCodeReadResult read = readLevelCode(c.code, rules::kBoardWidth, rules::kBoardHeight);
     ASSERT_TRUE(read.ok()) << read.error;
-    rules::Board model = solver::Board(read.cakes, l.gm().taskList).rules();
+    rules::Board model = solver::Board(read.cakes, l.sim.orders()->list()).rules();
     rules::ProposalLog log;
     ASSERT_TRUE(waitForRest(l.sim, 5));
     ASSERT_EQ(boardDifference(l.gm(), solver::Board(model)), "") << "at the start";

@@ -18,7 +18,6 @@
 
 #include "engine/Log.h"
 #include "host/SimDriver.h"
-#include "level/GameManager.h"
 #include "level/LevelTable.h"
 #include "progress/SafeFile.h"
 #include "progress/saveData.h"
@@ -324,8 +323,7 @@ TEST_F(SaveFileSafety, AtTheTopOfTheRangeTheDayLabelAndTheLevelEventsStayPositiv
     });
     sim.wait(0.3);
     ASSERT_NE(sim.manager(), nullptr);
-    ASSERT_NE(sim.manager()->txt, nullptr);
-    EXPECT_EQ(sim.manager()->txt->visual.text, "天 2147483647");
+    EXPECT_EQ(sim.dayLabel(), "天 2147483647");
     sim.key("R");
     sim.wait(0.1);
     size_t starts = 0, restarts = 0;

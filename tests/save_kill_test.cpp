@@ -26,7 +26,6 @@
 
 #include "engine/Log.h"
 #include "host/SimDriver.h"
-#include "level/GameManager.h"
 #include "progress/saveData.h"
 
 namespace fs = std::filesystem;
@@ -197,7 +196,7 @@ TEST(SaveKill, AFolderThatCannotBeWrittenKeepsTheGameGoingWithProgressInMemory) 
             sim.press(2, 4);
             sim.release(2, 4);
             sim.wait(3);
-            if (!sim.manager() || !sim.manager()->levelFinished) return 11;
+            if (!sim.levelFinished()) return 11;
             sim.wait(3.5);
             sim.button("next");
             sim.wait(0.3);

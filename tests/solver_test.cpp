@@ -9,7 +9,7 @@
 
 #include "host/LineReplay.h"
 #include "host/SimDriver.h"
-#include "level/GameManager.h"
+#include "orders/OrderList.h"
 #include "level/LevelTable.h"
 #include "solver/Board.h"
 #include "solver/Search.h"
@@ -126,8 +126,8 @@ TEST(BoardModel, ACakeThatFillsMidChainLeavesBeforeOnesThatFillLater) {
     o.level = code;
     o.seed = 1;
     dulcora::SimDriver sim(o);
-    ASSERT_EQ(sim.manager()->taskList, (std::vector<int>{4, 3, 4, 4}));
-    solver::Board model = boardOf(code, sim.manager()->taskList);
+    ASSERT_EQ(sim.orders()->list(), (std::vector<int>{4, 3, 4, 4}));
+    solver::Board model = boardOf(code, sim.orders()->list());
     solver::Board after = model;
     after.move({0, 0, 1, 1});
     after.move({3, 1, 1, 2});
@@ -145,7 +145,7 @@ TEST(LineReplay, NamesTheMoveWhereTheGameAndTheLinePart) {
     dulcora::SimOptions o;
     o.level = code;
     dulcora::SimDriver sim(o);
-    const solver::Board model = boardOf(code, sim.manager()->taskList);
+    const solver::Board model = boardOf(code, sim.orders()->list());
     dulcora::Replay r = dulcora::playLine(sim, model, {{0, 0, 0, 1}}, "day 1");
     EXPECT_FALSE(r.won);
     EXPECT_EQ(r.failure, "day 1, move 1 of 1 (0, 0) -> (0, 1): no cake stands on the cell to move from");

@@ -27,7 +27,8 @@
 
 #include "cake/Cake.h"
 #include "host/SimDriver.h"
-#include "level/GameManager.h"
+#include "cake/Cake.h"
+#include "level/Board.h"
 #include "level/LevelTable.h"
 #include "platform/Canvas.h"
 #include "platform/KeptFrame.h"
@@ -161,9 +162,8 @@ void travel(int w, int h, double seconds) {
     sim.wait(12);
     Bench bench(sim, *canvas);
     for (int i = 0; i < 30; ++i) bench.step(nullptr);
-    dulcora::GameManager* gm = sim.manager();
-    auto moving = [gm] {
-        for (const dulcora::Cake* c : gm->cakes())
+    auto moving = [&sim] {
+        for (const dulcora::Cake* c : sim.cakes())
             if (c->situation == dulcora::Cake::moving) return true;
         return false;
     };
@@ -172,11 +172,11 @@ void travel(int w, int h, double seconds) {
     // goes to the free cell farthest from it.
     for (int round = 0; f.steps < int(seconds * 60) && round < 400; ++round) {
         if (sim.screen() != "game" || !sim.manager()) break;
-        gm = sim.manager();
+        const dulcora::Board& board = *sim.board();
         int fx = -1, fy = -1, tx = -1, ty = -1, best = -1;
         for (int x = 0; x < 4; ++x)
             for (int y = 0; y < 6; ++y) {
-                const dulcora::Cake* c = gm->cakeAt(x, y);
+                const dulcora::Cake* c = board.cakeAt(x, y);
                 if (!c || !c->isSelectionAvailable() || fx >= 0) continue;
                 fx = x, fy = y;
             }
@@ -186,7 +186,7 @@ void travel(int w, int h, double seconds) {
         }
         for (int x = 0; x < 4; ++x)
             for (int y = 0; y < 6; ++y)
-                if (!gm->cakeAt(x, y) && std::abs(x - fx) + std::abs(y - fy) > best)
+                if (!board.cakeAt(x, y) && std::abs(x - fx) + std::abs(y - fy) > best)
                     best = std::abs(x - fx) + std::abs(y - fy), tx = x, ty = y;
         if (tx < 0) break;
         sim.tap(fx, fy);

@@ -2,7 +2,7 @@
 
 #include "engine/Platform.h"
 #include "engine/Scene.h"
-#include "level/GameManager.h"
+#include "level/Board.h"
 #include "level/LevelCode.h"
 
 namespace dulcora {
@@ -10,7 +10,6 @@ namespace dulcora {
 using eng::Vec3;
 
 void Cake::awake() {
-    if (!manager) manager = scene().findComponent<GameManager>();
     restScale_ = gameObject()->localScale;
 }
 
@@ -141,7 +140,8 @@ void Cake::pieEmpty(int index) {
 
 eng::LinePoint Cake::linePoint(const Vec3& world) const { return {{world.x, world.y, 0}, lineColor}; }
 
-void Cake::startLine(const std::vector<Node*>& p) {
+void Cake::startLine(const std::vector<Node*>& p, const Board& board) {
+    cells = &board;
     path.clear();
     path.insert(path.end(), p.begin(), p.end());
 }
@@ -153,7 +153,7 @@ void Cake::updateLine(int waypointIndex) {
     std::vector<eng::LinePoint> pts{linePoint(gameObject()->position())};
     for (size_t i = static_cast<size_t>(std::max(0, waypointIndex)); i < path.size(); ++i) {
         const Node* n = path[i];
-        eng::GameObject* cell = manager ? manager->gridObject(static_cast<int>(n->Position.x), static_cast<int>(n->Position.y)) : nullptr;
+        eng::GameObject* cell = cells ? cells->gridObject(static_cast<int>(n->Position.x), static_cast<int>(n->Position.y)) : nullptr;
         if (cell) pts.push_back(linePoint(cell->position()));
     }
     v.points = std::move(pts);

@@ -10,7 +10,7 @@
 
 namespace dulcora {
 
-class GameManager;
+class Board;
 
 class Cake : public eng::Component {
 public:
@@ -29,7 +29,7 @@ public:
     std::vector<Pie*> pieList;
     float shiftDegree = 0;
     eng::Color lineColor{1, 1, 1, 1};
-    GameManager* manager = nullptr;
+    const Board* cells = nullptr;  // the board whose cells its path line runs over
     eng::GameObject* line = nullptr;
     eng::GameObject* cup = nullptr;
 
@@ -67,7 +67,7 @@ public:
     void pieEmpty(int index);
 
     // Path line.
-    void startLine(const std::vector<Node*>& p);
+    void startLine(const std::vector<Node*>& p, const Board& board);
     void updateLine(int waypointIndex);
     void updateHeadLine();
 

@@ -99,8 +99,8 @@ std::string boardDifference(const GameManager& gm, const solver::Board& model) {
                 return cell + "the game holds " + realContents(gm, c) + ", the model expects " +
                        contents(p.token, p.fullType, p.degrees);
         }
-    if (gm.levelScore != static_cast<int>(model.served()))
-        return std::to_string(gm.levelScore) + " orders served in the game, " + std::to_string(model.served()) +
+    if (gm.orders().served() != static_cast<int>(model.served()))
+        return std::to_string(gm.orders().served()) + " orders served in the game, " + std::to_string(model.served()) +
                " in the model";
     return {};
 }
@@ -198,7 +198,7 @@ Replay playToWin(SimDriver& sim, const std::string& code, const std::string& lab
         return r;
     }
     // The orders as the game drew them, shuffle and all.
-    std::vector<int> drawn = gm->taskList;
+    std::vector<int> drawn = gm->orders().list();
     std::vector<int> sorted = drawn;
     std::sort(sorted.begin(), sorted.end());
     if (sorted != solver::ordersOf(read.cakes)) {

@@ -44,6 +44,36 @@ GameManager* SimDriver::manager() const {
     return game_.scene() ? game_.scene()->findComponent<GameManager>() : nullptr;
 }
 
+const Board* SimDriver::board() const {
+    const GameManager* gm = manager();
+    return gm ? &gm->board() : nullptr;
+}
+
+std::vector<Cake*> SimDriver::cakes() const {
+    const GameManager* gm = manager();
+    return gm ? gm->cakes() : std::vector<Cake*>();
+}
+
+const OrderList* SimDriver::orders() const {
+    const GameManager* gm = manager();
+    return gm ? &gm->orders() : nullptr;
+}
+
+bool SimDriver::levelFinished() const {
+    const GameManager* gm = manager();
+    return gm && gm->levelFinished;
+}
+
+std::string SimDriver::setupError() const {
+    const GameManager* gm = manager();
+    return gm ? gm->setupError : std::string();
+}
+
+std::string SimDriver::dayLabel() const {
+    const GameManager* gm = manager();
+    return gm && gm->txt ? gm->txt->visual.text : std::string();
+}
+
 std::string SimDriver::screen() const { return game_.scene() ? game_.scene()->name() : std::string(); }
 
 eng::Vec2 SimDriver::cellPixel(int x, int y) const {
@@ -150,17 +180,17 @@ json SimDriver::state() const {
     j["screen"] = screen();
     GameManager* gm = manager();
     if (!gm) return j;
-    j["selection"] = {gm->selection_0.x, gm->selection_0.y};
-    j["nowMerging"] = gm->NowMerging;
+    j["selection"] = {gm->selection().picked().x, gm->selection().picked().y};
+    j["nowMerging"] = gm->mergeQueue().busy();
     json queue = json::array();
-    for (const MergeEntry& e : gm->mergeQueu) queue.push_back(mergeEntryText(e));
+    for (const MergeEntry& e : gm->mergeQueue().entries()) queue.push_back(mergeEntryText(e));
     j["queue"] = queue;
-    j["levelScore"] = gm->levelScore;
-    j["targetTask"] = gm->targetTask;
-    j["targetTaskNext"] = gm->targetTaskNext;
-    j["taskList"] = gm->taskList;
+    j["levelScore"] = gm->orders().served();
+    j["targetTask"] = gm->orders().current();
+    j["targetTaskNext"] = gm->orders().next();
+    j["taskList"] = gm->orders().list();
     j["levelFinished"] = gm->levelFinished;
-    j["drag"] = {gm->dragX, gm->dragY};
+    j["drag"] = {gm->selection().dragX(), gm->selection().dragY()};
     json cakes = json::array();
     for (Cake* c : gm->cakes()) {
         json d = json::array();

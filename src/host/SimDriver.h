@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -14,7 +15,10 @@
 
 namespace dulcora {
 
+class Board;
+class Cake;
 class GameManager;
+class OrderList;
 class CampaignHost;
 class Recorder;
 
@@ -48,6 +52,15 @@ public:
     Session& session() { return session_; }
     const Session& session() const { return session_; }
     GameManager* manager() const;  // null off the level screen
+    // What callers ask of the level screen that need no more of its controller
+    // (off the level screen: no board, no cakes, no orders, not finished, no
+    // error, no day label).
+    const Board* board() const;
+    std::vector<Cake*> cakes() const;  // the cake container's children, in order
+    const OrderList* orders() const;
+    bool levelFinished() const;
+    std::string setupError() const;
+    std::string dayLabel() const;
     std::string screen() const;
 
     // Pointer at the centre of cell (x, y).

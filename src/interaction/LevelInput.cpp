@@ -48,9 +48,7 @@ void GameManager::update() {
         if (hit && cellFromName(hit->object->name, x, y) && onBoard(x, y)) {
             Cake* cake = cakeAt(x, y);
             if (isDragMode && cake && cake->isSelectionAvailable()) {
-                dist = hit->object->position().z - cam->gameObject()->position().z;
-                dragX = x;
-                dragY = y;
+                selection_.startDrag(x, y, hit->object->position().z - cam->gameObject()->position().z);
                 cake->gameObject()->localScale = {0.8f, 0.8f, 0.8f};
                 // The hint follows a drag as it follows taps: it jumps on the pick.
                 if (tutorial::present(tut) && tut->gameObject()->activeSelf()) tut->step_1();
@@ -59,26 +57,23 @@ void GameManager::update() {
                 tapCell(x, y);
             }
             if (isDragAndTap && cake && !isDragMode) {
-                pressX_ = x;
-                pressY_ = y;
-                pressAt_ = in.pointer;
+                selection_.press(x, y, in.pointer);
             }
         } else if (hit) {
             log().write("input: pressed object \"" + hit->object->name + "\" is not a cell of the board");
         }
     }
     if (isDragAndTap) dragOnceMoved(in);
-    if (in.buttonUp && (isDragMode || isDragAndTap) && dragX >= 0 && dragY >= 0) {
+    if (in.buttonUp && (isDragMode || isDragAndTap) && selection_.dragging()) {
         dropTheDraggedCake();
-        dragX = -1;
-        dragY = -1;
+        selection_.endDrag();
     }
-    if (dragX != -1 && dragY != -1 && cam) {
-        GameObject* c = cakeObject(dragX, dragY);
+    if (selection_.dragging() && cam) {
+        GameObject* c = cakeObject(selection_.dragX(), selection_.dragY());
         const Cake* held = c ? c->getComponent<Cake>() : nullptr;
         // A held cake handed to a customer meanwhile flies to the counter instead.
         if (held && held->situation != Cake::delivered && held->situation != Cake::empty) {
-            Vec3 w = cam->screenToWorld({in.pointer.x, in.pointer.y, dist});
+            Vec3 w = cam->screenToWorld({in.pointer.x, in.pointer.y, selection_.dragDepth()});
             w.y += 0.2f;
             c->setPosition(w);
         }
@@ -88,49 +83,46 @@ void GameManager::update() {
 
 void GameManager::tapCell(int x, int y) {
     Cake* cake = cakeAt(x, y);
-    if (selection_0.x == -1 && selection_0.y == -1) {
+    if (selection_.none()) {
         if (cake && cake->isSelectionAvailable()) selectFirstOne(x, y);
-    } else if (selection_0.x == static_cast<float>(x) && selection_0.y == static_cast<float>(y)) {
+    } else if (selection_.isPicked(x, y)) {
         releaseSelected(x, y);
     } else if (!cake) {
         selectsecondOne(x, y);
     } else if (cake->isSelectionAvailable()) {
-        releaseSelected(static_cast<int>(selection_0.x), static_cast<int>(selection_0.y));
+        releaseSelected(selection_.pickedX(), selection_.pickedY());
         selectFirstOne(x, y);
     }
 }
 
 void GameManager::dragOnceMoved(const eng::InputState& in) {
-    if (pressX_ < 0) return;
+    if (!selection_.pressed()) return;
     if (in.buttonUp || !in.buttonHeld) {
-        pressX_ = pressY_ = -1;  // lifted in place: the press was a tap, already handled
+        selection_.endPress();  // lifted in place: the press was a tap, already handled
         return;
     }
     // A few pixels of a finger's wobble still make a tap.
     const eng::Game& g = scene().game();
     const float slop = 0.02f * static_cast<float>(std::min(g.screenWidth(), g.screenHeight()));
-    const float dx = in.pointer.x - pressAt_.x, dy = in.pointer.y - pressAt_.y;
+    const float dx = in.pointer.x - selection_.pressAt().x, dy = in.pointer.y - selection_.pressAt().y;
     if (dx * dx + dy * dy < slop * slop) return;
-    const int x = pressX_, y = pressY_;
-    pressX_ = pressY_ = -1;
+    const int x = selection_.pressX(), y = selection_.pressY();
+    selection_.endPress();
     Cake* cake = cakeAt(x, y);
     eng::Camera* cam = scene().mainCamera();
-    if (!cake || !cam || dragX >= 0) return;
+    if (!cake || !cam || selection_.dragX() >= 0) return;
     // The tap picked it (or put it down); the drag takes it instead.
-    if (selection_0.x == static_cast<float>(x) && selection_0.y == static_cast<float>(y) &&
-        cake->situation == Cake::selected)
+    if (selection_.isPicked(x, y) && cake->situation == Cake::selected)
         releaseSelected(x, y);
     if (!cake->isSelectionAvailable()) return;
-    dist = gridObject(x, y)->position().z - cam->gameObject()->position().z;
-    dragX = x;
-    dragY = y;
+    selection_.startDrag(x, y, gridObject(x, y)->position().z - cam->gameObject()->position().z);
     cake->gameObject()->localScale = {0.8f, 0.8f, 0.8f};
 }
 
 void GameManager::selectFirstOne(int x, int y) {
     if (tutorial::present(tut) && tut->gameObject()->activeSelf()) tut->step_1();
     if (tutorial::present(tut2) && tut2->gameObject()->activeSelf()) tut2->step_1();
-    selection_0 = {static_cast<float>(x), static_cast<float>(y)};
+    selection_.pick(x, y);
     if (Cake* c = cakeAt(x, y)) c->makeSelected();
     platform().playSound("pick");
 }
@@ -141,11 +133,11 @@ void GameManager::releaseSelected(int x, int y) {
     // A cake that merges, travels or was handed to a customer meanwhile keeps that.
     if (Cake* c = cakeAt(x, y); c && (c->situation == Cake::selected || c->situation == Cake::waitingMerge))
         c->makeIdle();
-    selection_0 = {-1, -1};
+    selection_.clear();
 }
 
 void GameManager::selectsecondOne(int x, int y) {
-    const int sx = static_cast<int>(selection_0.x), sy = static_cast<int>(selection_0.y);
+    const int sx = selection_.pickedX(), sy = selection_.pickedY();
     Cake* picked = cakeAt(sx, sy);
     if (!picked || picked->situation != Cake::selected) {
         releaseSelected(sx, sy);
@@ -157,6 +149,7 @@ void GameManager::selectsecondOne(int x, int y) {
 }
 
 void GameManager::dropTheDraggedCake() {
+    const int dragX = selection_.dragX(), dragY = selection_.dragY();
     GameObject* obj = cakeObject(dragX, dragY);
     eng::Camera* cam = scene().mainCamera();
     if (!obj || !cam) return;
@@ -194,7 +187,7 @@ void GameManager::dropTheDraggedCake() {
     obj->name = "cake_" + std::to_string(x) + "_" + std::to_string(y);
     setCakeObject(x, y, obj);
     setCakeObject(dragX, dragY, nullptr);
-    needAutoCheck = true;
+    merges_.setAutoCheckDue(true);
 }
 
 void GameManager::cakeBack(int x, int y) {

@@ -11,7 +11,7 @@ using eng::GameObject;
 using eng::Vec3;
 
 void GameManager::relocateCake(int xClick, int yClick, int xClick_2, int yClick_2) {
-    lastMoveMergeList.clear();
+    merges_.proposals().clear();
     Node* goal = map().node(xClick_2, yClick_2);
     std::vector<Node*> found = board_.findPath(xClick, yClick, xClick_2, yClick_2);
     GameObject* obj = cakeObject(xClick, yClick);
@@ -40,7 +40,7 @@ void GameManager::relocateCake(int xClick, int yClick, int xClick_2, int yClick_
         // The callbacks find the cake on its target cell, where it stands from now on.
         tw.path(obj, waypoints, static_cast<float>(waypoints.size()) * 0.15f, 2)
             .onStart([this, x2, y2, found] {
-                if (Cake* c = cakeAt(x2, y2)) c->startLine(found);
+                if (Cake* c = cakeAt(x2, y2)) c->startLine(found, board_);
             })
             .onUpdate([this, x2, y2] {
                 if (Cake* c = cakeAt(x2, y2)) c->updateHeadLine();

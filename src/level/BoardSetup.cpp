@@ -31,7 +31,7 @@ saveData& GameManager::save() const { return session->progress; }
 Services& GameManager::services() const { return session->services; }
 
 void GameManager::start() {
-    mergeQueu.clear();
+    merges_.clear();
     if (refreshButton) refreshButton->gameObject()->setActive(false);
     board_.build(GraphWidth, GraphHeight, grids);
 
@@ -62,7 +62,7 @@ void GameManager::start() {
     placeCakes();
 
     if (txt) txt->visual.text = "天 " + std::to_string(save().dayNumber());
-    if (taskList.empty())
+    if (orders_.empty())
         log().write("level set-up: no pie type adds up to 360 degrees, so there are no orders and this level cannot be won");
     arrangeCustomers();
     setTask();

@@ -12,8 +12,12 @@
 #include "engine/Routine.h"
 #include "engine/Signal.h"
 #include "interaction/PathFinding.h"
+#include "interaction/Selection.h"
 #include "level/Board.h"
 #include "merge/MergeEntry.h"
+#include "merge/MergeQueue.h"
+#include "orders/Delivery.h"
+#include "orders/OrderList.h"
 #include "rules/Rules.h"
 
 namespace dulcora {
@@ -47,14 +51,10 @@ public:
     bool mergeControl = true;
 
     // Orders and customers.
-    std::vector<int> taskList;
     int totalCustomerNum = 5;
     eng::Template customer;
     eng::GameObject* customerContainer = nullptr;
     eng::GameObject* deliverPoint = nullptr;
-    int levelScore = 0;
-    int targetTask = -1;
-    int targetTaskNext = -1;
 
     // Board.
     eng::GameObject* grids = nullptr;
@@ -63,22 +63,14 @@ public:
     eng::Template line;
     int GraphWidth = rules::kBoardWidth;
     int GraphHeight = rules::kBoardHeight;
-    eng::Vec2 selection_0{-1, -1};
     std::vector<eng::Template> particleList;  // flying slice per pie type
     eng::Button* refreshButton = nullptr;
     eng::GameObject* txt = nullptr;
     dulcora::tutorial* tut = nullptr;
     dulcora::tutorial* tut2 = nullptr;
-    std::vector<MergeEntry> mergeQueu;
-    bool NowMerging = false;
     eng::ParticleEffect* particleBurst = nullptr;
     dulcora::warning* warning = nullptr;
     bool levelFinished = false;
-    bool needAutoCheck = false;
-    rules::ProposalLog lastMoveMergeList;  // the automatic check's proposal keys
-    int dragX = -1;
-    int dragY = -1;
-    float dist = 0;
     eng::GameObject* redCarpet = nullptr;
     eng::GameObject* parquet = nullptr;
 
@@ -112,7 +104,10 @@ public:
     // how many are served.
     rules::Board rulesBoard() const;
 
-    // Input and selection. A tap on cell (x, y), from the pointer or the keyboard's cursor.
+    // Input and selection: what the pointer holds, and the steps on it.
+    Selection& selection() { return selection_; }
+    const Selection& selection() const { return selection_; }
+    // A tap on cell (x, y), from the pointer or the keyboard's cursor.
     void tapCell(int x, int y);
     void selectFirstOne(int x, int y);
     void releaseSelected(int x, int y);
@@ -124,7 +119,9 @@ public:
     void relocateCake(int xClick, int yClick, int xClick_2, int yClick_2);
     void cakeRelocated(int xx, int yy);
 
-    // Merging.
+    // Merging: the queue, and the steps that fill and serve it.
+    MergeQueue& mergeQueue() { return merges_; }
+    const MergeQueue& mergeQueue() const { return merges_; }
     std::vector<MergeEntry> checkNeighbour(int posX, int posY, int xPlus, int yPlus);
     void checkMerge(int posX, int posY);
     void thisIsMerge(const MergeEntry& str);
@@ -136,6 +133,8 @@ public:
     void autoCheck();
 
     // Orders, customers, delivery and the level's end.
+    OrderList& orders() { return orders_; }
+    const OrderList& orders() const { return orders_; }
     void addTask(int degree, int index);
     void setTask();
     void checkTask();
@@ -180,12 +179,12 @@ private:
     // Drag and tap: a press held on a cake becomes a drag once it moves far enough.
     void dragOnceMoved(const eng::InputState& in);
 
-    int pressX_ = -1, pressY_ = -1;  // the cake pressed and still held; -1 when none
-    eng::Vec2 pressAt_;
-
     Board board_;
+    MergeQueue merges_;
+    OrderList orders_;
+    Selection selection_;
     std::vector<const Cake*> inTransfer_;
-    bool deliveryInFlight_ = false;  // one delivery per order, even with two full cakes about
+    Delivery delivery_;
 };
 
 // A cake as the rules see it: its slots, rotation, state and whether it is full.

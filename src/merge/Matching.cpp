@@ -20,8 +20,8 @@ rules::Plate plateOf(const Cake& c) {
 
 rules::Board GameManager::rulesBoard() const {
     rules::Board b;
-    b.setOrders(taskList);
-    b.served = levelScore < 0 ? 0 : std::min(static_cast<size_t>(levelScore), b.orderCount);
+    b.setOrders(orders_.list());
+    b.served = orders_.served() < 0 ? 0 : std::min(static_cast<size_t>(orders_.served()), b.orderCount);
     const std::vector<Cake*> all = cakes();
     for (size_t k = 0; k < all.size(); ++k) {
         const Cake* c = all[k];
@@ -58,7 +58,7 @@ void GameManager::checkMerge(int posX, int posY) {
     }
     if (Cake* giver = giverOf(*chosen)) giver->makeMergeWaiting();
     if (Cake* receiver = receiverOf(*chosen)) receiver->makeMergeWaiting();
-    mergeQueu.push_back(*chosen);
+    merges_.push(*chosen);
 }
 
 }  // namespace dulcora

@@ -9,24 +9,22 @@
 namespace dulcora {
 
 void GameManager::checkQueu() {
-    if (!NowMerging && !mergeQueu.empty()) {
-        NowMerging = true;
-        needAutoCheck = true;
+    if (merges_.canStart()) {
         arrangeQueu();
-        const MergeEntry head = mergeQueu.front();
+        const MergeEntry head = merges_.start();
         thisIsMerge(head);
-        if (!mergeQueu.empty()) mergeQueu.erase(mergeQueu.begin());
+        merges_.dropHead();
         return;
     }
-    if (needAutoCheck && mergeQueu.empty() && allSuitable()) {
-        needAutoCheck = false;
+    if (merges_.autoCheckDue() && merges_.empty() && allSuitable()) {
+        merges_.setAutoCheckDue(false);
         autoCheck();
     }
 }
 
 eng::Routine GameManager::stopMerge() {
     co_await eng::waitSeconds(0);
-    NowMerging = false;
+    merges_.setBusy(false);
 }
 
 void GameManager::queuCancelled(int posX, int xPlus, int posY, int yPlus) {
@@ -50,7 +48,7 @@ bool GameManager::allSuitable() const {
 void GameManager::autoCheck() {
     const rules::Board board = rulesBoard();
     int refused = 0;
-    const std::vector<MergeEntry> candidates = rules::autoCheckCandidates(board, lastMoveMergeList, &refused);
+    const std::vector<MergeEntry> candidates = rules::autoCheckCandidates(board, merges_.proposals(), &refused);
     for (int n = 0; n < refused; ++n) log().write("no allow to loop");
     for (const auto& c : candidates) log().write("___" + mergeEntryText(c));
     if (candidates.empty()) return;
@@ -61,8 +59,8 @@ void GameManager::autoCheck() {
     const MergeEntry& m = candidates[rules::chooseCandidate(board, candidates)];
     if (Cake* g = giverOf(m)) g->makeMergeWaiting();
     if (Cake* r = receiverOf(m)) r->makeMergeWaiting();
-    mergeQueu.push_back(m);
-    needAutoCheck = true;
+    merges_.push(m);
+    merges_.setAutoCheckDue(true);
 }
 
 }  // namespace dulcora

@@ -10,8 +10,8 @@ namespace dulcora {
 void GameManager::cakeDelivered(int xx, int yy, bool anotherReady) {
     if (eng::GameObject* obj = cakeObject(xx, yy)) obj->setActive(false);
     setCakeObject(xx, yy, nullptr);
-    if (dulcora::customer* c = customerAt(levelScore)) c->makeSuccess(anotherReady);
-    ++levelScore;
+    if (dulcora::customer* c = customerAt(orders_.served())) c->makeSuccess(anotherReady);
+    orders_.serve();
     orderServed.emit(xx, yy);
     platform().playSound("payment");
     scene().startRoutine(moneyDelivered(anotherReady), gameObject());
@@ -23,7 +23,7 @@ void GameManager::cakeDelivered(int xx, int yy, bool anotherReady) {
 
 eng::Routine GameManager::moneyDelivered(bool anotherReady) {
     co_await eng::waitSeconds(0);
-    if (levelScore == static_cast<int>(taskList.size())) {
+    if (orders_.allServed()) {
         levelCompleted();
         co_await eng::waitSeconds(1);
         if (particleBurst) particleBurst->gameObject()->setActive(false);

@@ -10,8 +10,7 @@ namespace dulcora {
 using eng::GameObject;
 
 void GameManager::addTask(int degree, int index) {
-    if (degree < 360) return;
-    for (int k = 0; k < degree / 360; ++k) taskList.push_back(index);
+    orders_.add(degree, index);
 }
 
 customer* GameManager::customerAt(int index) const {
@@ -21,30 +20,28 @@ customer* GameManager::customerAt(int index) const {
 }
 
 void GameManager::setTask() {
-    const int n = static_cast<int>(taskList.size());
-    if (levelScore < 0 || levelScore >= n) return;
-    targetTask = taskList[static_cast<size_t>(levelScore)];
-    targetTaskNext = levelScore + 1 < n ? taskList[static_cast<size_t>(levelScore + 1)] : -2;
-    deliveryInFlight_ = false;
+    if (!orders_.callNext()) return;
+    const int n = orders_.size(), served = orders_.served();
+    delivery_.nextOrder();
     auto& tw = scene().tweens();
     // Every customer walks to its own place in the queue, 4 apart from the
     // counter, from wherever it stands. A walk still under way from the last
     // call (its order was served before the customer reached the counter) is
     // stopped first: it would fight the new one, and its arrival would make a
     // customer idle on its way to the counter.
-    if (dulcora::customer* c = customerAt(levelScore)) {
+    if (dulcora::customer* c = customerAt(served)) {
         tw.killTarget(c->gameObject());
         tw.localMoveAxisTo(c->gameObject(), 1, 0.0f, 1.0f)
             .setEase(eng::Ease::Linear)
             .onUpdate([c] { c->stage(); })
-            .onComplete([this] { customerArrived(true, levelScore); });
+            .onComplete([this] { customerArrived(true, orders_.served()); });
         c->walk();
     }
-    for (int i = levelScore + 1; i < n; ++i) {
+    for (int i = served + 1; i < n; ++i) {
         dulcora::customer* c = customerAt(i);
         if (!c) continue;
         tw.killTarget(c->gameObject());
-        const float place = 4.0f * static_cast<float>(i - levelScore);
+        const float place = 4.0f * static_cast<float>(i - served);
         tw.localMoveAxisTo(c->gameObject(), 1, place, 1.0f)
             .setEase(eng::Ease::Linear)
             .onUpdate([c] { c->stage(); })
@@ -62,12 +59,12 @@ void GameManager::checkTask() {
     }
     // One delivery per order: a second full cake of the same type waits on
     // the board for the next order of its type.
-    if (deliveryInFlight_) return;
-    const std::optional<rules::Delivery> found = rules::chooseDelivery(rulesBoard(), targetTask, targetTaskNext);
+    if (delivery_.inFlight()) return;
+    const std::optional<rules::Delivery> found = rules::chooseDelivery(rulesBoard(), orders_.current(), orders_.next());
     Cake* chosen = found ? cakeAt(found->x, found->y) : nullptr;
     if (!chosen) return;
     const bool foundNext = found->foundNext;
-    deliveryInFlight_ = true;
+    delivery_.send();
     chosen->makeDelivered();
     const int xx = chosen->xGrid, yy = chosen->yGrid;
     auto& tw = scene().tweens();
@@ -78,7 +75,8 @@ void GameManager::checkTask() {
 }
 
 void GameManager::arrangeCustomers() {
-    const int n = static_cast<int>(taskList.size());
+    std::vector<int>& taskList = orders_.list();
+    const int n = orders_.size();
     std::vector<int> characters;
     while (static_cast<int>(characters.size()) < n) {
         int c = random().range(0, totalCustomerNum);

@@ -16,9 +16,9 @@ namespace {
 constexpr std::size_t kFewestStates = 300000;
 
 bool atRest(const GameManager& gm, bool selectedIsRest) {
-    if (gm.NowMerging || !gm.mergeQueu.empty() || gm.needAutoCheck) return false;
-    const bool ordersLeft = gm.levelScore >= 0 && gm.levelScore < static_cast<int>(gm.taskList.size());
-    const int current = ordersLeft ? gm.taskList[static_cast<size_t>(gm.levelScore)] : -1;
+    if (!gm.mergeQueue().atRest()) return false;
+    const OrderList& orders = gm.orders();
+    const int current = orders.ordersLeft() ? orders.list()[static_cast<size_t>(orders.served())] : -1;
     for (const Cake* c : gm.cakes()) {
         switch (c->situation) {
             case Cake::moving:
@@ -32,7 +32,7 @@ bool atRest(const GameManager& gm, bool selectedIsRest) {
                 if (!selectedIsRest) return false;
                 [[fallthrough]];  // a picked cake for the current order is still to be served
             default:
-                if (ordersLeft && c->isFullIndex == current && c->isFullIndex >= 0) return false;
+                if (orders.ordersLeft() && c->isFullIndex == current && c->isFullIndex >= 0) return false;
                 break;
         }
     }
@@ -59,7 +59,7 @@ HintAnswer findHint(const GameManager& gm) {
         a.line = std::string("hint: ") + eng::tr("none for this board: too many cakes for the solver");
         return a;
     }
-    if (gm.taskList.empty()) {
+    if (gm.orders().empty()) {
         // Orders are what a level is won by: a board without any never ends.
         a.line = std::string("hint: ") + eng::tr("this board has no orders, so there is nothing to win");
         return a;
@@ -104,8 +104,7 @@ void hint::update() {
         gameObject()->destroy();
         return;
     }
-    const bool picked = manager->selection_0.x == static_cast<float>(pickX) &&
-                        manager->selection_0.y == static_cast<float>(pickY);
+    const bool picked = manager->selection().isPicked(pickX, pickY);
     gameObject()->setPosition(picked ? targetAt : pickAt);
 }
 

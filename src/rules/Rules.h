@@ -11,13 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "cake/PieTypes.h"
+
 namespace dulcora::rules {
 
 // The board every front end plays on.
 inline constexpr int kBoardWidth = 4;
 inline constexpr int kBoardHeight = 6;
 inline constexpr int kCells = kBoardWidth * kBoardHeight;
-inline constexpr int kTypes = 6;
+inline constexpr int kTypes = pies::kCount;  // the one list of pie types decides
 inline constexpr int kSlice = 60;    // degrees of one slice
 inline constexpr int kWhole = 360;   // degrees of a whole cake, and of a plate
 inline constexpr int kMaxOrders = 64;

@@ -1,6 +1,5 @@
 #include "scenes/KeyCursorLayer.h"
 
-#include "level/GameManager.h"
 #include "overlays/KeyCursor.h"
 #include "scenes/Build.h"
 #include "scenes/LevelScreen.h"

@@ -400,7 +400,7 @@ GameManager* buildLevelScreen(Scene& s, Session& session) {
     gm->hintHand = makeHintHand;
     gm->redCarpet = carpet;
     gm->parquet = parquet;
-    addStepTray(s, gm, {-2.85f, layout::counterY - 0.05f, 1.0f});
+    addStepTray(s, gm->orders(), gm->orderServed, {-2.85f, layout::counterY - 0.05f, 1.0f});
     addKeyCursor(s, gm);
     if (cfg.authorPlates && cfg.levelString.empty()) addAuthorPlates(s, *gm);
     return gm;

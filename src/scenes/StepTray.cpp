@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "level/GameManager.h"
+#include "orders/OrderList.h"
 #include "orders/troy.h"
 #include "scenes/Build.h"
 #include "scenes/Palette.h"
@@ -15,12 +15,13 @@ namespace {
 // more dot for every cake handed over, remembering the cell it came from.
 class StepTrayBinding : public eng::Component {
 public:
-    GameManager* gm = nullptr;
+    const OrderList* orders = nullptr;
+    eng::Signal<int, int>* served = nullptr;
     troy* tray = nullptr;
 
     void start() override {
-        tray->totalStepNum = std::clamp(static_cast<int>(gm->taskList.size()), 1, 3);
-        gm->orderServed.subscribe([tray = tray](int x, int y) {
+        tray->totalStepNum = std::clamp(orders->size(), 1, 3);
+        served->subscribe([tray = tray](int x, int y) {
             tray->resetTroy(x, y);
             tray->troyPlus();
         });
@@ -29,7 +30,7 @@ public:
 
 }  // namespace
 
-troy* addStepTray(eng::Scene& s, GameManager* gm, eng::Vec3 position) {
+troy* addStepTray(eng::Scene& s, const OrderList& orders, eng::Signal<int, int>& served, eng::Vec3 position) {
     eng::GameObject* root = s.createObject("troy");
     root->localPosition = position;
     root->localScale = {0.2f, 0.2f, 0.2f};  // places 3 units apart in the tray's own units
@@ -54,7 +55,8 @@ troy* addStepTray(eng::Scene& s, GameManager* gm, eng::Vec3 position) {
     tray->shadow = shadow;
     tray->bg = bg;
     tray->white = white;
-    binding->gm = gm;
+    binding->orders = &orders;
+    binding->served = &served;
     binding->tray = tray;
     return tray;
 }

@@ -188,18 +188,18 @@ TEST(LevelLook, NoCustomerInViewIsCutByTheWindowsEdge) {
         // Serve every order by hand: each full cake is made and handed over as
         // its customer walks in, and frames are checked all the while.
         for (int f = 0; f < 60 * 40 && !gm.levelFinished; ++f) {
-            const int n = static_cast<int>(gm.taskList.size());
+            const int n = static_cast<int>(gm.orders().list().size());
             bool ready = false;
             for (const dulcora::Cake* c : gm.cakes())
-                ready = ready || (c->isFullIndex == gm.targetTask && c->situation != dulcora::Cake::delivered);
-            const dulcora::customer* current = gm.levelScore < n ? gm.customerAt(gm.levelScore) : nullptr;
+                ready = ready || (c->isFullIndex == gm.orders().current() && c->situation != dulcora::Cake::delivered);
+            const dulcora::customer* current = gm.orders().served() < n ? gm.customerAt(gm.orders().served()) : nullptr;
             if (f % 20 == 0 && current && current->cSituation != dulcora::customer::idle && !ready) {
                 // Fill a cake for the current order, as merges would; mostly
                 // while its customer still walks in.
                 for (dulcora::Cake* c : gm.cakes()) {
                     if (c->situation != dulcora::Cake::idle || c->isFullIndex != -1) continue;
                     for (dulcora::Pie* p : c->pieList) p->pieTotalDegree = 0;
-                    c->pieList[static_cast<size_t>(gm.targetTask)]->pieTotalDegree = 360;
+                    c->pieList[static_cast<size_t>(gm.orders().current())]->pieTotalDegree = 360;
                     c->updateCake();
                     gm.checkTask();
                     break;

@@ -19,7 +19,8 @@
 #include "engine/Components.h"
 #include "engine/Game.h"
 #include "host/SimDriver.h"
-#include "level/GameManager.h"
+#include "cake/Cake.h"
+#include "level/Board.h"
 #include "overlays/CursorCanvas.h"
 #include "platform/Canvas.h"
 #include "render/SceneDraw.h"
@@ -121,7 +122,7 @@ int wedgesShown(const Image& img, const eng::Scene& scene, const dulcora::Cake* 
 
 void expectWedgesFollowTheDegrees(const Image& img, dulcora::SimDriver& sim, const std::string& when) {
     const eng::Scene& scene = *sim.game().scene();
-    for (const dulcora::Cake* cake : sim.manager()->cakes()) {
+    for (const dulcora::Cake* cake : sim.cakes()) {
         if (!cake->gameObject()->activeInHierarchy()) continue;
         for (int type = 0; type < 6; ++type) {
             const int want = static_cast<int>(cake->pieList[static_cast<size_t>(type)]->pieTotalDegree) / 60;
@@ -165,7 +166,7 @@ TEST(SceneDraw, PathLineRunsAheadOfAMovingCakeAndIsGoneOnArrival) {
     auto sim = level("0,0_0_0_0_60_0_0_0_0_0,0_0_3_5_0_0_60_0_0_0");
     Frames frames;
     const eng::Scene& scene = *sim->game().scene();
-    const eng::GameObject* ahead = sim->manager()->gridObject(0, 4);
+    const eng::GameObject* ahead = sim->board()->gridObject(0, 4);
     ASSERT_NE(ahead, nullptr);
     const Px p = pixelOf(scene, ahead->position());
     const Rgba before = frames.draw(scene).at(p.x, p.y);
@@ -183,7 +184,7 @@ TEST(SceneDraw, PathLineRunsAheadOfAMovingCakeAndIsGoneOnArrival) {
     EXPECT_GT(distance(moving.at(p.x + off + 6, p.y), line), 40);
 
     sim->wait(2);
-    ASSERT_EQ(sim->manager()->cakeObject(0, 5) != nullptr, true) << "the cake should have arrived";
+    ASSERT_EQ(sim->board()->cakeObject(0, 5) != nullptr, true) << "the cake should have arrived";
     EXPECT_EQ(frames.draw(scene).at(p.x, p.y), before) << "after arrival the line draws nothing";
 }
 
@@ -208,7 +209,7 @@ TEST_P(SceneDrawFullLook, SlicesMeetFlushOnceTheCakeIsFull) {
         if (type == 4) return countNear(img, scene, c, 0.53f, chocolate, 8, 0.45f) + countNear(img, scene, c, 0.64f, well, 8, 0.33f);
         return countNear(img, scene, c, 0.6f, well, 8);
     };
-    std::vector<dulcora::Cake*> cakes = sim->manager()->cakes();
+    std::vector<dulcora::Cake*> cakes = sim->cakes();
     ASSERT_EQ(cakes.size(), 2u);
     const Image before = frames.draw(scene);
     for (const dulcora::Cake* cake : cakes) {
@@ -233,7 +234,7 @@ TEST(SceneDraw, WarningSignShowsOverARefusedCellForItsWobbleOnly) {
     auto sim = level("0,0_0_1_0_60_0_0_0_0_0,0_0_0_1_0_60_0_0_0_0,0_0_3_5_0_0_60_0_0_0");
     Frames frames;
     const eng::Scene& scene = *sim->game().scene();
-    const eng::Vec3 cell = sim->manager()->gridObject(0, 0)->position();
+    const eng::Vec3 cell = sim->board()->gridObject(0, 0)->position();
     const Rgba signRed{190, 40, 40, 255};
     EXPECT_EQ(countNear(frames.draw(scene), scene, cell, 0.7f, signRed, 12), 0);
     sim->tap(3, 5);

@@ -7,7 +7,7 @@
 #include "cake/Cake.h"
 #include "cake/Pie.h"
 #include "host/SimDriver.h"
-#include "level/GameManager.h"
+#include "level/Board.h"
 
 namespace dulcora {
 
@@ -23,9 +23,9 @@ struct PlayedLevel {
         return o;
     }
     GameManager& gm() { return *sim.manager(); }
-    Cake* at(int x, int y) { return gm().cakeAt(x, y); }
+    Cake* at(int x, int y) { return sim.board()->cakeAt(x, y); }
     // The cake container's i-th child: the i-th cake of the code.
-    Cake* child(int i) { return gm().cakes()[static_cast<std::size_t>(i)]; }
+    Cake* child(int i) { return sim.cakes()[static_cast<std::size_t>(i)]; }
     float deg(Cake* c, int type) { return c->pieList[static_cast<std::size_t>(type)]->pieTotalDegree; }
 };
 

@@ -14,7 +14,8 @@
 
 #include "cake/Cake.h"
 #include "host/SimDriver.h"
-#include "level/GameManager.h"
+#include "cake/Cake.h"
+#include "level/Board.h"
 #include "level/LevelCode.h"
 #include "level/LevelTable.h"
 #include "platform/Canvas.h"
@@ -103,14 +104,14 @@ BENCHMARK(BM_BusiestLevelSceneWalk)->Unit(benchmark::kMillisecond)->ComputeStati
 void BM_BusiestLevelInPlay(benchmark::State& state) {
     Frame f;
     if (!setUp(state, f)) return;
-    dulcora::GameManager* gm = f.sim->manager();
+    const dulcora::Board& board = *f.sim->board();
     // Any cake, sent to the farthest free cell it can reach, shows the longest line.
     auto startMove = [&] {
-        for (dulcora::Cake* c : gm->cakes()) {
+        for (dulcora::Cake* c : f.sim->cakes()) {
             if (!c->gameObject()->activeSelf() || !c->isSelectionAvailable()) continue;
-            for (int y = gm->GraphHeight - 1; y >= 0; --y)
-                for (int x = gm->GraphWidth - 1; x >= 0; --x)
-                    if (!gm->cakeObject(x, y)) {
+            for (int y = board.height() - 1; y >= 0; --y)
+                for (int x = board.width() - 1; x >= 0; --x)
+                    if (!board.cakeObject(x, y)) {
                         f.sim->tap(c->xGrid, c->yGrid);
                         f.sim->tap(x, y);
                         return;
