@@ -702,6 +702,57 @@ TEST(RenderSpans, SmoothShapesMeetingAlongAnOutlineLeaveNoSeam) {
     }
 }
 
+TEST(RenderSpans, AKeptBoxGivesTheWholeDrawingsRunsInsideItAndNothingElse) {
+    // Smooth shapes that cross the box on every side, edges in both
+    // directions, many cut by the box: inside it every pixel is the very
+    // coverage the whole batch gives; outside it nothing is made.
+    Mesh m;
+    for (int k = 0; k < 6; ++k) pieWedge(m, {{150.37f, 120.81f}, 95, 13.0f + 60.0f * k, 60, 7}, kRed);
+    ringWedge(m, {{60.2f, 210.7f}, 30, 75, 20, 300, 5}, kRed);
+    roundedRect(m, {-20.3f, 30.6f, 320.2f, 40.9f}, 15, kRed);
+    m.vertices.push_back({3.1f, 290.4f, kRed.r, kRed.g, kRed.b, kRed.a});
+    m.vertices.push_back({297.7f, 1.2f, kRed.r, kRed.g, kRed.b, kRed.a});
+    m.vertices.push_back({280.9f, 12.6f, kRed.r, kRed.g, kRed.b, kRed.a});
+    const uint32_t n = uint32_t(m.vertices.size());
+    m.indices.insert(m.indices.end(), {n - 3, n - 2, n - 1});
+    const int w = 300, h = 300;
+    auto draw = [&](SpanBuilder& spans) {
+        for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+            const Vertex& a = m.vertices[m.indices[i]];
+            const Vertex& b = m.vertices[m.indices[i + 1]];
+            const Vertex& c = m.vertices[m.indices[i + 2]];
+            spans.addTriangle({a.x, a.y}, {b.x, b.y}, {c.x, c.y});
+        }
+        std::vector<int> cover(std::size_t(w) * h, 0);
+        for (const Span& s : spans.spans())
+            for (int x = s.x0; x < s.x1; ++x) cover[std::size_t(s.y) * w + x] += s.coverage;
+        return cover;
+    };
+    SpanBuilder whole;
+    whole.begin(w, h);
+    const std::vector<int> full = draw(whole);
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+    for (const Box box : {Box{60, 40, 200, 190}, Box{0, 0, 300, 300}, Box{147, 118, 153, 124}, Box{250, 0, 300, 300},
+                          Box{-10, 280, 40, 320}, Box{100, 100, 100, 160}}) {
+        SpanBuilder kept;
+        kept.begin(w, h);
+        kept.keepOnly(box.x0, box.y0, box.x1, box.y1);
+        const std::vector<int> part = draw(kept);
+        int wrong = 0, inside = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool in = x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1;
+                const std::size_t i = std::size_t(y) * w + x;
+                wrong += part[i] != (in ? full[i] : 0);
+                inside += in && full[i] > 0 && full[i] < 255;
+            }
+        EXPECT_EQ(wrong, 0) << "box " << box.x0 << "," << box.y0 << " - " << box.x1 << "," << box.y1;
+        if (box.x1 - box.x0 > 40) EXPECT_GT(inside, 0) << "the box crosses smooth edges";
+    }
+}
+
 // --------------------------------------------------------------- draw list
 
 TEST(RenderDrawList, MeshesBetweenOtherCommandsKeepTheirOwnIndexRanges) {

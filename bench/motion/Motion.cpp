@@ -6,7 +6,7 @@
 //           (only the frames while a cake travels are counted)
 //   hand    a new player's day 1 at rest: the tutorial hand blinks
 //
-//   dulcora-motion-bench [--size WxH]... [--seconds S]
+//   dulcora-motion-bench [--size WxH]... [--seconds S] [--only pulse|travel|hand]
 //
 // For each, at each size: frames drawn a second of game time, CPU per drawn
 // frame (mean, 95th percentile and worst) and the CPU of the whole game
@@ -227,6 +227,7 @@ void hand(int w, int h, double seconds) {
 int main(int argc, char** argv) {
     std::vector<std::pair<int, int>> sizes;
     double seconds = 10;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         int w = 0, h = 0;
@@ -235,16 +236,20 @@ int main(int argc, char** argv) {
             ++i;
         } else if (a == "--seconds" && i + 1 < argc && std::atof(argv[i + 1]) > 0) {
             seconds = std::atof(argv[++i]);
+        } else if (a == "--only" && i + 1 < argc &&
+                   (std::string(argv[i + 1]) == "pulse" || std::string(argv[i + 1]) == "travel" ||
+                    std::string(argv[i + 1]) == "hand")) {
+            only = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: dulcora-motion-bench [--size WxH]... [--seconds S]\n");
+            std::fprintf(stderr, "usage: dulcora-motion-bench [--size WxH]... [--seconds S] [--only pulse|travel|hand]\n");
             return 2;
         }
     }
     if (sizes.empty()) sizes = {{540, 960}, {1080, 1920}};
     for (const auto& [w, h] : sizes) {
-        pulse(w, h, seconds);
-        travel(w, h, seconds);
-        hand(w, h, seconds);
+        if (only.empty() || only == "pulse") pulse(w, h, seconds);
+        if (only.empty() || only == "travel") travel(w, h, seconds);
+        if (only.empty() || only == "hand") hand(w, h, seconds);
     }
     return 0;
 }

@@ -287,6 +287,7 @@ void Canvas::drawMeshAsSpans(const render::Mesh& m, uint32_t begin, uint32_t end
                 run = Run::Spans;
                 runColour = ca;
                 spans_.begin(targetWidth, targetHeight);
+                if (clipping_) spans_.keepOnly(clip_.x0, clip_.y0, clip_.x1, clip_.y1);
             }
             // Far enough from the clip box that not even its smoothed edge
             // reaches in. What lies to its left on its rows stays: the
@@ -338,7 +339,7 @@ void Canvas::fillSpansIntoSurface(render::Rgba c) {
     uint8_t* base = static_cast<uint8_t*>(surface_->pixels);
     const int pitch = surface_->pitch;
     const std::vector<render::Span>* all = &spans_.spans();
-    if (clipping_) {
+    if (clipping_ && !spans_.antialias()) {  // smooth runs come clipped already
         clipped_.clear();
         for (render::Span s : *all) {
             if (s.y < clip_.y0 || s.y >= clip_.y1) continue;

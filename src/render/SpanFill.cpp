@@ -59,10 +59,20 @@ void SpanBuilder::begin(int width, int height) {
     triangles_.clear();
     spans_.clear();
     resolved_ = true;
+    keepX0_ = keepY0_ = 0;
+    keepX1_ = width_;
+    keepY1_ = height_;
     if (stamp_.size() < std::size_t(height_)) {
         stamp_.resize(height_, 0);
         lastInRow_.resize(height_, 0);
     }
+}
+
+void SpanBuilder::keepOnly(int x0, int y0, int x1, int y1) {
+    keepX0_ = std::clamp(x0, 0, width_);
+    keepY0_ = std::clamp(y0, 0, height_);
+    keepX1_ = std::clamp(x1, keepX0_, width_);
+    keepY1_ = std::clamp(y1, keepY0_, height_);
 }
 
 void SpanBuilder::addTriangle(Point a, Point b, Point c) {
@@ -223,8 +233,8 @@ void SpanBuilder::walkEdge(double x0, double y0, double x1, double y1) const {
         if (ay == by) return;
         const double dxdy = (bx - ax) / (by - ay);
         const double lo = std::min(ay, by), hi = std::max(ay, by);
-        const int r0 = std::max(0, floorSmall(std::clamp(lo, -1.0, double(height_) + 1)));
-        const int r1 = std::min(height_, ceilSmall(std::clamp(hi, -1.0, double(height_) + 1)));
+        const int r0 = std::max(keepY0_, floorSmall(std::clamp(lo, -1.0, double(height_) + 1)));
+        const int r1 = std::min(keepY1_, ceilSmall(std::clamp(hi, -1.0, double(height_) + 1)));
         for (int r = r0; r < r1; ++r) {
             const double ya = std::max(lo, double(r)), yb = std::min(hi, double(r) + 1);
             if (!(yb > ya)) continue;
@@ -259,8 +269,11 @@ void SpanBuilder::walkEdge(double x0, double y0, double x1, double y1) const {
 }
 
 void SpanBuilder::walkInRow(int row, double xa, double ya, double xb, double yb) const {
+    // Pixels right of the kept box add nothing to it: coverage is carried
+    // from the left only.
+    const int end = keepX1_;
     auto piece = [&](int c, double x0, double y0, double x1, double y1) {
-        if (c < 0 || c >= width_) return;
+        if (c < 0 || c >= end) return;
         const double dy = y1 - y0;
         addCell(row, c, dy, dy * ((x0 - c) + (x1 - c)) * 0.5);
     };
@@ -270,6 +283,7 @@ void SpanBuilder::walkInRow(int row, double xa, double ya, double xb, double yb)
         const double slope = (yb - ya) / (xb - xa);
         double x = xa, y = ya;
         for (; c < last; ++c) {
+            if (c >= end) return;
             const double nx = c + 1, ny = ya + (nx - xa) * slope;
             piece(c, x, y, nx, ny);
             x = nx;
@@ -281,6 +295,13 @@ void SpanBuilder::walkInRow(int row, double xa, double ya, double xb, double yb)
         const int last = floorSmall(xb);
         const double slope = (yb - ya) / (xb - xa);
         double x = xa, y = ya;
+        if (last >= end) return;
+        if (c >= end) {
+            // Where the walk would have come to, worked out as it would.
+            c = end - 1;
+            x = c + 1;
+            y = ya + (x - xa) * slope;
+        }
         for (; c > last; --c) {
             const double nx = c, ny = ya + (nx - xa) * slope;
             piece(c, x, y, nx, ny);
@@ -340,11 +361,12 @@ void SpanBuilder::sweep(int row) const {
             cover += cells[i].cover;
             area += cells[i].area;
         }
-        if (const uint8_t c = share(sum + cover - area)) emit(row, x, x + 1, c);
+        if (x >= keepX0_)
+            if (const uint8_t c = share(sum + cover - area)) emit(row, x, x + 1, c);
         sum += cover;
-        const int next = i < cells.size() ? cells[i].x : width_;
-        if (next > x + 1)
-            if (const uint8_t c = share(sum)) emit(row, x + 1, next, c);
+        const int from = std::max(x + 1, keepX0_), to = i < cells.size() ? cells[i].x : keepX1_;
+        if (to > from)
+            if (const uint8_t c = share(sum)) emit(row, from, to, c);
     }
     cells.clear();
 }

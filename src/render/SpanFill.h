@@ -29,6 +29,11 @@ class SpanBuilder {
 public:
     // Starts a new batch clipped to [0, width) x [0, height).
     void begin(int width, int height);
+    // Only pixels inside [x0, x1) x [y0, y1) are wanted from this batch (the
+    // rest is clipped away later): the runs there come out exactly as in a
+    // whole drawing, while rows outside are not walked and nothing right of
+    // the box is made. Smooth edges only: sharp ones make every run.
+    void keepOnly(int x0, int y0, int x1, int y1);
     void addTriangle(Point a, Point b, Point c);
     // Runs of the batch; touching or overlapping runs of a row added one
     // after the other, with the same coverage, are joined. Worked out when
@@ -57,6 +62,7 @@ private:
     void emit(int y, int x0, int x1, uint8_t coverage) const;
 
     int width_ = 0, height_ = 0;
+    int keepX0_ = 0, keepY0_ = 0, keepX1_ = 0, keepY1_ = 0;
     bool antialias_ = true;
     std::vector<Triangle> triangles_;
     // Worked out lazily from triangles_.
