@@ -705,7 +705,10 @@ TEST(RenderSpans, SmoothShapesMeetingAlongAnOutlineLeaveNoSeam) {
 TEST(RenderSpans, AKeptBoxGivesTheWholeDrawingsRunsInsideItAndNothingElse) {
     // Smooth shapes that cross the box on every side, edges in both
     // directions, many cut by the box: inside it every pixel is the very
-    // coverage the whole batch gives; outside it nothing is made.
+    // coverage the whole batch gives; outside it nothing is made. Kept
+    // batches too: drawn again and again in one box or another, and beside
+    // a twin that differs by a third of a pixel at one vertex, and more
+    // batches than a small store holds at once.
     Mesh m;
     for (int k = 0; k < 6; ++k) pieWedge(m, {{150.37f, 120.81f}, 95, 13.0f + 60.0f * k, 60, 7}, kRed);
     ringWedge(m, {{60.2f, 210.7f}, 30, 75, 20, 300, 5}, kRed);
@@ -715,12 +718,16 @@ TEST(RenderSpans, AKeptBoxGivesTheWholeDrawingsRunsInsideItAndNothingElse) {
     m.vertices.push_back({280.9f, 12.6f, kRed.r, kRed.g, kRed.b, kRed.a});
     const uint32_t n = uint32_t(m.vertices.size());
     m.indices.insert(m.indices.end(), {n - 3, n - 2, n - 1});
+    std::vector<Mesh> meshes(5, m);
+    meshes[1].vertices[n - 1].x += 0.3f;
+    for (int k = 2; k < 5; ++k)
+        for (Vertex& v : meshes[std::size_t(k)].vertices) v.y += float(k);
     const int w = 300, h = 300;
-    auto draw = [&](SpanBuilder& spans) {
-        for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-            const Vertex& a = m.vertices[m.indices[i]];
-            const Vertex& b = m.vertices[m.indices[i + 1]];
-            const Vertex& c = m.vertices[m.indices[i + 2]];
+    auto draw = [&](SpanBuilder& spans, const Mesh& mesh) {
+        for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            const Vertex& a = mesh.vertices[mesh.indices[i]];
+            const Vertex& b = mesh.vertices[mesh.indices[i + 1]];
+            const Vertex& c = mesh.vertices[mesh.indices[i + 2]];
             spans.addTriangle({a.x, a.y}, {b.x, b.y}, {c.x, c.y});
         }
         std::vector<int> cover(std::size_t(w) * h, 0);
@@ -728,28 +735,44 @@ TEST(RenderSpans, AKeptBoxGivesTheWholeDrawingsRunsInsideItAndNothingElse) {
             for (int x = s.x0; x < s.x1; ++x) cover[std::size_t(s.y) * w + x] += s.coverage;
         return cover;
     };
-    SpanBuilder whole;
-    whole.begin(w, h);
-    const std::vector<int> full = draw(whole);
+    std::vector<std::vector<int>> full;
+    for (const Mesh& mesh : meshes) {
+        SpanBuilder whole;
+        whole.begin(w, h);
+        full.push_back(draw(whole, mesh));
+    }
+    ASSERT_NE(full[0], full[1]) << "the twin shows";
     struct Box {
         int x0, y0, x1, y1;
     };
-    for (const Box box : {Box{60, 40, 200, 190}, Box{0, 0, 300, 300}, Box{147, 118, 153, 124}, Box{250, 0, 300, 300},
-                          Box{-10, 280, 40, 320}, Box{100, 100, 100, 160}}) {
+    const Box boxes[] = {{60, 40, 200, 190},  {0, 0, 300, 300},  {147, 118, 153, 124},
+                         {250, 0, 300, 300}, {-10, 280, 40, 320}, {100, 100, 100, 160}};
+    // Keeping none, all, and two or three batches at a time.
+    for (const std::size_t keep : {std::size_t(0), std::size_t(1) << 20, std::size_t(100000)}) {
         SpanBuilder kept;
-        kept.begin(w, h);
-        kept.keepOnly(box.x0, box.y0, box.x1, box.y1);
-        const std::vector<int> part = draw(kept);
-        int wrong = 0, inside = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const bool in = x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1;
-                const std::size_t i = std::size_t(y) * w + x;
-                wrong += part[i] != (in ? full[i] : 0);
-                inside += in && full[i] > 0 && full[i] < 255;
-            }
-        EXPECT_EQ(wrong, 0) << "box " << box.x0 << "," << box.y0 << " - " << box.x1 << "," << box.y1;
-        if (box.x1 - box.x0 > 40) EXPECT_GT(inside, 0) << "the box crosses smooth edges";
+        kept.keepRepeats(keep);
+        for (int round = 0; round < 3; ++round)
+            for (const Box box : boxes)
+                for (std::size_t t = 0; t < meshes.size(); ++t) {
+                    kept.begin(w, h);
+                    kept.keepOnly(box.x0, box.y0, box.x1, box.y1);
+                    const std::vector<int> part = draw(kept, meshes[t]);
+                    int wrong = 0, inside = 0;
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            const bool in = x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1;
+                            const std::size_t i = std::size_t(y) * w + x;
+                            wrong += part[i] != (in ? full[t][i] : 0);
+                            inside += in && full[t][i] > 0 && full[t][i] < 255;
+                        }
+                    EXPECT_EQ(wrong, 0) << "box " << box.x0 << "," << box.y0 << " - " << box.x1 << "," << box.y1
+                                        << ", batch " << t << ", keeping " << keep << ", round " << round;
+                    if (box.x1 - box.x0 > 40) EXPECT_GT(inside, 0) << "the box crosses smooth edges";
+                }
+        if (keep) {
+            EXPECT_GT(kept.keptBytes(), 0u) << "batches drawn again are kept, keeping " << keep;
+            EXPECT_LE(kept.keptBytes(), keep + keep / 4) << "within about what was asked";
+        }
     }
 }
 

@@ -144,6 +144,9 @@ std::unique_ptr<Canvas> Canvas::copy(std::string* error) {
 
 bool Canvas::setUp(const CanvasOptions& options, std::string&) {
     options_ = options;
+    // The still shapes under a moving one are drawn again every frame it
+    // moves: half a byte a pixel of their runs is kept (1 MB at 1080 x 1920).
+    spans_.keepRepeats(std::size_t(width_) * std::size_t(height_) / 2);
     startImageCodecs();
     fonts_ = std::make_unique<Fonts>(options.fontPath, options.fontIndex);
     pictures_ = std::make_unique<Pictures>(renderer_);

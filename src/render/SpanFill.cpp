@@ -35,6 +35,12 @@ uint32_t bitsOf(float f) {
     return u;
 }
 
+uint64_t mixIn(uint64_t h, uint32_t v) {
+    h ^= v;
+    h *= 0xff51afd7ed558ccdull;
+    return h ^ (h >> 29);
+}
+
 uint32_t hashEdge(float ax, float ay, float bx, float by) {
     uint64_t h = 0x9e3779b97f4a7c15ull;
     for (uint32_t v : {bitsOf(ax), bitsOf(ay), bitsOf(bx), bitsOf(by)}) {
@@ -59,6 +65,7 @@ void SpanBuilder::begin(int width, int height) {
     triangles_.clear();
     spans_.clear();
     resolved_ = true;
+    hash_ = 0x9e3779b97f4a7c15ull;
     keepX0_ = keepY0_ = 0;
     keepX1_ = width_;
     keepY1_ = height_;
@@ -80,6 +87,8 @@ void SpanBuilder::addTriangle(Point a, Point b, Point c) {
         !std::isfinite(c.x) || !std::isfinite(c.y))
         return;
     triangles_.push_back({{a, b, c}});
+    if (keepBudget_)
+        for (const Point& p : triangles_.back().p) hash_ = mixIn(mixIn(hash_, bitsOf(p.x)), bitsOf(p.y));
     resolved_ = false;
 }
 
@@ -100,7 +109,112 @@ std::uint64_t SpanBuilder::coverageSum() const {
     return n;
 }
 
+void SpanBuilder::keepRepeats(std::size_t bytes) {
+    keepBudget_ = bytes;
+    if (bytes == 0) {
+        kept_.clear();
+        kept_.shrink_to_fit();
+        seen_.clear();
+        keptBytes_ = 0;
+    }
+}
+
 void SpanBuilder::resolve() const {
+    if (fromKept()) {
+        resolved_ = true;
+        return;
+    }
+    work();
+}
+
+// A batch kept already is clipped from its runs; one seen once before is
+// worked out whole and kept. A whole drawing keeps nothing: it is seldom
+// drawn again as it is.
+bool SpanBuilder::fromKept() const {
+    const bool clipped = keepX0_ > 0 || keepY0_ > 0 || keepX1_ < width_ || keepY1_ < height_;
+    if (!keepBudget_ || !antialias_ || !clipped || triangles_.empty() || width_ > 65535 || height_ > 65535)
+        return false;
+    const uint64_t key = mixIn(mixIn(mixIn(hash_, uint32_t(width_)), uint32_t(height_)), uint32_t(triangles_.size()));
+    ++uses_;
+    auto same = [&](const Kept& k) {
+        return k.key == key && k.triangles.size() == triangles_.size() &&
+               std::memcmp(k.triangles.data(), triangles_.data(), triangles_.size() * sizeof(Triangle)) == 0;
+    };
+    auto found = std::find_if(kept_.begin(), kept_.end(), same);
+    if (found == kept_.end()) {
+        const auto sighted = std::find(seen_.begin(), seen_.end(), key);
+        if (sighted == seen_.end()) {
+            constexpr std::size_t kSeen = 64;
+            if (seen_.size() < kSeen) seen_.push_back(key);
+            else seen_[seenNext_++ % kSeen] = key;
+            return false;
+        }
+        *sighted = 0;
+        const std::size_t bytes = triangles_.size() * sizeof(Triangle);
+        if (bytes > keepBudget_ / 4) return false;  // a big batch, seldom under a small box
+        // Worked out whole: its runs inside any box are those of the box.
+        const int x0 = keepX0_, y0 = keepY0_, x1 = keepX1_, y1 = keepY1_;
+        keepX0_ = keepY0_ = 0;
+        keepX1_ = width_;
+        keepY1_ = height_;
+        work();
+        keepX0_ = x0, keepY0_ = y0, keepX1_ = x1, keepY1_ = y1;
+        const std::size_t size = bytes + spans_.size() * sizeof(KeptSpan);
+        if (size > keepBudget_ / 4) {
+            // Too big to keep: only the box is wanted.
+            std::size_t n = 0;
+            for (const Span& sp : spans_)
+                if (sp.y >= keepY0_ && sp.y < keepY1_ && std::max(sp.x0, keepX0_) < std::min(sp.x1, keepX1_))
+                    spans_[n++] = {sp.y, std::max(sp.x0, keepX0_), std::min(sp.x1, keepX1_), sp.coverage};
+            spans_.resize(n);
+            return true;
+        }
+        // The least lately used make room; the last of them gives its
+        // memory to the new one.
+        auto bytesOf = [](const Kept& k) {
+            return k.triangles.capacity() * sizeof(Triangle) + k.spans.capacity() * sizeof(KeptSpan);
+        };
+        auto oldest = [&] {
+            return std::min_element(kept_.begin(), kept_.end(),
+                                    [](const Kept& a, const Kept& b) { return a.lastUse < b.lastUse; });
+        };
+        Kept* slot = nullptr;
+        while (!kept_.empty() && keptBytes_ + size > keepBudget_) {
+            auto o = oldest();
+            keptBytes_ -= bytesOf(*o);
+            if (keptBytes_ + size <= keepBudget_) {
+                slot = &*o;
+                break;
+            }
+            *o = std::move(kept_.back());
+            kept_.pop_back();
+        }
+        if (!slot) slot = &kept_.emplace_back();
+        slot->key = key;
+        slot->triangles.assign(triangles_.begin(), triangles_.end());
+        // By row (a row's runs do not overlap, so this order is total).
+        std::sort(spans_.begin(), spans_.end(),
+                  [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+        slot->spans.resize(spans_.size());
+        for (std::size_t i = 0; i < spans_.size(); ++i) {
+            const Span& sp = spans_[i];
+            slot->spans[i] = {uint16_t(sp.y), uint16_t(sp.x0), uint16_t(sp.x1), sp.coverage};
+        }
+        keptBytes_ += bytesOf(*slot);
+        found = kept_.begin() + (slot - kept_.data());
+    }
+    found->lastUse = uses_;
+    spans_.clear();
+    const std::vector<KeptSpan>& all = found->spans;
+    auto it = std::lower_bound(all.begin(), all.end(), keepY0_, [](const KeptSpan& s, int y) { return s.y < y; });
+    for (; it != all.end() && it->y < keepY1_; ++it) {
+        const int a = std::max<int>(it->x0, keepX0_), b = std::min<int>(it->x1, keepX1_);
+        if (a < b) spans_.push_back({int(it->y), a, b, it->coverage});
+    }
+    return true;
+}
+
+void SpanBuilder::work() const {
     spans_.clear();
     if (++generation_ == 0) {
         std::fill(stamp_.begin(), stamp_.end(), 0);

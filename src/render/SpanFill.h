@@ -44,6 +44,14 @@ public:
     // Shares covered, added up: the batch's area in pixels (255 a pixel).
     std::uint64_t coverageSum() const;
 
+    // Batches that come again and again inside kept boxes (the still shapes
+    // under a moving one, drawn again with it) are worked out once, whole,
+    // and their runs kept, up to about `bytes` in all (0, the default,
+    // keeps none). A batch is the same when its triangles are, bit for bit;
+    // its runs within any box are then what working it out again gives.
+    void keepRepeats(std::size_t bytes);
+    std::size_t keptBytes() const { return keptBytes_; }
+
     // Smooth outlines (the default) or sharp pixel-centre edges everywhere.
     void setAntialias(bool on) { antialias_ = on; }
     bool antialias() const { return antialias_; }
@@ -53,6 +61,8 @@ private:
         Point p[3];
     };
     void resolve() const;
+    void work() const;
+    bool fromKept() const;
     void sharp(const Triangle& t) const;
     void findOutlines() const;
     void walkEdge(double x0, double y0, double x1, double y1) const;
@@ -62,7 +72,8 @@ private:
     void emit(int y, int x0, int x1, uint8_t coverage) const;
 
     int width_ = 0, height_ = 0;
-    int keepX0_ = 0, keepY0_ = 0, keepX1_ = 0, keepY1_ = 0;
+    // The box wanted (the whole target while a kept batch is worked out).
+    mutable int keepX0_ = 0, keepY0_ = 0, keepX1_ = 0, keepY1_ = 0;
     bool antialias_ = true;
     std::vector<Triangle> triangles_;
     // Worked out lazily from triangles_.
@@ -93,6 +104,27 @@ private:
     mutable uint32_t walk_ = 0;
     mutable std::vector<std::vector<Cell>> cells_;
     mutable std::vector<int> rowsWithCells_;
+
+    // Kept batches: their triangles (to tell them apart for certain) and
+    // their whole runs, by row.
+    struct KeptSpan {  // a Span in half the room
+        uint16_t y, x0, x1;
+        uint8_t coverage;
+    };
+    struct Kept {
+        uint64_t key;
+        std::vector<Triangle> triangles;
+        std::vector<KeptSpan> spans;
+        uint64_t lastUse;
+    };
+    uint64_t hash_ = 0;
+    std::size_t keepBudget_ = 0;
+    mutable std::size_t keptBytes_ = 0;
+    mutable uint64_t uses_ = 0;
+    mutable std::vector<Kept> kept_;
+    // Batches seen once lately: the second sight keeps one.
+    mutable std::vector<uint64_t> seen_;
+    mutable std::size_t seenNext_ = 0;
 };
 
 // Lays `colour` with opacity `alpha` (0 to 255) over pixels x0 .. x1-1 of a
