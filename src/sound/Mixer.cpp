@@ -4,31 +4,39 @@
 #include <cmath>
 
 namespace sound {
+namespace {
+
+// The tune is kept as 16-bit samples, as the device plays them: half the
+// memory of floats, and nothing a listener could hear.
+int16_t toShort(float v) { return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
+float fromShort(int16_t v) { return static_cast<float>(v) / 32767.0f; }
+
+}  // namespace
 
 Mixer::Mixer(int sampleRate)
     : music_(sampleRate),
       // Room for one round of the tune, left unwritten: memory is only taken as it is filled.
-      tune_(new float[static_cast<std::size_t>(music_.loopLength())]),
+      tune_(new int16_t[static_cast<std::size_t>(music_.loopLength())]),
       step_(1.0f / (0.02f * static_cast<float>(std::max(1, sampleRate)))) {}
 
 void Mixer::fillTune(const std::atomic<bool>& stop) {
     const int64_t loop = music_.loopLength();
     for (int64_t n = made_.load(std::memory_order_acquire); n < loop && !stop.load(std::memory_order_relaxed);) {
         const int64_t end = std::min(loop, n + 4096);
-        for (; n < end; ++n) tune_[static_cast<std::size_t>(n)] = music_.sampleAt(n);
+        for (; n < end; ++n) tune_[static_cast<std::size_t>(n)] = toShort(music_.sampleAt(n));
         made_.store(n, std::memory_order_release);
     }
 }
 
 float Mixer::tuneAt(int64_t n, int64_t made) {
-    if (n < made) return tune_[static_cast<std::size_t>(n)];
-    const float s = music_.sampleAt(n);
+    if (n < made) return fromShort(tune_[static_cast<std::size_t>(n)]);
+    const int16_t s = toShort(music_.sampleAt(n));
     // Without a filler, the first round is kept as it plays.
     if (!filled_ && n == made_.load(std::memory_order_relaxed)) {
         tune_[static_cast<std::size_t>(n)] = s;
         made_.store(n + 1, std::memory_order_release);
     }
-    return s;
+    return fromShort(s);
 }
 
 void Mixer::play(const std::vector<float>* samples) {

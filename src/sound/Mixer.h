@@ -50,11 +50,12 @@ private:
         const std::vector<float>* samples;
         std::size_t pos;
     };
-    // Sample n of the tune: from memory below `made`, else made on the spot.
+    // Sample n of the tune: from memory below `made`, else made on the spot;
+    // to 16 bits either way, as it is kept.
     float tuneAt(int64_t n, int64_t made);
 
     Music music_;
-    std::unique_ptr<float[]> tune_;   // the tune's samples from the start of its loop,
+    std::unique_ptr<int16_t[]> tune_; // the tune's samples from the start of its loop,
     std::atomic<int64_t> made_{0};    // as far as this
     bool filled_ = false;             // made by fillTune() on another thread
     std::vector<Voice> voices_;

@@ -163,10 +163,13 @@ TEST(AudioMusic, TheSecondRoundOfTheTunePlaysFromMemoryWithTheSameSamples) {
     EXPECT_EQ(mixer.tuneMade(), static_cast<std::size_t>(loop)) << "one round made, as it played";
     const std::vector<float> second = mixed(mixer, static_cast<int>(loop));
     EXPECT_EQ(mixer.tuneMade(), static_cast<std::size_t>(loop)) << "and no more after";
-    // Past the fade-in the rounds are sample for sample the same, and the tune itself.
+    // Past the fade-in the rounds are sample for sample the same, and the
+    // tune itself to the 16 bits it is kept in.
     for (int64_t n = rate; n < loop; n += 37) {
         ASSERT_EQ(first[std::size_t(n)], second[std::size_t(n)]) << n;
-        ASSERT_EQ(second[std::size_t(n)], std::clamp(music.sampleAt(n) * Mixer::kMusicLevel, -1.0f, 1.0f)) << n;
+        ASSERT_NEAR(second[std::size_t(n)], std::clamp(music.sampleAt(n), -1.0f, 1.0f) * Mixer::kMusicLevel,
+                    0.5f / 32767 * Mixer::kMusicLevel * 1.001f)
+            << n;
     }
 }
 
