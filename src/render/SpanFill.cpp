@@ -114,6 +114,8 @@ void SpanBuilder::keepRepeats(std::size_t bytes) {
     if (bytes == 0) {
         kept_.clear();
         kept_.shrink_to_fit();
+        keptKeys_.clear();
+        keptKeys_.shrink_to_fit();
         seen_.clear();
         keptBytes_ = 0;
     }
@@ -137,10 +139,16 @@ bool SpanBuilder::fromKept() const {
     const uint64_t key = mixIn(mixIn(mixIn(hash_, uint32_t(width_)), uint32_t(height_)), uint32_t(triangles_.size()));
     ++uses_;
     auto same = [&](const Kept& k) {
-        return k.key == key && k.triangles.size() == triangles_.size() &&
+        return k.triangles.size() == triangles_.size() &&
                std::memcmp(k.triangles.data(), triangles_.data(), triangles_.size() * sizeof(Triangle)) == 0;
     };
-    auto found = std::find_if(kept_.begin(), kept_.end(), same);
+    auto found = kept_.end();
+    for (auto k = std::find(keptKeys_.begin(), keptKeys_.end(), key); k != keptKeys_.end();
+         k = std::find(k + 1, keptKeys_.end(), key))
+        if (same(kept_[std::size_t(k - keptKeys_.begin())])) {
+            found = kept_.begin() + (k - keptKeys_.begin());
+            break;
+        }
     if (found == kept_.end()) {
         const auto sighted = std::find(seen_.begin(), seen_.end(), key);
         if (sighted == seen_.end()) {
@@ -188,13 +196,15 @@ bool SpanBuilder::fromKept() const {
             }
             *o = std::move(kept_.back());
             kept_.pop_back();
+            keptKeys_[std::size_t(o - kept_.begin())] = keptKeys_.back();
+            keptKeys_.pop_back();
         }
-        if (!slot) slot = &kept_.emplace_back();
-        slot->key = key;
+        if (!slot) {
+            slot = &kept_.emplace_back();
+            keptKeys_.push_back(key);
+        }
+        keptKeys_[std::size_t(slot - kept_.data())] = key;
         slot->triangles.assign(triangles_.begin(), triangles_.end());
-        // By row (a row's runs do not overlap, so this order is total).
-        std::sort(spans_.begin(), spans_.end(),
-                  [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
         slot->spans.resize(spans_.size());
         for (std::size_t i = 0; i < spans_.size(); ++i) {
             const Span& sp = spans_[i];
@@ -241,6 +251,9 @@ void SpanBuilder::work() const {
             walkEdge(a.x, a.y, b.x, b.y);
         }
     }
+    // Row by row from the top, so that the runs come out by row (which rows
+    // go first changes no pixel: each holds its own).
+    std::sort(rowsWithCells_.begin(), rowsWithCells_.end());
     for (const int row : rowsWithCells_) sweep(row);
     resolved_ = true;
 }
@@ -483,22 +496,6 @@ void SpanBuilder::sweep(int row) const {
             if (const uint8_t c = share(sum)) emit(row, from, to, c);
     }
     cells.clear();
-}
-
-void blendRun(uint32_t* row, int x0, int x1, Rgba c, uint32_t alpha) {
-    if (alpha == 0) return;
-    alpha = std::min<uint32_t>(alpha, 255);
-    const uint32_t ia = 255 - alpha;
-    const uint32_t srcRB = ((c.r * alpha) << 16) | (c.b * alpha);
-    const uint32_t srcAG = ((255 * alpha) << 16) | (c.g * alpha);
-    for (int x = x0; x < x1; ++x) {
-        const uint32_t d = row[x];
-        uint32_t rb = (d & 0x00ff00ffu) * ia + srcRB + 0x00800080u;
-        uint32_t ag = ((d >> 8) & 0x00ff00ffu) * ia + srcAG + 0x00800080u;
-        rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-        ag = ((ag + ((ag >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-        row[x] = rb | (ag << 8);
-    }
 }
 
 }  // namespace render

@@ -13,6 +13,7 @@
 // Sharp edges: a pixel is covered when its centre is inside a triangle; a
 // centre exactly on an edge belongs to the triangle on its right (or below),
 // so triangles that share an edge cover every pixel along it exactly once.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -112,7 +113,6 @@ private:
         uint8_t coverage;
     };
     struct Kept {
-        uint64_t key;
         std::vector<Triangle> triangles;
         std::vector<KeptSpan> spans;
         uint64_t lastUse;
@@ -122,6 +122,7 @@ private:
     mutable std::size_t keptBytes_ = 0;
     mutable uint64_t uses_ = 0;
     mutable std::vector<Kept> kept_;
+    mutable std::vector<uint64_t> keptKeys_;  // kept_[i].key, for a quick look
     // Batches seen once lately: the second sight keeps one.
     mutable std::vector<uint64_t> seen_;
     mutable std::size_t seenNext_ = 0;
@@ -129,7 +130,22 @@ private:
 
 // Lays `colour` with opacity `alpha` (0 to 255) over pixels x0 .. x1-1 of a
 // row of 32-bit pixels packed 0xAARRGGBB: the usual "over" blend, for runs
-// that cover their pixels only in part.
-void blendRun(uint32_t* row, int x0, int x1, Rgba colour, uint32_t alpha);
+// that cover their pixels only in part. Inline: most such runs are one pixel
+// long, and a call each would cost more than the blend.
+inline void blendRun(uint32_t* row, int x0, int x1, Rgba c, uint32_t alpha) {
+    if (alpha == 0) return;
+    alpha = std::min<uint32_t>(alpha, 255);
+    const uint32_t ia = 255 - alpha;
+    const uint32_t srcRB = ((c.r * alpha) << 16) | (c.b * alpha);
+    const uint32_t srcAG = ((255 * alpha) << 16) | (c.g * alpha);
+    for (int x = x0; x < x1; ++x) {
+        const uint32_t d = row[x];
+        uint32_t rb = (d & 0x00ff00ffu) * ia + srcRB + 0x00800080u;
+        uint32_t ag = ((d >> 8) & 0x00ff00ffu) * ia + srcAG + 0x00800080u;
+        rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+        ag = ((ag + ((ag >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+        row[x] = rb | (ag << 8);
+    }
+}
 
 }  // namespace render
