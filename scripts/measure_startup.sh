@@ -85,9 +85,14 @@ measure_peer() {
   done
   now="${EPOCHREALTIME/./}"
   sleep 2
-  kb="$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status")"
+  # A peer that ended by itself (or never showed) is left out of this round.
+  kb="$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  if [ -z "$kb" ]; then
+    echo "measure_startup: $1 ended before its memory was read; that run is left out" >&2
+    return 0
+  fi
   echo "$(( (now - start) / 1000 )) $kb"
 }
 peers=()
