@@ -60,7 +60,15 @@ export DISPLAY=":$(head -n1 "$work/display")"
 export SDL_AUDIODRIVER=dummy
 hz="$(getconf CLK_TCK)"
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+ticks() {
+  if [ ! -r "/proc/$1/stat" ]; then
+    # The program ended by itself: say so, and where the game's logs end.
+    echo "measure_idle: process $1 ended before it was measured" >&2
+    for log in "$work"/*/dulcora.log; do [ -s "$log" ] && { echo "== $log" >&2; tail -n 5 "$log" >&2; }; done
+    exit 1
+  fi
+  awk '{ print $14 + $15 }' "/proc/$1/stat"
+}
 # CPU share of one core used by process $1 over the next $2 seconds.
 share() {
   local t0 t1
