@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -92,7 +93,11 @@ EMSCRIPTEN_KEEPALIVE void web_audio_start(int sampleRate) {
 // Makes one more of the effects; 0 once all are made.
 EMSCRIPTEN_KEEPALIVE int web_audio_prepare() { return game && game->sound().prepareNext() ? 1 : 0; }
 
-EMSCRIPTEN_KEEPALIVE const float* web_audio_mix(int frames) { return game ? game->sound().mix(frames) : nullptr; }
+// The tune's loop, in samples, and a piece of it from `from` (cut short at the loop's end).
+EMSCRIPTEN_KEEPALIVE double web_audio_tune_length() { return game ? double(game->sound().tuneLength()) : 0; }
+EMSCRIPTEN_KEEPALIVE const float* web_audio_tune(double from, int frames) {
+    return game && std::isfinite(from) ? game->sound().tune(int64_t(from), frames) : nullptr;
+}
 
 // Test hooks (the page offers them only when loaded with ?test=1).
 EMSCRIPTEN_KEEPALIVE void web_frames(int n) {
