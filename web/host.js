@@ -579,14 +579,15 @@
   }
 
   // While anything moves the game is stepped every animation frame. At rest
-  // the page asks for none and looks in a few times a second (the game then
-  // steps all the time that passed, so its timers keep their time), and at
-  // once on input or a resize.
-  var REST_MS = 250;
+  // the page asks for none: it sets one timer, for the game's next timed
+  // event (then steps all the time that passed, so the game's timers keep
+  // their time), and wakes at once on input or a resize.
   var frameAsked = false, restTimer = 0, atRest = false;
+  var restWake = null;  // the page's clock when the timer set at rest is due; null while none is
+  var restPlan = null;  // for a test: the last timer set at rest, with the game's clock and next event then
   function wake() {
     if (!M || frameAsked) return;
-    if (restTimer) { clearTimeout(restTimer); restTimer = 0; }
+    if (restTimer) { clearTimeout(restTimer); restTimer = 0; restWake = null; }
     frameAsked = true;
     requestAnimationFrame(loop);
   }
@@ -594,12 +595,17 @@
     frameAsked = false;
     if (!M) return;  // the game went to another tab
     if (layoutWanted) layout();
-    atRest = M._web_tick(now, atRest ? 1 : 0, 0) === 0;
+    var restMs = M._web_tick(now, atRest ? 1 : 0, 0);
+    atRest = restMs >= 0;
     if (!atRest) {
       frameAsked = true;
       requestAnimationFrame(loop);
-    } else {
-      restTimer = setTimeout(function () { restTimer = 0; loop(performance.now()); }, REST_MS);
+    } else if (isFinite(restMs)) {
+      // A millisecond over, so the step with the event is owed when the timer runs.
+      var ms = Math.ceil(restMs) + 1;
+      restWake = performance.now() + ms;
+      if (testMode) restPlan = {ms: restMs, time: M._web_game_time(), next: M._web_next_timed_event()};
+      restTimer = setTimeout(function () { restTimer = 0; restWake = null; loop(performance.now()); }, ms);
     }
   }
 
@@ -718,6 +724,13 @@
         return out;
       },
       framesShown: function () { return frameNumber; },
+      // The game's clock and its next timed event (game seconds, null when nothing is timed), whether
+      // the page has asked for an animation frame, and in how many ms its timer at rest wakes it (null: none set).
+      clock: function () {
+        var next = M._web_next_timed_event();
+        return {time: M._web_game_time(), next: isFinite(next) ? next : null, frameAsked: frameAsked,
+                wakeIn: restWake === null ? null : restWake - performance.now(), lastTimer: restPlan};
+      },
       // From now on the game's clock runs by itself, as without ?test=1.
       runClock: function () { M._web_run_clock(); },
       // Draws the whole frame again, as after a lost GPU context.

@@ -1,7 +1,9 @@
 #include "WebGame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 
 #include "WebHost.h"
@@ -124,10 +126,10 @@ void WebGame::steps(int n) {
     if (n > 0) host::persist();
 }
 
-bool WebGame::tick(double nowMs, bool atRest, bool pressed) {
+double WebGame::tick(double nowMs, bool atRest, bool pressed) {
     if (clockStopped_) {
         if (sizeChanged_) present(true);
-        return true;
+        return -1;
     }
     const int most = atRest ? kMaxStepsAtRest : kMaxStepsPerFrame;
     if (lastMs_ < 0) lastMs_ = nowMs;
@@ -136,11 +138,11 @@ bool WebGame::tick(double nowMs, bool atRest, bool pressed) {
     // A press is shown at once rather than at the next animation frame: the
     // game steps now, up to a step ahead of the clock, and the steps after wait
     // that much longer.
-    const int n = std::max(pressed ? 1 : 0, std::min(most, int(owed_ / kFrameTime)));
+    const int n = std::max(pressed ? 1 : 0, std::min(most, int(owed_ / kFrameTime + 1e-9)));
     if (n == 0) {
         // A resized canvas has lost its picture; it is shown again without waiting for a step.
         if (sizeChanged_) present(true);
-        return quietSteps_ < kQuietStepsForRest;
+        return quietSteps_ < kQuietStepsForRest ? -1 : restMs();
     }
     owed_ -= n * kFrameTime;
     drawn_ = false;
@@ -148,8 +150,20 @@ bool WebGame::tick(double nowMs, bool atRest, bool pressed) {
     steps(n);
     if (drawn_) submit();
     quietSteps_ = shown_ != before || last_.movesWithClock || pointerDown_ ? 0 : quietSteps_ + n;
-    return quietSteps_ < kQuietStepsForRest;
+    return quietSteps_ < kQuietStepsForRest ? -1 : restMs();
 }
+
+double WebGame::restMs() const {
+    const eng::Game& g = sim_->game();
+    const double next = g.nextTimedEvent();
+    if (!std::isfinite(next)) return std::numeric_limits<double>::infinity();
+    // The step whose clock reaches the event, and when real time owes it.
+    const double steps = std::clamp(std::ceil((next - g.time()) / kFrameTime - 1e-6), 1.0, double(kMaxStepsAtRest));
+    return std::max(0.0, (steps * kFrameTime - owed_) * 1000);
+}
+
+double WebGame::gameTime() const { return sim_->game().time(); }
+double WebGame::nextTimedEvent() const { return sim_->game().nextTimedEvent(); }
 
 void WebGame::frames(int n) {
     drawn_ = false;

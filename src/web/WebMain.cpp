@@ -63,10 +63,11 @@ EMSCRIPTEN_KEEPALIVE const char* web_start(const char* level, double seed, int h
     return give("");
 }
 
-// 1 while the game wants animation frames, 0 once it is at rest.
+// Negative while the game wants animation frames; at rest, the milliseconds
+// until it wants to be woken (+infinity: by the player alone).
 // `pressed`: a press just came in, to be stepped and shown now.
-EMSCRIPTEN_KEEPALIVE int web_tick(double nowMs, int atRest, int pressed) {
-    return game && game->tick(nowMs, atRest != 0, pressed != 0) ? 1 : 0;
+EMSCRIPTEN_KEEPALIVE double web_tick(double nowMs, int atRest, int pressed) {
+    return game ? game->tick(nowMs, atRest != 0, pressed != 0) : -1;
 }
 
 EMSCRIPTEN_KEEPALIVE void web_resize(int width, int height, float minButton) {
@@ -103,6 +104,10 @@ EMSCRIPTEN_KEEPALIVE const float* web_audio_tune(double from, int frames) {
 EMSCRIPTEN_KEEPALIVE void web_frames(int n) {
     if (game && game->testMode()) game->frames(n);
 }
+
+// The game's clock and its next timed event (game seconds; +infinity when nothing is timed).
+EMSCRIPTEN_KEEPALIVE double web_game_time() { return game ? game->gameTime() : 0; }
+EMSCRIPTEN_KEEPALIVE double web_next_timed_event() { return game ? game->nextTimedEvent() : 0; }
 
 EMSCRIPTEN_KEEPALIVE void web_run_clock() {
     if (game && game->testMode()) game->runClock();

@@ -541,6 +541,35 @@ async function main() {
     }
     await tab.close();
 
+    // ---- at rest the page sleeps until the game's next timed event, and the game keeps the wall clock's time
+    tab = await openGame(browser, `${base}?test=1&seed=1&level=0,0_0_0_0_120_0_0_0_0_0`);
+    await tab.evaluate('dulcora.runClock()');
+    await tab.until('!dulcora.clock().frameAsked && dulcora.clock().wakeIn !== null', 'the level to come to rest', 30)
+      .catch(() => {});
+    {
+      const startedAt = Date.now(), started = await tab.evaluate('dulcora.clock()');
+      const timers = [];
+      for (let i = 0; i < 20; ++i) {
+        await new Promise((r) => setTimeout(r, 97));
+        const c = await tab.evaluate('dulcora.clock()');
+        timers.push(c);
+      }
+      const elapsed = (Date.now() - startedAt) / 1000, ended = timers[timers.length - 1];
+      // Each timer is set for the step whose clock reaches the game's event, less what is owed of it already.
+      const frame = 1000 / 60;
+      const wrong = timers.filter((c) => c.frameAsked || !c.lastTimer || c.lastTimer.next === null ||
+        Math.abs(c.lastTimer.ms - (c.lastTimer.next - c.lastTimer.time) * 1000) > frame + 1);
+      check(started.next !== null && wrong.length === 0,
+            'at rest the page asks for no animation frame and sets one timer, for the game\'s next timed event',
+            JSON.stringify(wrong.length ? wrong : started));
+      // The game's clock as it stands between steps: the step its timer brings, less the time till then.
+      const clockNow = (c) => c.time + Math.ceil((c.next - c.time) * 60 - 1e-6) / 60 - c.wakeIn / 1000;
+      check(ended.time > started.next && Math.abs(clockNow(ended) - clockNow(started) - elapsed) < 0.06,
+            'the timer wakes the game for its events and the game\'s clock keeps the wall clock\'s time',
+            `${JSON.stringify([started, ended])} over ${elapsed} s`);
+    }
+    await tab.close();
+
     // ---- at rest in real time: no animation frame asked, nothing drawn; a finger wakes it
     tab = await browser.openTab();
     await tab.send('Page.addScriptToEvaluateOnNewDocument', { source: `
