@@ -11,7 +11,7 @@
 
 #include "host/SimDriver.h"
 #include "render/DrawList.h"
-#include "render/SceneWatch.h"
+#include "render/KeptScene.h"
 #include "render/SceneDraw.h"
 #include "ChangedArea.h"
 #include "WebSound.h"
@@ -104,12 +104,14 @@ private:
     render::GamePictures pictures_;
     WebSound sound_;
     std::unique_ptr<dulcora::SimDriver> sim_;
-    render::DrawList next_, last_;
-    render::SceneWatch watch_;
+    // The scene's drawing kept object by object: a frame draws again only the
+    // objects that changed, and the page only the boxes round them.
+    render::KeptScene kept_;
+    render::DrawList list_;  // what is handed to the page
     ChangedArea changed_;
-    std::vector<PixelBox> boxes_;  // where the frame shown last differs from the one before
+    std::vector<PixelBox> wholeCanvas_;
     bool drawWanted_ = false;
-    bool drawn_ = false;       // the last step drew into next_
+    bool drawn_ = false;       // the last step brought the kept drawing up to date, and it changed
     bool sizeChanged_ = true;  // the page's canvas was resized since the last frame shown
     std::vector<int32_t> packed_;
     std::vector<std::string> lines_;
