@@ -387,20 +387,20 @@
   var PIECE = 2048;   // tune samples made a call
   var SLICE_MS = 3;   // the most one task spends making the tune, so input waits no longer
 
-  function whenIdle(work) {
-    if (window.requestIdleCallback) requestIdleCallback(work, {timeout: 500});
-    else setTimeout(function () { work(null); }, 0);
+  function whenIdle(a, work) {
+    if (window.requestIdleCallback) requestIdleCallback(function (deadline) { work(a, deadline); }, {timeout: 500});
+    else setTimeout(function () { work(a, null); }, 0);
   }
-  function makeSound(deadline) {
-    var a = audio;
-    if (!M || !a || a.tune) return;
+  // Made for the context `a` alone: a game handed to another tab and back starts afresh.
+  function makeSound(a, deadline) {
+    if (!M || a !== audio || a.tune) return;
     var began = performance.now();
     function timeLeft() {
       var left = SLICE_MS - (performance.now() - began);
       return deadline && !deadline.didTimeout ? Math.min(left, deadline.timeRemaining()) : left;
     }
     // The effects first, one a task, then the tune.
-    if (M._web_audio_prepare()) { whenIdle(makeSound); return; }
+    if (M._web_audio_prepare()) { whenIdle(a, makeSound); return; }
     while (a.made < a.tuneLength && timeLeft() > 0) {
       var n = Math.min(PIECE, a.tuneLength - a.made);
       var p = M._web_audio_tune(a.made, n);
@@ -408,7 +408,7 @@
       a.making.copyToChannel(M.HEAPF32.subarray(p >> 2, (p >> 2) + n), 0, a.made);
       a.made += n;
     }
-    if (a.made < a.tuneLength) { whenIdle(makeSound); return; }
+    if (a.made < a.tuneLength) { whenIdle(a, makeSound); return; }
     a.tune = a.making;
     followSwitches();
   }
@@ -499,7 +499,7 @@
                source: null, loopStart: 0, heldAt: 0, stopping: 0};
       followSwitches();
       context.resume();
-      whenIdle(makeSound);
+      whenIdle(audio, makeSound);
     } catch (e) {
       console.warn('dulcora: no sound (' + e.message + ')');
     }
