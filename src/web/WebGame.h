@@ -33,7 +33,9 @@ public:
     static constexpr int kMaxStepsPerFrame = 4;  // catch-up after a stall, then time is let go
     // At rest the page sleeps until the game's next timed event, but no
     // longer than this, so a wake steps at most this much game time at once
-    // and the game's timers keep their time.
+    // and the game's timers keep their time. With nothing timed it sleeps
+    // until the player wakes it; time asleep past this is let go, as nothing
+    // waits on it.
     static constexpr double kLongestRest = 4.0;  // seconds
     static constexpr int kMaxStepsAtRest = int(kLongestRest / kFrameTime) + 1;
     static constexpr int kQuietStepsForRest = 30;  // steps that showed nothing new before the game is at rest
