@@ -36,7 +36,7 @@ struct Item {
 void collect(const GameObject* o, const Mat4& parentWorld, std::vector<Item>& out) {
     if (!o->activeSelf() || o->destroyed()) return;
     const Mat4 world = parentWorld * o->localMatrix();
-    if (o->visual.shape != Shape::None) out.push_back({o, world, world.at(2, 3)});
+    if (o->visual().shape != Shape::None) out.push_back({o, world, world.at(2, 3)});
     for (const GameObject* c : o->children()) collect(c, world, out);
 }
 
@@ -59,7 +59,7 @@ public:
     void setOut(DrawList& out) { out_ = &out; }
 
     void draw(const Item& item) {
-        const Visual& v = item.object->visual;
+        const Visual& v = item.object->visual();
         const bool screen = v.screenSpace;
         if (!screen && !camera_) return;
         switch (v.shape) {
@@ -242,8 +242,8 @@ private:
         float px = 0.5f, py = 0.5f;
         if (v.screenSpace)
             if (const auto* rect = item.object->getComponent<eng::LayoutRect>()) {
-                px = rect->pivot.x;
-                py = rect->pivot.y;
+                px = rect->pivot().x;
+                py = rect->pivot().y;
             }
         const float sx = v.size.x, sy = v.size.y;
         Affine2 frame = compose(map, Affine2{sx / w, 0, 0, -sy / h, -px * sx, py * sy});
@@ -366,11 +366,11 @@ private:
 // (ids are unique, so the order is total and a sort needs no scratch memory to keep it).
 void sortItems(std::vector<Item>& items) {
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        const bool sa = a.object->visual.screenSpace, sb = b.object->visual.screenSpace;
+        const bool sa = a.object->visual().screenSpace, sb = b.object->visual().screenSpace;
         if (sa != sb) return !sa;
         if (!sa && a.depth != b.depth) return a.depth > b.depth;
-        if (a.object->visual.sortOrder != b.object->visual.sortOrder)
-            return a.object->visual.sortOrder < b.object->visual.sortOrder;
+        if (a.object->visual().sortOrder != b.object->visual().sortOrder)
+            return a.object->visual().sortOrder < b.object->visual().sortOrder;
         return a.object->id() < b.object->id();
     });
 }
@@ -382,7 +382,7 @@ void sortItems(std::vector<Item>& items) {
 template <class Draw>
 void forEachPiece(const std::vector<Item>& items, Draw&& draw) {
     auto layered = [](const Item& it) {
-        const Visual& v = it.object->visual;
+        const Visual& v = it.object->visual();
         const eng::Look::Kind kind = v.look.kind();
         const bool ornament = kind == eng::Look::Kind::ArrowHead || kind == eng::Look::Kind::CreamLayer;
         return (v.shape == Shape::Wedge || v.shape == Shape::RingWedge) && !ornament && v.outline.a <= 0 &&
@@ -547,14 +547,14 @@ bool KeptScene::update(const eng::Scene& scene) {
         const std::size_t id = std::size_t(o->id());
         if (id >= nodes_.size()) nodes_.resize(std::max(id + 1, nodes_.size() * 2));
         Node& n = nodes_[id];
-        if (!n.known || !same(n.position, o->localPosition) || !same(n.euler, o->localEuler) ||
-            !same(n.scale, o->localScale)) {
-            n.position = o->localPosition, n.euler = o->localEuler, n.scale = o->localScale;
+        if (!n.known || !same(n.position, o->localPosition()) || !same(n.euler, o->localEuler()) ||
+            !same(n.scale, o->localScale())) {
+            n.position = o->localPosition(), n.euler = o->localEuler(), n.scale = o->localScale();
             n.local = o->localMatrix();
             n.known = true;
         }
         const Mat4 world = parentWorld * n.local;
-        if (o->visual.shape != Shape::None) items.push_back({o, world, world.at(2, 3)});
+        if (o->visual().shape != Shape::None) items.push_back({o, world, world.at(2, 3)});
         for (const GameObject* c : o->children()) self(self, c, world);
     };
     for (const GameObject* root : scene.roots()) collectKept(collectKept, root, Mat4::identity());
@@ -573,18 +573,18 @@ bool KeptScene::update(const eng::Scene& scene) {
         const auto* rect = o->components().empty() ? nullptr : o->getComponent<eng::LayoutRect>();
         const bool wasShown = u.seen + 1 == stamp_;
         const bool kept = u.drawn && !u.out.movesWithClock && std::memcmp(&u.world, &item.world, sizeof(Mat4)) == 0 &&
-                          sameLook(u.look, o->visual) && (anim ? anim->state() : std::string()) == u.state &&
+                          sameLook(u.look, o->visual()) && (anim ? anim->state() : std::string()) == u.state &&
                           (anim ? anim->history().size() : 0) == u.entries &&
                           (effect ? effect->playing() : false) == u.playing &&
-                          (!rect || same(rect->pivot, u.pivot));
+                          (!rect || same(rect->pivot(), u.pivot));
         if (!kept) {
             if (wasShown) changes_.push_back(u.area);
             u.world = item.world;
-            u.look = o->visual;
+            u.look = o->visual();
             u.state = anim ? anim->state() : std::string();
             u.entries = anim ? anim->history().size() : 0;
             u.playing = effect && effect->playing();
-            u.pivot = rect ? rect->pivot : eng::Vec2{};
+            u.pivot = rect ? rect->pivot() : eng::Vec2{};
             u.out.clear();
             walker.setOut(u.out);
             walker.setWedgeLayer(layer);

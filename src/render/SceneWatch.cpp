@@ -101,15 +101,15 @@ uint64_t sceneDigest(const eng::Scene& scene) {
         d.add(shown);
         if (!shown) continue;
         d.add(o->parent() ? o->parent()->id() : uint64_t(0));
-        d.add(o->localPosition);
-        d.add(o->localEuler);
-        d.add(o->localScale);
-        addVisual(d, o->visual);
+        d.add(o->localPosition());
+        d.add(o->localEuler());
+        d.add(o->localScale());
+        addVisual(d, o->visual());
         // A state entered again starts its clock again: the history counts entries.
         if (o->components().empty()) continue;
         if (const auto* a = o->getComponent<eng::Animator>()) d.add(a->state()), d.add(a->history().size());
         if (const auto* p = o->getComponent<eng::ParticleEffect>()) d.add(p->playing());
-        if (const auto* r = o->getComponent<eng::LayoutRect>()) d.add(r->pivot);
+        if (const auto* r = o->getComponent<eng::LayoutRect>()) d.add(r->pivot());
     }
     return d.value();
 }
