@@ -85,6 +85,8 @@ TEST(ChangeMarks, ReadingAndWhatDoesNotDrawLeaveNoMark) {
     t.leaf->name = "renamed";
     t.leaf->layer = 3;
     t.leaf->setActive(true);  // already active
+    t.leaf->setLocalPosition(t.leaf->localPosition());
+    t.leaf->setLocalScale({1, 1, 1});
     t.mid->setParent(t.root);  // already its parent
     (void)sum;
     EXPECT_LE(t.root->changedBelowIn(), seen);

@@ -3,6 +3,7 @@
 #include "engine/Game.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/Scene.h"
 
@@ -67,6 +68,12 @@ void GameObject::destroy() {
     markDestroyed();
 }
 
+namespace {
+// Writing the value it holds changes nothing. Bit for bit: a value that reads
+// the same may still draw differently (-0, NaN).
+bool sameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+}  // namespace
+
 void GameObject::markChanged() {
     const uint64_t round = scene_->changeRound();
     changed_ = round;
@@ -82,16 +89,19 @@ void GameObject::markBelow(uint64_t round) {
 }
 
 void GameObject::setLocalPosition(const Vec3& p) {
+    if (sameBits(localPosition_, p)) return;
     localPosition_ = p;
     markChanged();
 }
 
 void GameObject::setLocalEuler(const Vec3& e) {
+    if (sameBits(localEuler_, e)) return;
     localEuler_ = e;
     markChanged();
 }
 
 void GameObject::setLocalScale(const Vec3& s) {
+    if (sameBits(localScale_, s)) return;
     localScale_ = s;
     markChanged();
 }

@@ -52,7 +52,8 @@ public:
     // scene for changes opens a new round as it looks: a stamp later than
     // the round it closed then means a change since that look.
     uint64_t changeRound() const { return round_; }
-    uint64_t closeChangeRound() { return round_++; }
+    // Looking changes nothing in the scene, so a const one can be looked at.
+    uint64_t closeChangeRound() const { return round_++; }
     // The round of the latest change anywhere in the scene (0: none yet).
     uint64_t lastChange() const { return lastChange_; }
 
@@ -77,7 +78,7 @@ private:
     RoutineScheduler routines_;
     Camera* camera_ = nullptr;
     uint64_t nextId_ = 1;
-    uint64_t round_ = 1;
+    mutable uint64_t round_ = 1;
     uint64_t lastChange_ = 0;
 };
 
