@@ -115,15 +115,16 @@ TEST(ChangeMarks, HierarchyChangesMarkBothPlaces) {
         Tree t;
         const uint64_t seen = t.look();
         t.leaf->destroy();
-        EXPECT_GT(t.mid->changedBelowIn(), seen);
+        EXPECT_GT(t.mid->changedIn(), seen) << "the parent lost what it showed";
         EXPECT_GT(t.root->changedBelowIn(), seen);
-        EXPECT_LE(t.mid->changedIn(), seen);
+        EXPECT_LE(t.root->changedIn(), seen);
     }
     {
         Tree t;
         const uint64_t seen = t.look();
         t.other->destroy();  // a root: only the scene knows
         EXPECT_GT(t.s->lastChange(), seen);
+        EXPECT_GT(t.s->rootsChanged(), seen);
         EXPECT_LE(t.root->changedBelowIn(), seen);
     }
     {

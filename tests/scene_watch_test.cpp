@@ -147,6 +147,9 @@ TEST(SceneWatch, SeesEachKindOfChange) {
         {"animation state", [&] { a->addComponent<eng::Animator>()->setTrigger("walk"); }},
         {"same state again", [&] { a->getComponent<eng::Animator>()->setTrigger("walk"); }},
         {"new object", [&] { s.createObject("c"); }},
+        {"a child made", [&] { s.createObject("d", a); }},
+        {"a child destroyed", [&] { s.find("d")->destroy(); }},
+        {"a root destroyed", [&] { s.find("c")->destroy(); }},
         {"screen size", [&] { game.setScreenSize(720, 1280); }},
     };
     for (const auto& [what, change] : changes) {
@@ -160,7 +163,15 @@ TEST(SceneWatch, SeesEachKindOfChange) {
     EXPECT_TRUE(watch.changed(s));
     b->setLocalY(b->localPosition().y + 3);
     b->editVisual().text = "hidden";
+    s.createObject("e", b);
     EXPECT_FALSE(watch.changed(s)) << "changes out of sight";
+    s.find("e")->destroy();
+    EXPECT_FALSE(watch.changed(s)) << "destroyed out of sight";
+    eng::GameObject* shownOne = s.createObject("f", s.createObject("g"));
+    EXPECT_TRUE(watch.changed(s));
+    shownOne->setParent(b);
+    EXPECT_TRUE(watch.changed(s)) << "taken out of sight";
+    EXPECT_EQ(watch.visitedCount(), 1u) << "only what was marked is walked";
     watch.reset();
     EXPECT_TRUE(watch.changed(s));
 }
