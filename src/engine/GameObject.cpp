@@ -58,9 +58,8 @@ void GameObject::attach(std::unique_ptr<Component> c) {
 void GameObject::destroy() {
     if (destroyed_) return;
     markChanged();
-    // What it leaves is its parent's drawing changed: one that is shown lost something shown.
-    if (parent_) parent_->markChanged();
     if (parent_) {
+        parent_->markChanged();  // a parent that is shown now shows less
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
         parent_ = nullptr;
