@@ -185,7 +185,7 @@ TEST(KeptScene, APulsingPlateOnTheBusiestDayWalksThatPlateAlone) {
     sim.game().onDraw = [&](eng::Scene& s) {
         kept.update(s);
         ++frames;
-        if (frames > 1) mostAtRest = std::max(mostAtRest, kept.visitedCount());
+        mostAtRest = std::max(mostAtRest, kept.visitedCount());
     };
     sim.wait(14);  // the customers walk in and settle
     frames = 0, mostAtRest = 0;
