@@ -55,7 +55,7 @@ TEST(BoardSetUp, ProgressSwitchesHintsAndDecorations) {
         EXPECT_EQ(s.on(s.gm->tut2->gameObject()), c.tut2);
         EXPECT_EQ(s.on(s.gm->redCarpet), c.carpet);
         EXPECT_EQ(s.on(s.gm->parquet), c.parquet);
-        EXPECT_EQ(s.gm->txt->visual.text, "天 " + std::to_string(c.win + 1));
+        EXPECT_EQ(s.gm->txt->visual().text, "天 " + std::to_string(c.win + 1));
         EXPECT_FALSE(s.on(s.gm->refreshButton->gameObject()));
     }
 }
@@ -70,8 +70,8 @@ TEST(BoardSetUp, ABuiltInLevelWinsOverTheLevelString) {
     EXPECT_EQ(t.gm->grids->child(6)->name, "2_1");
     EXPECT_NEAR(c->gameObject()->position().x, t.gm->grids->child(6)->position().x, 1e-5);
     EXPECT_NEAR(c->gameObject()->position().z, t.gm->grids->child(6)->position().z - 0.21f, 1e-5);
-    EXPECT_EQ(c->gameObject()->localEuler, (eng::Vec3{-90, 0, 0}));
-    EXPECT_NEAR(c->line->visual.thickness, t.game.screenWidth() * 20.0f / 1000.0f, 1e-4);
+    EXPECT_EQ(c->gameObject()->localEuler(), (eng::Vec3{-90, 0, 0}));
+    EXPECT_NEAR(c->line->visual().thickness, t.game.screenWidth() * 20.0f / 1000.0f, 1e-4);
 }
 
 TEST(BoardSetUp, ACodeThatCannotBeReadBuildsNothing) {

@@ -181,19 +181,19 @@ TEST(LevelPlay, PathLineDropsCellsAsTheCakePassesThem) {
     l.sim.tap(0, 0);
     l.sim.press(0, 3);  // through (0, 1), (0, 2), (0, 3)
     ASSERT_EQ(c->path.size(), 3u);
-    EXPECT_EQ(c->line->visual.points.size(), 4u);  // the cake and three cells
+    EXPECT_EQ(c->line->visual().points.size(), 4u);  // the cake and three cells
     std::vector<size_t> sizes{4};
     while (c->situation == Cake::moving) {
         l.sim.frames(1);
-        const size_t n = c->line->visual.points.size();
+        const size_t n = c->line->visual().points.size();
         if (n != sizes.back()) sizes.push_back(n);
         if (n > 1) {
             // The head follows the cake on every update.
-            EXPECT_NEAR(c->line->visual.points[0].position.y, c->gameObject()->position().y, 1e-4);
+            EXPECT_NEAR(c->line->visual().points[0].position.y, c->gameObject()->position().y, 1e-4);
         }
     }
     EXPECT_EQ(sizes, (std::vector<size_t>{4, 3, 2, 1}));  // at the end only the cake: nothing drawn
-    EXPECT_TRUE(c->line->visual.roundJoins);
+    EXPECT_TRUE(c->line->visual().roundJoins);
 }
 
 TEST(LevelPlay, AMoveWithoutAFreePathIsRefused) {
@@ -213,10 +213,10 @@ TEST(LevelPlay, AMoveWithoutAFreePathIsRefused) {
     ASSERT_TRUE(sign->activeSelf());
     EXPECT_NEAR(sign->position().x, l.gm().gridObject(0, 0)->position().x, 1e-5);
     l.sim.wait(0.3);
-    EXPECT_NE(c->gameObject()->localScale.x, 1.0f);  // shaking
+    EXPECT_NE(c->gameObject()->localScale().x, 1.0f);  // shaking
     l.sim.wait(0.8);
     EXPECT_FALSE(sign->activeSelf());
-    EXPECT_EQ(c->gameObject()->localScale, (eng::Vec3{1, 1, 1}));
+    EXPECT_EQ(c->gameObject()->localScale(), (eng::Vec3{1, 1, 1}));
     EXPECT_GT(l.sim.session().log.lines().size(), before);
 }
 
@@ -229,10 +229,10 @@ TEST(LevelPlay, TapSelectionFollowsItsTable) {
     l.sim.tap(0, 0);
     EXPECT_EQ(a->situation, Cake::selected);
     l.sim.wait(0.15);
-    EXPECT_NE(a->dish->localScale.x, 1.0f);  // the plate pulses
+    EXPECT_NE(a->dish->localScale().x, 1.0f);  // the plate pulses
     l.sim.tap(2, 0);  // another idle cake takes the selection
     EXPECT_EQ(a->situation, Cake::idle);
-    EXPECT_EQ(a->dish->localScale, (eng::Vec3{1, 1, 1}));
+    EXPECT_EQ(a->dish->localScale(), (eng::Vec3{1, 1, 1}));
     EXPECT_EQ(b->situation, Cake::selected);
     l.sim.tap(2, 0);  // the selected cake again: released
     EXPECT_EQ(b->situation, Cake::idle);
@@ -310,7 +310,7 @@ TEST(LevelPlay, DragLandsEvenOnAnEnclosedCell) {
     Level l("0,0_0_1_0_60_0_0_0_0_0,0_0_0_1_0_60_0_0_0_0,0_0_3_5_0_0_60_0_0_0", true);
     Cake* c = l.child(2);
     l.sim.press(3, 5);
-    EXPECT_NEAR(c->gameObject()->localScale.x, 0.8f, 1e-5);
+    EXPECT_NEAR(c->gameObject()->localScale().x, 0.8f, 1e-5);
     EXPECT_EQ(c->situation, Cake::idle);
     l.sim.move(1, 2);
     EXPECT_NEAR(c->gameObject()->position().y, l.gm().gridObject(1, 2)->position().y + 0.2f, 1e-3);
@@ -318,7 +318,7 @@ TEST(LevelPlay, DragLandsEvenOnAnEnclosedCell) {
     l.sim.release(0, 0);
     EXPECT_EQ(l.gm().cakeAt(0, 0), c);
     EXPECT_EQ(l.gm().cakeObject(3, 5), nullptr);
-    EXPECT_EQ(c->gameObject()->localScale, (eng::Vec3{1, 1, 1}));
+    EXPECT_EQ(c->gameObject()->localScale(), (eng::Vec3{1, 1, 1}));
     EXPECT_EQ(c->situation, Cake::idle);
 }
 
@@ -343,7 +343,7 @@ TEST(LevelPlay, ARefusedDropFliesBackWhereverItWasReleased) {
         EXPECT_EQ(c->situation, Cake::idle) << k.what;
         EXPECT_EQ(l.gm().cakeAt(0, 0), c) << k.what;
         EXPECT_NEAR(c->gameObject()->position().x, l.gm().gridObject(0, 0)->position().x, 1e-4) << k.what;
-        EXPECT_EQ(c->gameObject()->localScale, (eng::Vec3{1, 1, 1})) << k.what;
+        EXPECT_EQ(c->gameObject()->localScale(), (eng::Vec3{1, 1, 1})) << k.what;
     }
 }
 
@@ -443,7 +443,7 @@ TEST(LevelPlay, DragAndTapTellsADragFromATapByHowFarThePressMoves) {
             EXPECT_EQ(gm.selection().picked(), (eng::Vec2{-1, -1}));
             EXPECT_EQ(a->situation, Cake::idle);
             EXPECT_EQ(b->situation, Cake::idle);
-            EXPECT_EQ(a->gameObject()->localScale, (eng::Vec3{1, 1, 1}));
+            EXPECT_EQ(a->gameObject()->localScale(), (eng::Vec3{1, 1, 1}));
         } else {
             sim.releaseAt(at);
             EXPECT_EQ(a->situation, Cake::selected);

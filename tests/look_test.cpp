@@ -29,7 +29,7 @@ SimOptions levelOptions(const std::string& code, bool drag = false) {
     return o;
 }
 
-float queueHeight(GameManager& gm, int i) { return gm.customerAt(i)->gameObject()->localPosition.y; }
+float queueHeight(GameManager& gm, int i) { return gm.customerAt(i)->gameObject()->localPosition().y; }
 
 // Three whole cakes of one type, ready, and a fourth order whose slices lie
 // apart (so the level never ends on its own): four customers.
@@ -135,7 +135,7 @@ TEST(Queue, CustomersComeInByTheDoorAndWaitOutOfSightBehindIt) {
     // Its own walk still covers the whole way out.
     sim.wait(3);
     EXPECT_EQ(first->cSituation, customer::dead);
-    EXPECT_FLOAT_EQ(first->gameObject()->localPosition.x, -12.0f);
+    EXPECT_FLOAT_EQ(first->gameObject()->localPosition().x, -12.0f);
 }
 
 TEST(Queue, WherePlacesInTheQueueAndTheWayOutAreSeen) {
@@ -209,7 +209,7 @@ TEST(CakeLook, ACakeMovedDuringItsRefusedMoveShakeTravelsAtItsOwnSize) {
         sim.tap(x, y + 1);  // a free neighbour: it goes
         EXPECT_EQ(mover->situation, Cake::moving);
         for (int f = 0; f < 15; ++f) {
-            const eng::Vec3 s = mover->gameObject()->localScale;
+            const eng::Vec3 s = mover->gameObject()->localScale();
             EXPECT_FLOAT_EQ(s.x, 1.0f) << "after " << at << " s, frame " << f;
             EXPECT_FLOAT_EQ(s.z, 1.0f) << "after " << at << " s, frame " << f;
             sim.frames(1);
@@ -236,7 +236,7 @@ TEST(CakeLook, AnEmptiedCakeShrinksEverythingDrawnForItsPlate) {
         const eng::GameObject* o = stack.back();
         stack.pop_back();
         for (const eng::GameObject* c : o->children()) stack.push_back(c);
-        if (!o->activeInHierarchy() || o->visual.shape == eng::Shape::None) continue;
+        if (!o->activeInHierarchy() || o->visual().shape == eng::Shape::None) continue;
         const eng::Mat4 m = o->worldMatrix();
         const float reach = std::fabs(m.at(0, 0)) + std::fabs(m.at(1, 0)) + std::fabs(m.at(0, 2)) + std::fabs(m.at(1, 2));
         if (reach > 1e-6f) ++drawn;

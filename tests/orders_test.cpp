@@ -110,7 +110,7 @@ TEST(Customers, QueueInAColumnWithThreeDifferentFacesInARow) {
         for (int i = 0; i < 6; ++i) {
             eng::GameObject* o = gm.customerContainer->child(i);
             EXPECT_EQ(o->name, "customer_" + std::to_string(i));
-            EXPECT_NEAR(o->localPosition.y, 4.0f * static_cast<float>(i + 1), 1e-4);  // before the first walk
+            EXPECT_NEAR(o->localPosition().y, 4.0f * static_cast<float>(i + 1), 1e-4);  // before the first walk
             EXPECT_EQ(l.cust(i)->orderIndex, gm.orders().list()[static_cast<size_t>(i)]);
             faces.push_back(l.cust(i)->characterIndex);
         }
@@ -144,7 +144,7 @@ TEST(Customers, WalkUpGreetAndLeave) {
     l.sim.frames(59);
     EXPECT_EQ(c->cSituation, customer::walking);
     l.sim.frames(1);  // 1 s: at the counter, bubble up, greeting, and the cake sets off
-    EXPECT_NEAR(c->gameObject()->localPosition.y, 0, 1e-4);
+    EXPECT_NEAR(c->gameObject()->localPosition().y, 0, 1e-4);
     EXPECT_EQ(l.child(0)->situation, Cake::delivered);
     ASSERT_GE(c->control->history().size(), 2u);
     EXPECT_EQ(c->control->history()[0], "walk");
@@ -157,7 +157,7 @@ TEST(Customers, WalkUpGreetAndLeave) {
     EXPECT_EQ(l.gm().cakeObject(0, 0), nullptr);
     l.sim.wait(1.2);
     EXPECT_NEAR(c->gameObject()->localEulerAngles().z, 270, 1e-3);  // turned by -90
-    EXPECT_LT(c->gameObject()->localPosition.x, 0);
+    EXPECT_LT(c->gameObject()->localPosition().x, 0);
 }
 
 TEST(Delivery, TheLaterOfTwoFullCakesGoesAndTheOtherWaitsForItsOrder) {
@@ -222,15 +222,15 @@ TEST(Delivery, ServedWhileStillWalkingInTheCustomerLeavesFromWhereItStands) {
     Level l("0,0_0_0_0_360_0_0_0_0_0");
     customer* c = l.cust(0);
     l.sim.wait(0.4);
-    const float y = c->gameObject()->localPosition.y;
+    const float y = c->gameObject()->localPosition().y;
     ASSERT_GT(y, 1.0f);
     // A cake lands early (as after a fast delivery): the walk-in stops where it is.
     l.gm().checkTask();
     l.sim.wait(0.5);
     EXPECT_EQ(c->cSituation, customer::success);
-    const float stopped = c->gameObject()->localPosition.y;
+    const float stopped = c->gameObject()->localPosition().y;
     l.sim.wait(1.0);
-    EXPECT_FLOAT_EQ(c->gameObject()->localPosition.y, stopped);
+    EXPECT_FLOAT_EQ(c->gameObject()->localPosition().y, stopped);
     EXPECT_GT(stopped, 0.1f);  // never reached the counter at 0
 }
 
@@ -276,7 +276,7 @@ TEST(LevelEnd, ALevelOfItsOwnStartsAgainTwoSecondsAfterItsWin) {
     EXPECT_EQ(l.gm().orders().served(), 0);
     EXPECT_EQ(l.sim.session().progress.targetLevel, -1);
     EXPECT_EQ(l.sim.session().progress.winNum, 0);
-    EXPECT_EQ(l.gm().txt->visual.text, "天 1");
+    EXPECT_EQ(l.gm().txt->visual().text, "天 1");
 }
 
 TEST(LevelEnd, ARestartReportsAFailureAndPlaysTheSameLevelAgain) {
@@ -291,7 +291,7 @@ TEST(LevelEnd, ARestartReportsAFailureAndPlaysTheSameLevelAgain) {
     ASSERT_EQ(l.sim.screen(), "game");
     l.sim.frames(1);
     EXPECT_EQ(l.sim.code(), code);  // rebuilt from the start
-    EXPECT_EQ(l.gm().txt->visual.text, "天 5");
+    EXPECT_EQ(l.gm().txt->visual().text, "天 5");
     EXPECT_FALSE(l.gm().refreshButton->gameObject()->activeSelf());
 }
 

@@ -71,7 +71,7 @@ std::string SimDriver::setupError() const {
 
 std::string SimDriver::dayLabel() const {
     const GameManager* gm = manager();
-    return gm && gm->txt ? gm->txt->visual.text : std::string();
+    return gm && gm->txt ? gm->txt->visual().text : std::string();
 }
 
 std::string SimDriver::screen() const { return game_.scene() ? game_.scene()->name() : std::string(); }
@@ -208,7 +208,7 @@ json SimDriver::state() const {
         for (eng::GameObject* o : gm->customerContainer->children()) {
             auto* c = o->getComponent<customer>();
             if (!c) continue;
-            eng::Vec3 p = o->localPosition;
+            eng::Vec3 p = o->localPosition();
             customers.push_back({{"name", o->name},
                                  {"state", customer::situationName(c->cSituation)},
                                  {"order", c->orderIndex},
