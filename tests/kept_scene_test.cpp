@@ -3,6 +3,7 @@
 // moved to another parent, destroyed, made under a hidden parent, brought in
 // front of another), the kept drawing put together must be the very list a
 // full walk makes; and a change to one plate walks that plate alone.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -190,13 +191,12 @@ TEST(KeptScene, APulsingPlateOnTheBusiestDayWalksThatPlateAlone) {
     sim.wait(14);  // the customers walk in and settle
     frames = 0, mostAtRest = 0;
     sim.wait(2);
-    // At rest only the hint hands' pictures take turns.
+    // At rest nothing is walked, and nothing is timed: the hidden hint hands
+    // of a day without the tutorial do not blink, so the loop may sleep.
     const eng::Scene& scene = *sim.game().scene();
-    std::size_t hands = 0;
-    for (const GameObject* g : scene.allObjects())
-        if (g->name.rfind("hand_", 0) == 0) hands += subtreeSize(g);
-    EXPECT_LE(mostAtRest, hands);
+    EXPECT_EQ(mostAtRest, 0u);
     EXPECT_GT(frames, 100);
+    EXPECT_TRUE(std::isinf(sim.game().nextTimedEvent()));
     // Picked, a plate pulses: each frame walks that plate and what it holds.
     sim.tap(0, 0);
     sim.frames(3);

@@ -219,6 +219,9 @@ namespace {
 // to. Its hit area sits off the cell's centre, so the tap it asks for lands on the cell.
 tutorial* makeHint(Scene& s, const std::string& name, Vec3 pick, Vec3 target) {
     GameObject* root = s.createObject("tutorial");
+    // Hidden until the set-up shows it: the blinking starts then, and a day
+    // without the hand runs no blink at all (nothing wakes the loop for it).
+    root->setActive(false);
     root->setLocalPosition({pick.x, pick.y, 0.4f});
     root->layer = GameManager::kPointerLayer;
     root->collider = eng::Collider{{0.62f, -0.62f, 0}, {0.5f, 0.5f, 0.1f}, true};
@@ -229,7 +232,6 @@ tutorial* makeHint(Scene& s, const std::string& name, Vec3 pick, Vec3 target) {
     GameObject* p1 = s.createObject(name + "_p_1");
     p1->setLocalPosition({target.x, target.y, 0.4f});
     t->p_1 = p1;
-    root->setActive(false);
     return t;
 }
 
