@@ -1,6 +1,9 @@
 #include "rules/Rules.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <new>
+#include <type_traits>
 #include <bit>
 
 namespace dulcora::rules {
@@ -18,6 +21,18 @@ void Board::setOrders(const std::vector<int>& list) {
 }
 
 namespace {
+
+// Room for the entries between two cakes, left unset: zeroing it on every call
+// cost a search more than filling it. Only the first `n` that entriesBetween
+// reports are ever read.
+class EntryRoom {
+public:
+    Entry* data() { return std::launder(reinterpret_cast<Entry*>(bytes_)); }
+
+private:
+    alignas(Entry) std::byte bytes_[sizeof(Entry) * kTypes];
+};
+static_assert(std::is_trivially_copyable_v<Entry> && std::is_trivially_destructible_v<Entry>);
 
 // The entries between two cakes that may both trade now.
 int entriesBetween(const Plate& giver, const Plate& receiver, int posX, int posY, int xPlus, int yPlus, Entry* out) {
@@ -47,7 +62,8 @@ int neighbourEntries(const Board& b, int posX, int posY, int xPlus, int yPlus, E
 }
 
 std::vector<Entry> neighbourEntries(const Board& b, int posX, int posY, int xPlus, int yPlus) {
-    Entry found[kTypes];
+    EntryRoom scratch;
+    Entry* found = scratch.data();
     const int n = neighbourEntries(b, posX, posY, xPlus, yPlus, found);
     return std::vector<Entry>(found, found + n);
 }
@@ -72,7 +88,8 @@ std::optional<Entry> chooseAfterMove(const Board& b, int x, int y) {
         const int nx = x + steps[k][0], ny = y + steps[k][1];
         if (Board::inside(nx, ny) && b.at(nx, ny).mergeAvailable()) near[k] = &b.at(nx, ny);
     }
-    Entry found[kTypes];
+    EntryRoom scratch;
+    Entry* found = scratch.data();
     std::optional<Entry> first, alone;
     for (int list = 0; list < 8; ++list) {
         const int k = list % 4;
@@ -203,7 +220,8 @@ constexpr std::array<std::array<int8_t, 4>, kCells> kScanNeighbours = [] {
 
 void candidatesWith(const Board& b, const TradeMasks& mask, ProposalLog& log, std::vector<Entry>& out, int* refused) {
     out.clear();
-    Entry found[kTypes];
+    EntryRoom scratch;
+    Entry* found = scratch.data();
     // Cells in index order are rows top to bottom, cells left to right.
     for (int c = 0; c < kCells; ++c) {
             const uint8_t mine = mask[static_cast<std::size_t>(c)];
