@@ -197,6 +197,7 @@ uint8_t tradeMask(const Plate& p) {
 }
 
 using TradeMasks = std::array<uint8_t, kCells>;
+static_assert(kTypes <= 8, "a trade mask holds a bit per pie type");
 
 void tradeMasks(const Board& b, TradeMasks& mask) {
     for (int c = 0; c < kCells; ++c) mask[static_cast<std::size_t>(c)] = tradeMask(b.cells[static_cast<std::size_t>(c)]);
