@@ -1,10 +1,10 @@
 #include "rules/Rules.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <new>
 #include <type_traits>
-#include <bit>
 
 namespace dulcora::rules {
 
@@ -153,8 +153,8 @@ CellBits transferAndOrders(Board& b, const Entry& e) {
     if (!t.runs()) return 0;
     transferStart(b, e, t);
     transferEnd(b, e, t);
-    const CellBits both = CellBits{1} << (e.posX + e.posY * kBoardWidth) |
-                          CellBits{1} << (e.receiverX() + e.receiverY() * kBoardWidth);
+    const CellBits both =
+        CellBits{1} << (e.posX + e.posY * kBoardWidth) | CellBits{1} << (e.receiverX() + e.receiverY() * kBoardWidth);
     // Only the receiver gained, so only it can have filled. The game looks for the
     // current order's cake after every transfer: a cake that fills in the middle
     // of a chain leaves at once, before any that fill later.
@@ -200,11 +200,10 @@ using TradeMasks = std::array<uint8_t, kCells>;
 static_assert(kTypes <= 8, "a trade mask holds a bit per pie type");
 
 void tradeMasks(const Board& b, TradeMasks& mask) {
-    for (int c = 0; c < kCells; ++c) mask[static_cast<std::size_t>(c)] = tradeMask(b.cells[static_cast<std::size_t>(c)]);
+    for (int c = 0; c < kCells; ++c)
+        mask[static_cast<std::size_t>(c)] = tradeMask(b.cells[static_cast<std::size_t>(c)]);
 }
 
-// The scan over the board with every plate's trade mask at hand: cells side by
-// side that share no type need no closer look.
 constexpr int kScan[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
 
 // Each cell's neighbour by each step of the scan, -1 off the board.
@@ -219,31 +218,33 @@ constexpr std::array<std::array<int8_t, 4>, kCells> kScanNeighbours = [] {
     return n;
 }();
 
+// The scan over the board with every plate's trade mask at hand: cells side by
+// side that share no type need no closer look.
 void candidatesWith(const Board& b, const TradeMasks& mask, ProposalLog& log, std::vector<Entry>& out, int* refused) {
     out.clear();
     EntryRoom scratch;
     Entry* found = scratch.data();
     // Cells in index order are rows top to bottom, cells left to right.
     for (int c = 0; c < kCells; ++c) {
-            const uint8_t mine = mask[static_cast<std::size_t>(c)];
-            if (mine == 0) continue;
-            const int x = c % kBoardWidth, y = c / kBoardWidth;
-            for (int step = 0; step < 4; ++step) {
-                const int c2 = kScanNeighbours[static_cast<std::size_t>(c)][static_cast<std::size_t>(step)];
-                if (c2 < 0 || (mask[static_cast<std::size_t>(c2)] & mine) == 0) continue;
-                // Both may trade: the mask holds only cakes that may.
-                const int n = entriesBetween(b.cells[static_cast<std::size_t>(c)], b.cells[static_cast<std::size_t>(c2)],
-                                             x, y, kScan[step][0], kScan[step][1], found);
-                for (int k = 0; k < n; ++k) {
-                    const uint64_t key = proposalKey(b, found[k]);
-                    if (log.has(key)) {
-                        if (refused) ++*refused;
-                        continue;
-                    }
-                    log.keys.push_back(key);
-                    out.push_back(found[k]);
+        const uint8_t mine = mask[static_cast<std::size_t>(c)];
+        if (mine == 0) continue;
+        const int x = c % kBoardWidth, y = c / kBoardWidth;
+        for (int step = 0; step < 4; ++step) {
+            const int c2 = kScanNeighbours[static_cast<std::size_t>(c)][static_cast<std::size_t>(step)];
+            if (c2 < 0 || (mask[static_cast<std::size_t>(c2)] & mine) == 0) continue;
+            // Both may trade: the mask holds only cakes that may.
+            const int n = entriesBetween(b.cells[static_cast<std::size_t>(c)], b.cells[static_cast<std::size_t>(c2)], x,
+                                         y, kScan[step][0], kScan[step][1], found);
+            for (int k = 0; k < n; ++k) {
+                const uint64_t key = proposalKey(b, found[k]);
+                if (log.has(key)) {
+                    if (refused) ++*refused;
+                    continue;
                 }
+                log.keys.push_back(key);
+                out.push_back(found[k]);
             }
+        }
     }
 }
 
