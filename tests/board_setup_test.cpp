@@ -1,9 +1,10 @@
 // The level set-up: which level is built, and what progress switches on.
 #include <gtest/gtest.h>
 
+#include "cake/Cake.h"
 #include "engine/Game.h"
 #include "engine/Log.h"
-#include "level/GameManager.h"
+#include "level/LevelControl.h"
 #include "level/LevelTable.h"
 #include "overlays/tutorial.h"
 #include "progress/saveData.h"
@@ -18,7 +19,7 @@ namespace {
 struct Screen {
     Session session;
     eng::Game game{session};
-    GameManager* gm = nullptr;
+    LevelControl* gm = nullptr;
     Screen(int targetLevel, int winNum, int realScore, const std::string& levelString = "") {
         session.progress.useMemoryOnly();
         session.progress.resetToDefaults();
@@ -30,7 +31,7 @@ struct Screen {
         registerScreens(game, session);
         game.loadScreenNow("game");
         game.step();
-        gm = game.scene()->findComponent<GameManager>();
+        gm = game.scene()->findComponent<LevelControl>();
     }
     bool on(eng::GameObject* o) const { return o && o->activeSelf(); }
 };

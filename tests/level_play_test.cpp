@@ -4,10 +4,13 @@
 #include <algorithm>
 
 #include "engine/Camera.h"
+#include "engine/Components.h"
 #include "engine/Log.h"
 #include "host/SimDriver.h"
+#include "interaction/Selection.h"
+#include "merge/MergeQueue.h"
 #include "support/PlayedLevel.h"
-#include "level/GameManager.h"
+#include "level/LevelControl.h"
 #include "level/LevelTable.h"
 #include "overlays/tutorial.h"
 #include "progress/saveData.h"
@@ -286,7 +289,7 @@ TEST(LevelPlay, TheHintsAskForMovesTheirLevelsAllow) {
         SimOptions o;
         o.level = builtInLevelCodes()[static_cast<size_t>(winNum)];
         SimDriver sim(o);
-        GameManager* gm = sim.manager();
+        LevelControl* gm = sim.manager();
         tutorial* t = winNum == 0 ? gm->tut : gm->tut2;
         auto cellUnder = [&](eng::Vec3 p) {
             for (int y = 0; y < gm->GraphHeight; ++y)
@@ -350,7 +353,7 @@ TEST(LevelPlay, ARefusedDropFliesBackWhereverItWasReleased) {
 TEST(LevelPlay, AServedEntryTakesWhatStillFits) {
     // B on (1, 1) holds 240; A1 on (0, 1) gives 60, A2 on (2, 1) was promised 120.
     Level l("0,0_0_1_1_240_0_0_0_0_0,0_0_0_1_60_0_0_0_0_0,0_0_2_1_120_0_0_0_0_0");
-    GameManager& gm = l.gm();
+    LevelControl& gm = l.gm();
     Cake* b = l.child(0);
     Cake* a2 = l.child(2);
     gm.mergeQueue().entries() = {{0, 0, 60, 1, 0, 0, 1}, {0, 0, 120, -1, 0, 2, 1}};
@@ -367,7 +370,7 @@ TEST(LevelPlay, AServedEntryTakesWhatStillFits) {
 
 TEST(LevelPlay, ACancelledEntryLeavesARunningTransferAlone) {
     Level l("0,0_0_0_0_120_0_0_0_0_0,0_0_1_0_60_0_0_0_0_0,0_0_2_0_60_0_0_0_0_0");
-    GameManager& gm = l.gm();
+    LevelControl& gm = l.gm();
     Cake* b = l.child(1);
     gm.mergeQueue().entries() = {{0, 0, 120, 1, 0, 0, 0}};
     l.child(0)->makeMergeWaiting();
@@ -419,7 +422,7 @@ TEST(LevelPlay, DragAndTapTellsADragFromATapByHowFarThePressMoves) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SimDriver sim(o);
-        GameManager& gm = *sim.manager();
+        LevelControl& gm = *sim.manager();
         Cake* a = gm.cakeAt(0, 0);
         Cake* b = gm.cakeAt(2, 0);
         if (c.selectBFirst) {

@@ -16,8 +16,9 @@
 #include "engine/Game.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "level/GameManager.h"
+#include "level/LevelControl.h"
 #include "level/LevelTable.h"
+#include "orders/OrderList.h"
 #include "progress/menuManager.h"
 #include "progress/saveData.h"
 #include "render/Art.h"
@@ -187,7 +188,7 @@ TEST_F(MenuScreen, FirstStartOpensTheFirstLevelATenthOfASecondLaterShowingNothin
 
     // The level screen builds position 0: two cakes of type 0.
     game.step();
-    GameManager* gm = game.scene()->findComponent<GameManager>();
+    LevelControl* gm = game.scene()->findComponent<LevelControl>();
     ASSERT_NE(gm, nullptr);
     EXPECT_EQ(gm->orders().list(), std::vector<int>{0});
 }
@@ -340,7 +341,7 @@ TEST_F(MenuScreen, AfterTheLastBuiltInLevelLevelsAreDrawnAtRandomAndTheBarGoes) 
     EXPECT_EQ(kit->starts[0].level, last + 1);  // the day, whatever position was drawn
     EXPECT_EQ(analytics->events.back().stage, "level" + std::to_string(last + 1));
     game.step();
-    EXPECT_EQ(game.scene()->findComponent<GameManager>()->setupError, "");
+    EXPECT_EQ(game.scene()->findComponent<LevelControl>()->setupError, "");
 
     // Every later visit shows the layer without the bar, its picture or the label.
     session.progress.updateScore(1);

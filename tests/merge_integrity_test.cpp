@@ -5,8 +5,10 @@
 
 #include "engine/Log.h"
 #include "host/SimDriver.h"
+#include "interaction/Selection.h"
+#include "merge/MergeQueue.h"
 #include "support/PlayedLevel.h"
-#include "level/GameManager.h"
+#include "level/LevelControl.h"
 #include "level/LevelCode.h"
 
 using namespace dulcora;

@@ -3,10 +3,13 @@
 
 #include <memory>
 
+#include "cake/Cake.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "host/SimDriver.h"
-#include "level/GameManager.h"
+#include "interaction/Selection.h"
+#include "level/LevelControl.h"
+#include "orders/OrderList.h"
 #include "orders/customer.h"
 #include "orders/troy.h"
 #include "progress/saveData.h"
@@ -69,7 +72,7 @@ struct Level {
         o.seed = seed;
         return o;
     }
-    GameManager& gm() { return *sim.manager(); }
+    LevelControl& gm() { return *sim.manager(); }
     Cake* child(int i) { return gm().cakes()[static_cast<size_t>(i)]; }
     customer* cust(int i) { return gm().customerAt(i); }
 };
@@ -104,7 +107,7 @@ TEST(Customers, QueueInAColumnWithThreeDifferentFacesInARow) {
     // Six orders: six customers, 4 units apart above the container.
     for (uint64_t seed : {1u, 2u, 3u, 17u, 99u}) {
         Level l(kSixOrders, true, seed);
-        GameManager& gm = l.gm();
+        LevelControl& gm = l.gm();
         ASSERT_EQ(gm.customerContainer->childCount(), 6);
         std::vector<int> faces;
         for (int i = 0; i < 6; ++i) {
@@ -163,7 +166,7 @@ TEST(Customers, WalkUpGreetAndLeave) {
 TEST(Delivery, TheLaterOfTwoFullCakesGoesAndTheOtherWaitsForItsOrder) {
     // Two whole cakes of type 1, one order of type 1, one of type 0 still to be made.
     Level l("0,0_0_0_0_360_0_0_0_0_0,0_0_2_0_0_360_0_0_0_0,0_0_0_3_0_360_0_0_0_0");
-    GameManager& gm = l.gm();
+    LevelControl& gm = l.gm();
     // Orders by type, unshuffled: 0, 1, 1.
     ASSERT_EQ(gm.orders().list(), (std::vector<int>{0, 1, 1}));
     l.sim.wait(1.05);
@@ -185,7 +188,7 @@ TEST(Delivery, TheLaterOfTwoFullCakesGoesAndTheOtherWaitsForItsOrder) {
 TEST(Delivery, EachOrderIsServedExactlyOnce) {
     // Two whole cakes of type 0 and only one order for them: one goes, one stays.
     Level l("0,0_0_0_0_360_0_0_0_0_0,0_0_2_0_360_0_0_0_0_0,0_0_0_3_0_300_0_0_0_0,0_0_2_3_0_60_0_0_0_0");
-    GameManager& gm = l.gm();
+    LevelControl& gm = l.gm();
     ASSERT_EQ(gm.orders().list(), (std::vector<int>{0, 0, 1}));
     l.sim.wait(1.05);
     EXPECT_EQ(l.child(1)->situation, Cake::delivered);
@@ -239,7 +242,7 @@ TEST(LevelEnd, AWinIsReportedThenSavedAndTheMenuFollowsTwoSecondsLater) {
     l.sim.session().progress.targetLevel = 0;  // as when the menu opened it from the table
     l.sim.wait(1.5);  // arrives at 1 s, lands at 1.5 s
     l.sim.frames(1);
-    GameManager& gm = l.gm();
+    LevelControl& gm = l.gm();
     ASSERT_TRUE(gm.levelFinished);
     EXPECT_EQ(l.sim.session().progress.winNum, 1);
     EXPECT_EQ(l.sim.session().progress.realScore, 1);

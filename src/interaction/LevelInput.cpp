@@ -10,6 +10,7 @@
 #include "engine/Scene.h"
 #include "level/GameManager.h"
 #include "overlays/KeyCursor.h"
+#include "overlays/hint.h"
 #include "overlays/tutorial.h"
 
 namespace dulcora {
@@ -28,6 +29,8 @@ bool cellFromName(const std::string& name, int& x, int& y) {
     return rx.ec == std::errc{} && rx.ptr == b + sep && ry.ec == std::errc{} && ry.ptr == b + name.size();
 }
 }  // namespace
+
+void GameManager::showHint() { dulcora::showHint(*this, scene(), hintHand); }
 
 void GameManager::update() {
     const eng::InputState& in = scene().game().inputState();

@@ -3,7 +3,7 @@
 #include "engine/Buttons.h"
 #include "engine/Game.h"
 #include "engine/Scene.h"
-#include "level/GameManager.h"
+#include "level/LevelControl.h"
 
 namespace dulcora {
 

@@ -7,7 +7,7 @@
 
 namespace dulcora {
 
-KeyCursor* addKeyCursor(eng::Scene& s, GameManager* board) {
+KeyCursor* addKeyCursor(eng::Scene& s, LevelControl* board) {
     eng::GameObject* root = s.createObject("KeyCursor");
     auto* cursor = root->addComponent<KeyCursor>();
     cursor->board = board;

@@ -14,7 +14,8 @@
 #include "engine/Camera.h"
 #include "engine/Game.h"
 #include "host/SimDriver.h"
-#include "level/GameManager.h"
+#include "level/LevelControl.h"
+#include "orders/OrderList.h"
 #include "orders/customer.h"
 #include "platform/Canvas.h"
 #include "render/Art.h"
@@ -145,7 +146,7 @@ TEST(LevelLook, AnEmptiedCakesCellLooksLikeACellNeverUsed) {
     // (the floor shows between the tiles, so the same cell is compared).
     for (const Window w : {Window{1080, 1920}, Window{720, 1280}}) {
         auto sim = level("0,0_0_0_0_60_0_0_0_0_0,0_0_2_0_300_0_0_0_0_0", w);
-        dulcora::GameManager& gm = *sim->manager();
+        dulcora::LevelControl& gm = *sim->manager();
         sim->tap(0, 0);
         sim->tap(1, 0);
         sim->wait(4);
@@ -179,7 +180,7 @@ TEST(LevelLook, NoCustomerInViewIsCutByTheWindowsEdge) {
     // drawn lies inside the window. The door in front hides the rest.
     for (const Window w : kWindows) {
         auto sim = level(kTen, w);
-        dulcora::GameManager& gm = *sim->manager();
+        dulcora::LevelControl& gm = *sim->manager();
         const eng::Scene& scene = *sim->game().scene();
         const eng::GameObject* door = scene.find("door");
         ASSERT_NE(door, nullptr);
