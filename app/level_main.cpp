@@ -37,10 +37,11 @@
 #include "host/Recorder.h"
 #include "host/Script.h"
 #include "host/SimDriver.h"
-#include "level/GameManager.h"
+#include "level/LevelControl.h"
 #include "level/LevelCheck.h"
 #include "level/LevelCode.h"
 #include "level/LevelTable.h"
+#include "orders/OrderList.h"
 #include "render/SceneDraw.h"
 #include "solver/Search.h"
 
@@ -260,7 +261,7 @@ std::string scriptWins(const std::string& code, uint64_t seed, const std::vector
     } catch (const dulcora::ScriptError& e) {
         return "the printed script does not run: " + e.message;
     }
-    const dulcora::GameManager* gm = sim.manager();
+    const dulcora::LevelControl* gm = sim.manager();
     if (!gm) return "the script left the level screen for \"" + sim.screen() + "\"";
     if (!gm->levelFinished)
         return "the script ended with " + std::to_string(gm->orders().served()) + " of " +
@@ -278,7 +279,7 @@ Solved solveCode(const std::string& code, uint64_t seed, const solver::SearchLim
         return s;
     }
     SimDriver sim(levelOptions(code, seed));
-    dulcora::GameManager* gm = sim.manager();
+    dulcora::LevelControl* gm = sim.manager();
     if (!gm || !gm->setupError.empty()) {
         s.status = kNo;
         s.verdict = "the game could not set the level up" + (gm ? ": " + gm->setupError : std::string());
@@ -489,7 +490,7 @@ int deal(const std::string& cellsText, const std::string& typesText, int count, 
     std::string plates = "0";
     for (const auto& [x, y] : cells) plates += ",0_0_" + std::to_string(x) + "_" + std::to_string(y) + "_0_0_0_0_0_0";
     SimDriver sim(levelOptions(plates, seed));
-    dulcora::GameManager* gm = sim.manager();
+    dulcora::LevelControl* gm = sim.manager();
     if (!gm) {
         std::cerr << kTool << ": deal: " << tr("the level screen did not load") << "\n";
         return kNo;

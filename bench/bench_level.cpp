@@ -2,10 +2,12 @@
 // and how fast a whole level plays headless.
 #include <benchmark/benchmark.h>
 
+#include "cake/Cake.h"
 #include "engine/Log.h"
 #include "host/SimDriver.h"
-#include "level/GameManager.h"
+#include "level/LevelControl.h"
 #include "level/LevelTable.h"
+#include "merge/MergeQueue.h"
 #include "progress/saveData.h"
 
 using namespace dulcora;
@@ -66,7 +68,7 @@ BENCHMARK(BM_FrameTickBusyLevelWithChain)->Unit(benchmark::kMillisecond);
 
 void BM_CheckMergeFullBoard(benchmark::State& state) {
     SimDriver sim(level(fullBoard(), false));
-    GameManager& gm = *sim.manager();
+    LevelControl& gm = *sim.manager();
     for (auto _ : state) {
         gm.checkMerge(1, 2);
         state.PauseTiming();
@@ -80,7 +82,7 @@ BENCHMARK(BM_CheckMergeFullBoard)->Unit(benchmark::kMicrosecond);
 
 void BM_AutoCheckFullBoard(benchmark::State& state) {
     SimDriver sim(level(fullBoard(), false));
-    GameManager& gm = *sim.manager();
+    LevelControl& gm = *sim.manager();
     for (auto _ : state) {
         gm.autoCheck();
         state.PauseTiming();

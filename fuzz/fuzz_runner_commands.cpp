@@ -16,7 +16,7 @@
 
 #include "host/Script.h"
 #include "host/SimDriver.h"
-#include "level/GameManager.h"
+#include "level/LevelControl.h"
 #include "level/LevelCode.h"
 #include "level/LevelTable.h"
 
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (e.message.empty()) std::abort();  // a refusal always says why
         }
         (void)sim.state().dump();
-        if (const dulcora::GameManager* gm = sim.manager(); gm && gm->setupError.empty()) {
+        if (const dulcora::LevelControl* gm = sim.manager(); gm && gm->setupError.empty()) {
             const std::string code = sim.code();
             if (!dulcora::readLevelCode(code, gm->GraphWidth, gm->GraphHeight).ok()) std::abort();
         }

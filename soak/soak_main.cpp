@@ -32,9 +32,11 @@
 #include "engine/Scene.h"
 #include "host/LineReplay.h"
 #include "host/SimDriver.h"
-#include "level/GameManager.h"
+#include "level/LevelControl.h"
 #include "level/LevelCode.h"
 #include "level/LevelTable.h"
+#include "merge/MergeQueue.h"
+#include "orders/OrderList.h"
 
 using namespace dulcora;
 
@@ -136,7 +138,7 @@ public:
         }
     }
 
-    GameManager* gm() const { return sim_->manager(); }
+    LevelControl* gm() const { return sim_->manager(); }
 
     std::string replay(const std::string& why) const {
         std::ostringstream s;
@@ -153,7 +155,7 @@ private:
         script_.add(std::string(cmd) + " " + std::to_string(x) + " " + std::to_string(y));
         // A move made on a board at rest is played on the rules' board too; any
         // other input before the board is at rest again leaves it unchecked.
-        GameManager* g = gm();
+        LevelControl* g = gm();
         std::optional<rules::Board> before;
         rules::ProposalLog log;
         if (g && !g->levelFinished && boardAtRest(*g, true)) {
@@ -197,14 +199,14 @@ private:
     }
 
     void beginScreen() {
-        GameManager* g = gm();
+        LevelControl* g = gm();
         if (!g) return;
         start_ = totals(*g);
         expected_.reset();
         delivered_.clear();
         for (Cake* c : g->cakes())
             if (c->situation == Cake::delivered) delivered_.insert(c);
-        const size_t objects = g->scene().allObjects().size();
+        const size_t objects = sim_->game().scene()->allObjects().size();
         // Every load of the same level builds the same screen: a bigger one means
         // something of an earlier screen lived on.
         if (objectsAtStart_ == 0) objectsAtStart_ = objects;
@@ -214,7 +216,7 @@ private:
         seenLoads_ = loads_;
     }
 
-    static std::array<float, 6> totals(GameManager& g) {
+    static std::array<float, 6> totals(LevelControl& g) {
         std::array<float, 6> t{};
         for (Cake* c : g.cakes())
             for (size_t k = 0; k < 6 && k < c->pieList.size(); ++k) t[k] += c->pieList[k]->pieTotalDegree;
@@ -238,7 +240,7 @@ private:
     }
 
     void check() {
-        GameManager* g = gm();
+        LevelControl* g = gm();
         if (!g) return;
         if (expected_ && (g->levelFinished || boardAtRest(*g, true))) {
             const std::string d = boardDifference(*g, solver::Board(*expected_));
@@ -338,7 +340,7 @@ void play(Level& l, eng::Pcg32& r) {
         auto pick = [&](bool wantCake) {
             for (int tries = 0; tries < 8; ++tries) {
                 const int x = r.range(0, kW), y = r.range(0, kH);
-                GameManager* g = l.gm();
+                LevelControl* g = l.gm();
                 if (g && (g->cakeObject(x, y) != nullptr) == wantCake) return std::pair{x, y};
             }
             return std::pair{r.range(0, kW), r.range(0, kH)};

@@ -5,13 +5,15 @@
 #include <array>
 #include <set>
 
+#include "cake/Cake.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Random.h"
 #include "host/SimDriver.h"
-#include "level/GameManager.h"
+#include "level/LevelControl.h"
 #include "level/LevelCode.h"
 #include "level/LevelTable.h"
+#include "orders/OrderList.h"
 #include "overlays/hint.h"
 #include "progress/saveData.h"
 #include "scenes/App.h"
@@ -25,13 +27,13 @@ namespace {
 struct Authoring {
     Session session;
     eng::Game game{session};
-    GameManager* gm = nullptr;
+    LevelControl* gm = nullptr;
     Authoring(std::vector<std::pair<int, int>> plates, std::vector<int> types, int deals, uint64_t seed = 3) {
         session.progress.useMemoryOnly();
         session.random.seed(seed);
         registerScreens(game, session);
         game.loadScreenNow("game");
-        gm = game.scene()->findComponent<GameManager>();
+        gm = game.scene()->findComponent<LevelControl>();
         gm->availableCakes4Editor = std::move(types);
         gm->totalCake4Editor = deals;
         for (auto [x, y] : plates) {

@@ -1,9 +1,10 @@
 // The level set-up: which level is built, and what progress switches on.
 #include <gtest/gtest.h>
 
+#include "cake/Cake.h"
 #include "engine/Game.h"
 #include "engine/Log.h"
-#include "level/GameManager.h"
+#include "level/LevelControl.h"
 #include "level/LevelTable.h"
 #include "overlays/tutorial.h"
 #include "progress/saveData.h"
@@ -18,7 +19,7 @@ namespace {
 struct Screen {
     Session session;
     eng::Game game{session};
-    GameManager* gm = nullptr;
+    LevelControl* gm = nullptr;
     Screen(int targetLevel, int winNum, int realScore, const std::string& levelString = "") {
         session.progress.useMemoryOnly();
         session.progress.resetToDefaults();
@@ -30,7 +31,7 @@ struct Screen {
         registerScreens(game, session);
         game.loadScreenNow("game");
         game.step();
-        gm = game.scene()->findComponent<GameManager>();
+        gm = game.scene()->findComponent<LevelControl>();
     }
     bool on(eng::GameObject* o) const { return o && o->activeSelf(); }
 };
@@ -55,7 +56,7 @@ TEST(BoardSetUp, ProgressSwitchesHintsAndDecorations) {
         EXPECT_EQ(s.on(s.gm->tut2->gameObject()), c.tut2);
         EXPECT_EQ(s.on(s.gm->redCarpet), c.carpet);
         EXPECT_EQ(s.on(s.gm->parquet), c.parquet);
-        EXPECT_EQ(s.gm->txt->visual.text, "天 " + std::to_string(c.win + 1));
+        EXPECT_EQ(s.gm->txt->visual().text, "天 " + std::to_string(c.win + 1));
         EXPECT_FALSE(s.on(s.gm->refreshButton->gameObject()));
     }
 }
@@ -70,8 +71,8 @@ TEST(BoardSetUp, ABuiltInLevelWinsOverTheLevelString) {
     EXPECT_EQ(t.gm->grids->child(6)->name, "2_1");
     EXPECT_NEAR(c->gameObject()->position().x, t.gm->grids->child(6)->position().x, 1e-5);
     EXPECT_NEAR(c->gameObject()->position().z, t.gm->grids->child(6)->position().z - 0.21f, 1e-5);
-    EXPECT_EQ(c->gameObject()->localEuler, (eng::Vec3{-90, 0, 0}));
-    EXPECT_NEAR(c->line->visual.thickness, t.game.screenWidth() * 20.0f / 1000.0f, 1e-4);
+    EXPECT_EQ(c->gameObject()->localEuler(), (eng::Vec3{-90, 0, 0}));
+    EXPECT_NEAR(c->line->visual().thickness, t.game.screenWidth() * 20.0f / 1000.0f, 1e-4);
 }
 
 TEST(BoardSetUp, ACodeThatCannotBeReadBuildsNothing) {

@@ -32,9 +32,9 @@ struct ButtonsTest : ::testing::Test {
     // A screen-space button of w x h pixels centred on (x, y) at depth z.
     Button* screenButton(const std::string& name, float x, float y, float w, float h, float z = 0) {
         GameObject* o = scene->createObject(name);
-        o->visual.screenSpace = true;
-        o->visual.size = {w, h};
-        o->localPosition = {x, y, z};
+        o->editVisual().screenSpace = true;
+        o->editVisual().size = {w, h};
+        o->setLocalPosition({x, y, z});
         auto* b = o->addComponent<Button>();
         b->onClick = [this, name] { pressed.push_back(name); };
         return b;
@@ -75,8 +75,8 @@ TEST_F(ButtonsTest, ThePressLandsOnTheNearestUsableButtonUnderIt) {
 
 TEST_F(ButtonsTest, AWorldButtonIsHitWhereTheCameraShowsIt) {
     GameObject* o = scene->createObject("world");
-    o->visual.size = {2, 1};  // 80 x 40 pixels
-    o->localPosition = {0, 0, 10};
+    o->editVisual().size = {2, 1};  // 80 x 40 pixels
+    o->setLocalPosition({0, 0, 10});
     o->addComponent<Button>()->onClick = [this] { pressed.push_back("world"); };
     const std::optional<ButtonArea> area = buttonArea(*scene, *o);
     ASSERT_TRUE(area);
@@ -127,9 +127,9 @@ TEST(RunnerButtons, PressesTheRestartButtonAtItsCentreAndNotWhenSomethingCoversI
         if (covered) {
             // A nearer button over the restart button takes every press there.
             GameObject* lid = s->createObject("lid");
-            lid->visual.screenSpace = true;
-            lid->visual.size = {4 * area->halfWidth, 4 * area->halfHeight};
-            lid->localPosition = {area->centre.x, area->centre.y, area->depth - 1};
+            lid->editVisual().screenSpace = true;
+            lid->editVisual().size = {4 * area->halfWidth, 4 * area->halfHeight};
+            lid->setLocalPosition({area->centre.x, area->centre.y, area->depth - 1});
             lid->addComponent<Button>()->onClick = [&coverPressed] { coverPressed = true; };
         }
         const uint64_t before = sim.game().frame();

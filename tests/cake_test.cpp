@@ -94,21 +94,21 @@ TEST_F(CakeTest, TheFullLookClosesTheCutsExceptForTheSixthType) {
         d[static_cast<size_t>(type)] = 360;
         fill(0, d);
         Pie* p = cake->pieList[static_cast<size_t>(type)];
-        cake->pieList[0]->wedge(5)->visual.fillet = Pie::kWedgeFillet;
+        cake->pieList[0]->wedge(5)->editVisual().fillet = Pie::kWedgeFillet;
         cake->makeFull(type);
         EXPECT_EQ(cake->isFullIndex, type);
         for (int k = 0; k < 6; ++k) {
             if (type == 5) {
-                EXPECT_EQ(p->wedge(k)->visual.fillet, Pie::kWedgeFillet);
+                EXPECT_EQ(p->wedge(k)->visual().fillet, Pie::kWedgeFillet);
             } else {
-                EXPECT_EQ(p->wedge(k)->visual.fillet, 0) << "type " << type << " wedge " << k;
+                EXPECT_EQ(p->wedge(k)->visual().fillet, 0) << "type " << type << " wedge " << k;
             }
         }
         if (type == 4) {
             eng::GameObject* inner = p->wedge(3)->child(0);
-            EXPECT_EQ(inner->visual.fillet, 0);
-            EXPECT_EQ(inner->visual.angle, 60);
-            EXPECT_EQ(inner->localEuler, (eng::Vec3{0, 0, 0}));
+            EXPECT_EQ(inner->visual().fillet, 0);
+            EXPECT_EQ(inner->visual().angle, 60);
+            EXPECT_EQ(inner->localEuler(), (eng::Vec3{0, 0, 0}));
         }
         cake->isFullIndex = -1;
     }
@@ -137,16 +137,16 @@ TEST_F(CakeTest, BeatingStopsWhereItIsUnlessTheStateResetsThePlate) {
     fill(0, {360, 0, 0, 0, 0, 0});
     cake->makeSelected();
     game.advance(0.15);
-    const float pulsing = cake->dish->localScale.x;
+    const float pulsing = cake->dish->localScale().x;
     EXPECT_GT(pulsing, 1.01f);
     cake->makeDelivered();
     game.advance(0.2);
-    EXPECT_FLOAT_EQ(cake->dish->localScale.x, pulsing);  // stopped, not reset
+    EXPECT_FLOAT_EQ(cake->dish->localScale().x, pulsing);  // stopped, not reset
     EXPECT_FALSE(cake->line && cake->line->activeSelf());
     cake->makeSelected();
     game.advance(0.1);
     cake->makeMerging();
-    EXPECT_EQ(cake->dish->localScale, (eng::Vec3{1, 1, 1}));
+    EXPECT_EQ(cake->dish->localScale(), (eng::Vec3{1, 1, 1}));
 }
 
 TEST_F(CakeTest, MarkersShowTheWayToTheReceiver) {
@@ -169,7 +169,7 @@ TEST_F(CakeTest, AnEmptiedCakeShrinksItsPlate) {
     cake->makeEmpty();
     EXPECT_EQ(cake->situation, Cake::empty);
     game.advance(0.6);
-    EXPECT_NEAR(cake->dish->localScale.x, 0, 1e-5);
+    EXPECT_NEAR(cake->dish->localScale().x, 0, 1e-5);
     for (Pie* p : cake->pieList) EXPECT_TRUE(p->gameObject()->activeSelf());
 }
 
@@ -184,7 +184,7 @@ TEST(Hints, BlinkJumpAndGo) {
     t->hand_0 = s.createObject("hand_0", root);
     t->hand_1 = s.createObject("hand_1", root);
     t->p_1 = s.createObject("p_1");
-    t->p_1->localPosition = {2, 3, 0};
+    t->p_1->setLocalPosition({2, 3, 0});
     root->setActive(true);  // starts blinking
     EXPECT_TRUE(t->hand_0->activeSelf());
     EXPECT_FALSE(t->hand_1->activeSelf());
@@ -226,7 +226,7 @@ TEST(Warning, QuickRefusalsEachWobbleFromTheSignsOwnSize) {
     game.loadScreenNow("t");
     eng::GameObject* sign = game.scene()->createObject("warning");
     const eng::Vec3 rest{1.2f, 0.9f, 1};
-    sign->localScale = rest;
+    sign->setLocalScale(rest);
     auto* w = sign->addComponent<warning>();
     sign->setActive(false);
     // How long a lone warning shows.
@@ -242,20 +242,20 @@ TEST(Warning, QuickRefusalsEachWobbleFromTheSignsOwnSize) {
         for (int f = 0; f < 3; ++f) {
             game.step();
             if (hiddenAfter < 0 && !sign->activeSelf()) hiddenAfter = game.time() - first;
-            EXPECT_EQ(sign->localScale.x, rest.x) << "refusal " << k;
-            EXPECT_NEAR(sign->localScale.y, rest.y, 0.2f + 1e-4f) << "refusal " << k;
+            EXPECT_EQ(sign->localScale().x, rest.x) << "refusal " << k;
+            EXPECT_NEAR(sign->localScale().y, rest.y, 0.2f + 1e-4f) << "refusal " << k;
         }
     }
     game.advance(1.1);
-    EXPECT_EQ(sign->localScale, rest);
+    EXPECT_EQ(sign->localScale(), rest);
     // Shown again later, it wobbles about the same size, and the first wobble of
     // the quick ones hid the sign when a lone one does, to the frame.
     w->playWarning({0, 0, 0});
     game.advance(0.3);
-    EXPECT_NEAR(sign->localScale.y, rest.y, 0.2f + 1e-4f);
+    EXPECT_NEAR(sign->localScale().y, rest.y, 0.2f + 1e-4f);
     const double lone = 0.3 + shownFor();
     EXPECT_NEAR(hiddenAfter, lone, 1e-9);
-    EXPECT_EQ(sign->localScale, rest);
+    EXPECT_EQ(sign->localScale(), rest);
 }
 
 TEST(SoundSwitch, TurnsMusicAndEffectsTogetherAndSavesThem) {
@@ -268,12 +268,12 @@ TEST(SoundSwitch, TurnsMusicAndEffectsTogetherAndSavesThem) {
     game.registerScreen("t", [](eng::Scene&) {});
     game.loadScreenNow("t");
     eng::GameObject* o = addSoundToggle(*game.scene(), session, {0, 0, 0});
-    EXPECT_EQ(o->visual.picture, "ui/sound_on");
+    EXPECT_EQ(o->visual().picture, "ui/sound_on");
     progress.fxEnabled = false;  // one of them on still counts as on
     o->getComponent<eng::Button>()->press();
     EXPECT_FALSE(progress.musicEnabled);
     EXPECT_FALSE(progress.fxEnabled);
-    EXPECT_EQ(o->visual.picture, "ui/sound_off");
+    EXPECT_EQ(o->visual().picture, "ui/sound_off");
     o->getComponent<eng::Button>()->press();
     EXPECT_TRUE(progress.musicEnabled && progress.fxEnabled);
     EXPECT_EQ(heard, (std::vector<bool>{false, true}));

@@ -101,7 +101,7 @@ TEST(CampaignReplaySeeds, DrawOtherOrdersOfTheCustomers) {
 TEST(CampaignReplayComparison, NamesTheCellWhereGameAndModelDiffer) {
     const std::string& code = dulcora::builtInLevelCodes().at(0);
     SimDriver sim(levelOptions(code, 1));
-    dulcora::GameManager& gm = *sim.manager();
+    dulcora::LevelControl& gm = *sim.manager();
     auto read = dulcora::readLevelCode(code, solver::kW, solver::kH);
     ASSERT_TRUE(read.ok());
     solver::Board model(read.cakes, sim.orders()->list());

@@ -59,9 +59,9 @@ protected:
             eng::GameObject* layer = s.createObject("cursorCanvas");
             holder = s.createObject("cursorHolder", layer);
             image = s.createObject("cursorImage", holder);
-            image->localPosition = {10, 6, 0};  // the picture sits a little off the holder's point
-            image->visual.shape = eng::Shape::Picture;
-            image->visual.screenSpace = true;
+            image->setLocalPosition({10, 6, 0});  // the picture sits a little off the holder's point
+            image->editVisual().shape = eng::Shape::Picture;
+            image->editVisual().screenSpace = true;
             fx = s.createObject("clickFX", layer);
             animator = fx->addComponent<eng::Animator>();
             cursor = layer->addComponent<CursorCanvas>();
@@ -82,7 +82,7 @@ protected:
     }
     eng::Vec2 pivot() const {
         auto* rect = image->getComponent<LayoutRect>();
-        return rect ? rect->pivot : eng::Vec2{0.5f, 0.5f};
+        return rect ? rect->pivot() : eng::Vec2{0.5f, 0.5f};
     }
 
     FakePictures pictures;
@@ -110,7 +110,7 @@ TEST_F(Cursor, PointerOutsideTheScreenKeepsTheCursorOnTheNearestEdge) {
         EXPECT_EQ(cursor->clampedX, c.expected.x);
         EXPECT_EQ(cursor->clampedY, c.expected.y);
         EXPECT_EQ(holder->position(), (eng::Vec3{c.expected.x, c.expected.y, 0}));
-        EXPECT_EQ(holder->localScale, (eng::Vec3{1.5f, 1.5f, 1.5f}));
+        EXPECT_EQ(holder->localScale(), (eng::Vec3{1.5f, 1.5f, 1.5f}));
     }
 }
 
@@ -138,27 +138,27 @@ TEST_F(Cursor, EachTypeRestsOnItsNormalPicturePressesToTheOtherAndTakesThePlainH
         EXPECT_EQ(cursor->currentCursorType, c.type);
         EXPECT_EQ(cursor->defaultCursorSprite, c.normal);
         EXPECT_EQ(cursor->pressedCursorSprite, c.pressed);
-        EXPECT_EQ(image->visual.picture, c.normal);
+        EXPECT_EQ(image->visual().picture, c.normal);
         EXPECT_EQ(pivot(), (eng::Vec2{0.25f, 0.25f}));
         press({100, 100});
-        EXPECT_EQ(image->visual.picture, c.pressed);
+        EXPECT_EQ(image->visual().picture, c.pressed);
         game.step();  // held: stays pressed
-        EXPECT_EQ(image->visual.picture, c.pressed);
+        EXPECT_EQ(image->visual().picture, c.pressed);
         release({100, 100});
-        EXPECT_EQ(image->visual.picture, c.normal);
+        EXPECT_EQ(image->visual().picture, c.normal);
     }
 }
 
 TEST_F(Cursor, ChangingTheTypeWhileRunningLoadsTheNewPairInTheNextTick) {
     game.step();
-    ASSERT_EQ(image->visual.picture, "cursors/hand_outline");
+    ASSERT_EQ(image->visual().picture, "cursors/hand_outline");
     cursor->cursorType = CursorType::Cursor_3;
-    EXPECT_EQ(image->visual.picture, "cursors/hand_outline");
+    EXPECT_EQ(image->visual().picture, "cursors/hand_outline");
     game.step();
     EXPECT_EQ(cursor->currentCursorType, CursorType::Cursor_3);
-    EXPECT_EQ(image->visual.picture, "cursors/cursor3");
+    EXPECT_EQ(image->visual().picture, "cursors/cursor3");
     press({5, 5});
-    EXPECT_EQ(image->visual.picture, "cursors/cursor3.2");
+    EXPECT_EQ(image->visual().picture, "cursors/cursor3.2");
 
     // Once loaded, nothing is looked up again frame after frame.
     const int lookups = pictures.lookups;
@@ -174,7 +174,7 @@ TEST_F(Cursor, ChangeCursorLoadsOnlyWhenTheWantedTypeDiffers) {
     EXPECT_EQ(pictures.lookups, lookups);
     cursor->cursorType = CursorType::Cursor_7;
     cursor->ChangeCursor();
-    EXPECT_EQ(image->visual.picture, "cursors/cursor7.2");
+    EXPECT_EQ(image->visual().picture, "cursors/cursor7.2");
     EXPECT_GT(pictures.lookups, lookups);
 }
 
@@ -186,9 +186,9 @@ TEST_F(Cursor, TypeOutsideTheNineKeepsThePicturesAndIsNotRetried) {
     cursor->cursorType = static_cast<CursorType>(12);
     game.step();
     EXPECT_EQ(cursor->currentCursorType, static_cast<CursorType>(12));
-    EXPECT_EQ(image->visual.picture, "cursors/hand_outline");
+    EXPECT_EQ(image->visual().picture, "cursors/hand_outline");
     press({50, 50});
-    EXPECT_EQ(image->visual.picture, "cursors/hand_outline_pressed");
+    EXPECT_EQ(image->visual().picture, "cursors/hand_outline_pressed");
     game.step();
     EXPECT_EQ(pictures.lookups, lookups);
     EXPECT_TRUE(runtime.log.lines().empty());
@@ -203,26 +203,26 @@ TEST_F(Cursor, PressMovesTheEffectToTheCursorAndPlaysItOnlyWhenClicksAreShown) {
         game.step();
         const uint64_t draws = runtime.random.draws();
         press({300, 200});
-        EXPECT_EQ(image->visual.picture, "cursors/hand_outline_pressed");
+        EXPECT_EQ(image->visual().picture, "cursors/hand_outline_pressed");
         // The image sits at its offset from the holder, scaled with the cursor.
         EXPECT_EQ(image->position(), (eng::Vec3{320, 212, 0}));
         EXPECT_EQ(fx->position(), image->position());
         if (showClicks) {
             EXPECT_EQ(animator->history(), std::vector<std::string>{"clicked"});
             EXPECT_EQ(runtime.random.draws() - draws, 2u);
-            const float angle = fx->localEuler.z;
+            const float angle = fx->localEuler().z;
             EXPECT_GE(angle, 0.0f);
             EXPECT_LE(angle, 45.0f);
-            EXPECT_EQ(fx->localEuler.x, 0.0f);
-            EXPECT_EQ(fx->localEuler.y, 0.0f);
-            EXPECT_GE(fx->localScale.x, 0.6f);
-            EXPECT_LE(fx->localScale.x, 1.0f);
-            EXPECT_EQ(fx->localScale.y, fx->localScale.x);
-            EXPECT_EQ(fx->localScale.z, fx->localScale.x);
+            EXPECT_EQ(fx->localEuler().x, 0.0f);
+            EXPECT_EQ(fx->localEuler().y, 0.0f);
+            EXPECT_GE(fx->localScale().x, 0.6f);
+            EXPECT_LE(fx->localScale().x, 1.0f);
+            EXPECT_EQ(fx->localScale().y, fx->localScale().x);
+            EXPECT_EQ(fx->localScale().z, fx->localScale().x);
         } else {
             EXPECT_TRUE(animator->history().empty());
             EXPECT_EQ(runtime.random.draws(), draws);
-            EXPECT_EQ(fx->localScale, (eng::Vec3{1, 1, 1}));
+            EXPECT_EQ(fx->localScale(), (eng::Vec3{1, 1, 1}));
         }
     }
 }
@@ -234,10 +234,10 @@ TEST_F(Cursor, ClickEffectDrawsItsTurnAndSizeAcrossTheirWholeRanges) {
     for (int i = 0; i < 300; ++i) {
         press({10, 10});
         release({10, 10});
-        minAngle = std::min(minAngle, fx->localEuler.z);
-        maxAngle = std::max(maxAngle, fx->localEuler.z);
-        minScale = std::min(minScale, fx->localScale.x);
-        maxScale = std::max(maxScale, fx->localScale.x);
+        minAngle = std::min(minAngle, fx->localEuler().z);
+        maxAngle = std::max(maxAngle, fx->localEuler().z);
+        minScale = std::min(minScale, fx->localScale().x);
+        maxScale = std::max(maxScale, fx->localScale().x);
     }
     EXPECT_EQ(animator->history().size(), 300u);
     EXPECT_GE(minAngle, 0.0f);
@@ -256,7 +256,7 @@ TEST_F(Cursor, MissingPictureKeepsTheCurrentCursorWithOneLine) {
     cursor->cursorType = CursorType::Cursor_4;
     game.step();
     game.step();
-    EXPECT_EQ(image->visual.picture, "cursors/hand_outline");
+    EXPECT_EQ(image->visual().picture, "cursors/hand_outline");
     EXPECT_EQ(cursor->pressedCursorSprite, "cursors/hand_outline_pressed");
     ASSERT_EQ(runtime.log.lines().size(), 1u);
     EXPECT_NE(runtime.log.lines()[0].find("cursors/cursor4.2"), std::string::npos);
@@ -268,7 +268,7 @@ TEST_F(Cursor, HotSpotWithoutASizeLeavesThePivotAlone) {
     ASSERT_EQ(pivot(), (eng::Vec2{0.25f, 0.25f}));
     cursor->cursorType = CursorType::Cursor_2;
     game.step();
-    EXPECT_EQ(image->visual.picture, "cursors/cursor2");
+    EXPECT_EQ(image->visual().picture, "cursors/cursor2");
     EXPECT_EQ(pivot(), (eng::Vec2{0.25f, 0.25f}));
     EXPECT_EQ(runtime.log.lines().size(), 1u);
 }
@@ -277,10 +277,10 @@ TEST_F(Cursor, WithoutAPictureLibraryTheCursorStillSwapsByName) {
     runtime.platform.pictures = nullptr;
     cursor->cursorType = CursorType::Cursor_6;
     game.step();
-    EXPECT_EQ(image->visual.picture, "cursors/cursor6.2");
+    EXPECT_EQ(image->visual().picture, "cursors/cursor6.2");
     EXPECT_EQ(image->getComponent<LayoutRect>(), nullptr);
     press({1, 1});
-    EXPECT_EQ(image->visual.picture, "cursors/cursor6");
+    EXPECT_EQ(image->visual().picture, "cursors/cursor6");
     EXPECT_TRUE(runtime.log.lines().empty());
 }
 

@@ -120,23 +120,23 @@ TEST_F(EngineTest, YoyoLoopsRunOneWayEachAndCount) {
     s.tweens().scaleTo(o, {2, 2, 2}, 0.5f).setEase(Ease::Linear).setLoops(3, LoopType::Yoyo)
         .onUpdate([&] { ++updates; }).onComplete([&] { completed = true; });
     game.advance(0.5);
-    EXPECT_NEAR(o->localScale.x, 2.0f, 1e-4);
+    EXPECT_NEAR(o->localScale().x, 2.0f, 1e-4);
     game.advance(0.5);
-    EXPECT_NEAR(o->localScale.x, 1.0f, 1e-4);
+    EXPECT_NEAR(o->localScale().x, 1.0f, 1e-4);
     EXPECT_FALSE(completed);
     game.advance(0.5);
     EXPECT_TRUE(completed);
-    EXPECT_NEAR(o->localScale.x, 2.0f, 1e-4);
+    EXPECT_NEAR(o->localScale().x, 2.0f, 1e-4);
     EXPECT_GT(updates, 80);
 }
 
 TEST_F(EngineTest, RotationTurnsTheShorterWay) {
     Scene& s = load();
     GameObject* o = s.createObject("o");
-    o->localEuler = {0, 10, 0};
+    o->setLocalEuler({0, 10, 0});
     s.tweens().rotateTo(o, {0, -110, 0}, 0.5f).setEase(Ease::Linear);
     game.advance(0.25);
-    EXPECT_NEAR(o->localEuler.y, -50.0f, 1.0f);  // through -50, not through 190
+    EXPECT_NEAR(o->localEuler().y, -50.0f, 1.0f);  // through -50, not through 190
     game.advance(0.5);
     EXPECT_NEAR(o->localEulerAngles().y, 250.0f, 1e-3);
 }
@@ -174,10 +174,10 @@ TEST_F(EngineTest, ShakeReturnsToRestAndUsesNoSharedDraws) {
     game.random().seed(7);
     s.tweens().shakeScale(o, 1.0f, {0.1f, 0, 0.1f}, 10, 10, true);
     game.advance(0.3);
-    EXPECT_NE(o->localScale.x, 1.0f);
-    EXPECT_FLOAT_EQ(o->localScale.y, 1.0f);
+    EXPECT_NE(o->localScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(o->localScale().y, 1.0f);
     game.advance(1.0);
-    EXPECT_EQ(o->localScale, (Vec3{1, 1, 1}));
+    EXPECT_EQ(o->localScale(), (Vec3{1, 1, 1}));
     EXPECT_EQ(game.random().draws(), 0u);
 }
 
@@ -203,14 +203,14 @@ TEST_F(EngineTest, ScreenLoadWaitsForTheEndOfTheFrameAndCompletesNothing) {
 TEST_F(EngineTest, ReparentingKeepsTheWorldPlacement) {
     Scene& s = load();
     GameObject* box = s.createObject("box");
-    box->localPosition = {5, 2, 0};
-    box->localScale = {2, 2, 2};
+    box->setLocalPosition({5, 2, 0});
+    box->setLocalScale({2, 2, 2});
     GameObject* o = s.createObject("o");
-    o->localPosition = {1, 1, 1};
+    o->setLocalPosition({1, 1, 1});
     o->setParent(box);
     EXPECT_NEAR(o->position().x, 1, 1e-5);
     EXPECT_NEAR(o->position().y, 1, 1e-5);
-    EXPECT_NEAR(o->localPosition.x, -2, 1e-5);
+    EXPECT_NEAR(o->localPosition().x, -2, 1e-5);
     EXPECT_NEAR(o->lossyScale().x, 1, 1e-5);
     EXPECT_EQ(box->child(0), o);
 }
@@ -232,13 +232,13 @@ TEST_F(EngineTest, InactiveParentHidesChildrenAndDestroyDetaches) {
 TEST_F(EngineTest, RaycastTakesTheNearestThenTheEarliestMade) {
     Scene& s = load();
     GameObject* camObj = s.createObject("cam");
-    camObj->localPosition = {0, 0, -10};
+    camObj->setLocalPosition({0, 0, -10});
     auto* cam = camObj->addComponent<Camera>();
     game.setScreenSize(1000, 1600);
     cam->designSize = {10, 16};
     auto cell = [&](const char* n, Vec3 p, int layer) {
         GameObject* o = s.createObject(n);
-        o->localPosition = p;
+        o->setLocalPosition(p);
         o->layer = layer;
         o->collider = Collider{};
         return o;

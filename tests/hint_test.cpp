@@ -14,13 +14,15 @@
 #include "engine/Scene.h"
 #include "host/LineReplay.h"
 #include "host/SimDriver.h"
-#include "level/GameManager.h"
+#include "interaction/Selection.h"
+#include "level/LevelControl.h"
 #include "level/LevelTable.h"
+#include "orders/OrderList.h"
 #include "overlays/hint.h"
 #include "solver/Search.h"
 
 namespace fs = std::filesystem;
-using dulcora::GameManager;
+using dulcora::LevelControl;
 using dulcora::SimDriver;
 using dulcora::SimOptions;
 
@@ -46,7 +48,7 @@ struct Watched {
             if (o->name == "hint" && !o->destroyed()) return o;
         return nullptr;
     }
-    GameManager& gm() const { return *sim->manager(); }
+    LevelControl& gm() const { return *sim->manager(); }
 };
 
 SimOptions levelOptions(const std::string& code) {

@@ -4,10 +4,13 @@
 #include <algorithm>
 
 #include "engine/Camera.h"
+#include "engine/Components.h"
 #include "engine/Log.h"
 #include "host/SimDriver.h"
+#include "interaction/Selection.h"
+#include "merge/MergeQueue.h"
 #include "support/PlayedLevel.h"
-#include "level/GameManager.h"
+#include "level/LevelControl.h"
 #include "level/LevelTable.h"
 #include "overlays/tutorial.h"
 #include "progress/saveData.h"
@@ -181,19 +184,19 @@ TEST(LevelPlay, PathLineDropsCellsAsTheCakePassesThem) {
     l.sim.tap(0, 0);
     l.sim.press(0, 3);  // through (0, 1), (0, 2), (0, 3)
     ASSERT_EQ(c->path.size(), 3u);
-    EXPECT_EQ(c->line->visual.points.size(), 4u);  // the cake and three cells
+    EXPECT_EQ(c->line->visual().points.size(), 4u);  // the cake and three cells
     std::vector<size_t> sizes{4};
     while (c->situation == Cake::moving) {
         l.sim.frames(1);
-        const size_t n = c->line->visual.points.size();
+        const size_t n = c->line->visual().points.size();
         if (n != sizes.back()) sizes.push_back(n);
         if (n > 1) {
             // The head follows the cake on every update.
-            EXPECT_NEAR(c->line->visual.points[0].position.y, c->gameObject()->position().y, 1e-4);
+            EXPECT_NEAR(c->line->visual().points[0].position.y, c->gameObject()->position().y, 1e-4);
         }
     }
     EXPECT_EQ(sizes, (std::vector<size_t>{4, 3, 2, 1}));  // at the end only the cake: nothing drawn
-    EXPECT_TRUE(c->line->visual.roundJoins);
+    EXPECT_TRUE(c->line->visual().roundJoins);
 }
 
 TEST(LevelPlay, AMoveWithoutAFreePathIsRefused) {
@@ -213,10 +216,10 @@ TEST(LevelPlay, AMoveWithoutAFreePathIsRefused) {
     ASSERT_TRUE(sign->activeSelf());
     EXPECT_NEAR(sign->position().x, l.gm().gridObject(0, 0)->position().x, 1e-5);
     l.sim.wait(0.3);
-    EXPECT_NE(c->gameObject()->localScale.x, 1.0f);  // shaking
+    EXPECT_NE(c->gameObject()->localScale().x, 1.0f);  // shaking
     l.sim.wait(0.8);
     EXPECT_FALSE(sign->activeSelf());
-    EXPECT_EQ(c->gameObject()->localScale, (eng::Vec3{1, 1, 1}));
+    EXPECT_EQ(c->gameObject()->localScale(), (eng::Vec3{1, 1, 1}));
     EXPECT_GT(l.sim.session().log.lines().size(), before);
 }
 
@@ -229,10 +232,10 @@ TEST(LevelPlay, TapSelectionFollowsItsTable) {
     l.sim.tap(0, 0);
     EXPECT_EQ(a->situation, Cake::selected);
     l.sim.wait(0.15);
-    EXPECT_NE(a->dish->localScale.x, 1.0f);  // the plate pulses
+    EXPECT_NE(a->dish->localScale().x, 1.0f);  // the plate pulses
     l.sim.tap(2, 0);  // another idle cake takes the selection
     EXPECT_EQ(a->situation, Cake::idle);
-    EXPECT_EQ(a->dish->localScale, (eng::Vec3{1, 1, 1}));
+    EXPECT_EQ(a->dish->localScale(), (eng::Vec3{1, 1, 1}));
     EXPECT_EQ(b->situation, Cake::selected);
     l.sim.tap(2, 0);  // the selected cake again: released
     EXPECT_EQ(b->situation, Cake::idle);
@@ -286,7 +289,7 @@ TEST(LevelPlay, TheHintsAskForMovesTheirLevelsAllow) {
         SimOptions o;
         o.level = builtInLevelCodes()[static_cast<size_t>(winNum)];
         SimDriver sim(o);
-        GameManager* gm = sim.manager();
+        LevelControl* gm = sim.manager();
         tutorial* t = winNum == 0 ? gm->tut : gm->tut2;
         auto cellUnder = [&](eng::Vec3 p) {
             for (int y = 0; y < gm->GraphHeight; ++y)
@@ -310,7 +313,7 @@ TEST(LevelPlay, DragLandsEvenOnAnEnclosedCell) {
     Level l("0,0_0_1_0_60_0_0_0_0_0,0_0_0_1_0_60_0_0_0_0,0_0_3_5_0_0_60_0_0_0", true);
     Cake* c = l.child(2);
     l.sim.press(3, 5);
-    EXPECT_NEAR(c->gameObject()->localScale.x, 0.8f, 1e-5);
+    EXPECT_NEAR(c->gameObject()->localScale().x, 0.8f, 1e-5);
     EXPECT_EQ(c->situation, Cake::idle);
     l.sim.move(1, 2);
     EXPECT_NEAR(c->gameObject()->position().y, l.gm().gridObject(1, 2)->position().y + 0.2f, 1e-3);
@@ -318,7 +321,7 @@ TEST(LevelPlay, DragLandsEvenOnAnEnclosedCell) {
     l.sim.release(0, 0);
     EXPECT_EQ(l.gm().cakeAt(0, 0), c);
     EXPECT_EQ(l.gm().cakeObject(3, 5), nullptr);
-    EXPECT_EQ(c->gameObject()->localScale, (eng::Vec3{1, 1, 1}));
+    EXPECT_EQ(c->gameObject()->localScale(), (eng::Vec3{1, 1, 1}));
     EXPECT_EQ(c->situation, Cake::idle);
 }
 
@@ -343,14 +346,14 @@ TEST(LevelPlay, ARefusedDropFliesBackWhereverItWasReleased) {
         EXPECT_EQ(c->situation, Cake::idle) << k.what;
         EXPECT_EQ(l.gm().cakeAt(0, 0), c) << k.what;
         EXPECT_NEAR(c->gameObject()->position().x, l.gm().gridObject(0, 0)->position().x, 1e-4) << k.what;
-        EXPECT_EQ(c->gameObject()->localScale, (eng::Vec3{1, 1, 1})) << k.what;
+        EXPECT_EQ(c->gameObject()->localScale(), (eng::Vec3{1, 1, 1})) << k.what;
     }
 }
 
 TEST(LevelPlay, AServedEntryTakesWhatStillFits) {
     // B on (1, 1) holds 240; A1 on (0, 1) gives 60, A2 on (2, 1) was promised 120.
     Level l("0,0_0_1_1_240_0_0_0_0_0,0_0_0_1_60_0_0_0_0_0,0_0_2_1_120_0_0_0_0_0");
-    GameManager& gm = l.gm();
+    LevelControl& gm = l.gm();
     Cake* b = l.child(0);
     Cake* a2 = l.child(2);
     gm.mergeQueue().entries() = {{0, 0, 60, 1, 0, 0, 1}, {0, 0, 120, -1, 0, 2, 1}};
@@ -367,7 +370,7 @@ TEST(LevelPlay, AServedEntryTakesWhatStillFits) {
 
 TEST(LevelPlay, ACancelledEntryLeavesARunningTransferAlone) {
     Level l("0,0_0_0_0_120_0_0_0_0_0,0_0_1_0_60_0_0_0_0_0,0_0_2_0_60_0_0_0_0_0");
-    GameManager& gm = l.gm();
+    LevelControl& gm = l.gm();
     Cake* b = l.child(1);
     gm.mergeQueue().entries() = {{0, 0, 120, 1, 0, 0, 0}};
     l.child(0)->makeMergeWaiting();
@@ -419,7 +422,7 @@ TEST(LevelPlay, DragAndTapTellsADragFromATapByHowFarThePressMoves) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SimDriver sim(o);
-        GameManager& gm = *sim.manager();
+        LevelControl& gm = *sim.manager();
         Cake* a = gm.cakeAt(0, 0);
         Cake* b = gm.cakeAt(2, 0);
         if (c.selectBFirst) {
@@ -443,7 +446,7 @@ TEST(LevelPlay, DragAndTapTellsADragFromATapByHowFarThePressMoves) {
             EXPECT_EQ(gm.selection().picked(), (eng::Vec2{-1, -1}));
             EXPECT_EQ(a->situation, Cake::idle);
             EXPECT_EQ(b->situation, Cake::idle);
-            EXPECT_EQ(a->gameObject()->localScale, (eng::Vec3{1, 1, 1}));
+            EXPECT_EQ(a->gameObject()->localScale(), (eng::Vec3{1, 1, 1}));
         } else {
             sim.releaseAt(at);
             EXPECT_EQ(a->situation, Cake::selected);

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "cake/Cake.h"
 #include "engine/Camera.h"
 #include "engine/Game.h"
 #include "host/SimDriver.h"
-#include "level/GameManager.h"
+#include "level/LevelControl.h"
+#include "orders/OrderList.h"
 #include "orders/customer.h"
 #include "overlays/tutorial.h"
 #include "scenes/LevelScreen.h"
@@ -29,7 +31,7 @@ SimOptions levelOptions(const std::string& code, bool drag = false) {
     return o;
 }
 
-float queueHeight(GameManager& gm, int i) { return gm.customerAt(i)->gameObject()->localPosition.y; }
+float queueHeight(LevelControl& gm, int i) { return gm.customerAt(i)->gameObject()->localPosition().y; }
 
 // Three whole cakes of one type, ready, and a fourth order whose slices lie
 // apart (so the level never ends on its own): four customers.
@@ -42,7 +44,7 @@ TEST(Queue, AnOrderServedBeforeItsCustomerArrivesLeavesTheQueueEvenlySpaced) {
     // The first cake is handed over while customer 0 still walks in and the
     // next cake is ready: the next order is set while the queue is moving.
     SimDriver sim(levelOptions(kFourOrders));
-    GameManager& gm = *sim.manager();
+    LevelControl& gm = *sim.manager();
     sim.wait(0.4);
     ASSERT_EQ(gm.customerAt(0)->cSituation, customer::walking);
     gm.checkTask();  // as a merge ending now would
@@ -69,7 +71,7 @@ TEST(Queue, EveryCustomerEndsFourApartFromTheCounterWhateverTheOrderOfDeliveries
     // counter, the queue behind it stands 4 apart.
     for (double early : {0.05, 0.5, 0.95}) {
         SimDriver sim(levelOptions(kFourOrders));
-        GameManager& gm = *sim.manager();
+        LevelControl& gm = *sim.manager();
         sim.wait(early);
         gm.checkTask();
         int arrivals = 0;
@@ -89,7 +91,7 @@ TEST(Queue, EveryCustomerEndsFourApartFromTheCounterWhateverTheOrderOfDeliveries
 
 TEST(Queue, CustomersComeInByTheDoorAndWaitOutOfSightBehindIt) {
     SimDriver sim(levelOptions(kFourOrders));
-    GameManager& gm = *sim.manager();
+    LevelControl& gm = *sim.manager();
     customer* first = gm.customerAt(0);
     customer* second = gm.customerAt(1);
     ASSERT_NE(first->body, nullptr);
@@ -135,7 +137,7 @@ TEST(Queue, CustomersComeInByTheDoorAndWaitOutOfSightBehindIt) {
     // Its own walk still covers the whole way out.
     sim.wait(3);
     EXPECT_EQ(first->cSituation, customer::dead);
-    EXPECT_FLOAT_EQ(first->gameObject()->localPosition.x, -12.0f);
+    EXPECT_FLOAT_EQ(first->gameObject()->localPosition().x, -12.0f);
 }
 
 TEST(Queue, WherePlacesInTheQueueAndTheWayOutAreSeen) {
@@ -164,7 +166,7 @@ TEST(TutorialHand, ShowsOnePictureAtATimeFromItsFirstFrame) {
 TEST(TutorialHand, FollowsADragAsItFollowsTaps) {
     for (bool drag : {false, true}) {
         SimDriver sim(levelOptions("0,0_0_1_1_240_0_0_0_0_0,0_120_3_5_120_0_0_0_0_0", drag));
-        GameManager& gm = *sim.manager();
+        LevelControl& gm = *sim.manager();
         tutorial* hint = gm.tut;
         hint->gameObject()->setActive(true);
         const eng::Vec3 start = hint->gameObject()->position();
@@ -197,7 +199,7 @@ TEST(TutorialHand, ADragDroppedBackHomeKeepsTheHand) {
 TEST(CakeLook, ACakeMovedDuringItsRefusedMoveShakeTravelsAtItsOwnSize) {
     // (3, 5) is walled in by the cakes on (2, 5) and (3, 4).
     SimDriver sim(levelOptions("0,0_0_0_0_0_0_0_60_0_0,0_0_2_5_60_0_0_0_0_0,0_0_3_4_0_60_0_0_0_0"));
-    GameManager& gm = *sim.manager();
+    LevelControl& gm = *sim.manager();
     Cake* mover = gm.cakeAt(0, 0);
     for (double at : {0.05, 0.3, 0.55}) {
         const int x = mover->xGrid, y = mover->yGrid;
@@ -209,7 +211,7 @@ TEST(CakeLook, ACakeMovedDuringItsRefusedMoveShakeTravelsAtItsOwnSize) {
         sim.tap(x, y + 1);  // a free neighbour: it goes
         EXPECT_EQ(mover->situation, Cake::moving);
         for (int f = 0; f < 15; ++f) {
-            const eng::Vec3 s = mover->gameObject()->localScale;
+            const eng::Vec3 s = mover->gameObject()->localScale();
             EXPECT_FLOAT_EQ(s.x, 1.0f) << "after " << at << " s, frame " << f;
             EXPECT_FLOAT_EQ(s.z, 1.0f) << "after " << at << " s, frame " << f;
             sim.frames(1);
@@ -221,7 +223,7 @@ TEST(CakeLook, AnEmptiedCakeShrinksEverythingDrawnForItsPlate) {
     // A cake gives all its slices away and is emptied: its dish, and with it
     // the rim, the shadow and the well, shrink to nothing.
     SimDriver sim(levelOptions("0,0_0_0_0_60_0_0_0_0_0,0_0_2_0_300_0_0_0_0_0"));
-    GameManager& gm = *sim.manager();
+    LevelControl& gm = *sim.manager();
     sim.tap(0, 0);
     sim.tap(1, 0);
     sim.wait(4);
@@ -236,7 +238,7 @@ TEST(CakeLook, AnEmptiedCakeShrinksEverythingDrawnForItsPlate) {
         const eng::GameObject* o = stack.back();
         stack.pop_back();
         for (const eng::GameObject* c : o->children()) stack.push_back(c);
-        if (!o->activeInHierarchy() || o->visual.shape == eng::Shape::None) continue;
+        if (!o->activeInHierarchy() || o->visual().shape == eng::Shape::None) continue;
         const eng::Mat4 m = o->worldMatrix();
         const float reach = std::fabs(m.at(0, 0)) + std::fabs(m.at(1, 0)) + std::fabs(m.at(0, 2)) + std::fabs(m.at(1, 2));
         if (reach > 1e-6f) ++drawn;

@@ -16,8 +16,9 @@
 #include "engine/Game.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "level/GameManager.h"
+#include "level/LevelControl.h"
 #include "level/LevelTable.h"
+#include "orders/OrderList.h"
 #include "progress/menuManager.h"
 #include "progress/saveData.h"
 #include "render/Art.h"
@@ -187,7 +188,7 @@ TEST_F(MenuScreen, FirstStartOpensTheFirstLevelATenthOfASecondLaterShowingNothin
 
     // The level screen builds position 0: two cakes of type 0.
     game.step();
-    GameManager* gm = game.scene()->findComponent<GameManager>();
+    LevelControl* gm = game.scene()->findComponent<LevelControl>();
     ASSERT_NE(gm, nullptr);
     EXPECT_EQ(gm->orders().list(), std::vector<int>{0});
 }
@@ -240,19 +241,19 @@ TEST_P(MenuBar, FillsOneStepOfItsSegmentThenOffersTheNextLevel) {
     EXPECT_FALSE(shown("nextButton"));
     EXPECT_TRUE(shown("bgImage"));
     eng::GameObject* fill = object("fillImage");
-    EXPECT_EQ(fill->visual.picture, c.picture);
-    EXPECT_EQ(object("bgImage")->visual.picture, c.picture);
-    EXPECT_FLOAT_EQ(fill->visual.fillAmount, c.from);
+    EXPECT_EQ(fill->visual().picture, c.picture);
+    EXPECT_EQ(object("bgImage")->visual().picture, c.picture);
+    EXPECT_FLOAT_EQ(fill->visual().fillAmount, c.from);
 
     game.advance(0.5);
-    EXPECT_GT(fill->visual.fillAmount, c.from);
-    EXPECT_LT(fill->visual.fillAmount, c.to);
+    EXPECT_GT(fill->visual().fillAmount, c.from);
+    EXPECT_LT(fill->visual().fillAmount, c.to);
     EXPECT_FALSE(shown("nextButton"));
-    EXPECT_EQ(object("txt")->visual.text, std::to_string(menuManager::percentOf(fill->visual.fillAmount)) + "%");
+    EXPECT_EQ(object("txt")->visual().text, std::to_string(menuManager::percentOf(fill->visual().fillAmount)) + "%");
 
     game.advance(0.5);
-    EXPECT_FLOAT_EQ(fill->visual.fillAmount, c.to);
-    EXPECT_EQ(object("txt")->visual.text, c.label);
+    EXPECT_FLOAT_EQ(fill->visual().fillAmount, c.to);
+    EXPECT_EQ(object("txt")->visual().text, c.label);
     EXPECT_TRUE(shown("nextButton"));
     auto* burst = object("particleBurst")->getComponent<eng::ParticleEffect>();
     EXPECT_EQ(shown("particleBurst"), c.burst);
@@ -263,13 +264,13 @@ TEST_P(MenuBar, FillsOneStepOfItsSegmentThenOffersTheNextLevel) {
     bool wobbled = false;
     for (int i = 0; i < 110; ++i) {
         game.step();
-        wobbled = wobbled || fill->localScale.x != 1.0f;
+        wobbled = wobbled || fill->localScale().x != 1.0f;
     }
     EXPECT_EQ(wobbled, c.burst);
     EXPECT_EQ(shown("particleBurst"), c.burst);
     game.advance(0.2);
     EXPECT_FALSE(shown("particleBurst"));
-    EXPECT_EQ(fill->localScale, (eng::Vec3{1, 1, 1}));
+    EXPECT_EQ(fill->localScale(), (eng::Vec3{1, 1, 1}));
     EXPECT_EQ(screen(), "_menu");  // the menu waits for the player
     EXPECT_TRUE(kit->starts.empty());
 }
@@ -322,11 +323,11 @@ TEST_F(MenuScreen, AfterTheLastBuiltInLevelLevelsAreDrawnAtRandomAndTheBarGoes) 
     session.progress.winNum = last;
     game.step();
     // The last level's win still fills the bar: it completes the last segment.
-    EXPECT_EQ(object("fillImage")->visual.picture, "progress/4");
-    EXPECT_FLOAT_EQ(object("fillImage")->visual.fillAmount,
+    EXPECT_EQ(object("fillImage")->visual().picture, "progress/4");
+    EXPECT_FLOAT_EQ(object("fillImage")->visual().fillAmount,
                     static_cast<float>(last - 26) / static_cast<float>(last - 25));
     game.advance(1.05);
-    EXPECT_EQ(object("txt")->visual.text, "100%");
+    EXPECT_EQ(object("txt")->visual().text, "100%");
     ASSERT_TRUE(object("nextButton")->getComponent<eng::Button>()->press());
     const size_t logFrom = session.log.lines().size();
     game.advance(0.15);
@@ -340,7 +341,7 @@ TEST_F(MenuScreen, AfterTheLastBuiltInLevelLevelsAreDrawnAtRandomAndTheBarGoes) 
     EXPECT_EQ(kit->starts[0].level, last + 1);  // the day, whatever position was drawn
     EXPECT_EQ(analytics->events.back().stage, "level" + std::to_string(last + 1));
     game.step();
-    EXPECT_EQ(game.scene()->findComponent<GameManager>()->setupError, "");
+    EXPECT_EQ(game.scene()->findComponent<LevelControl>()->setupError, "");
 
     // Every later visit shows the layer without the bar, its picture or the label.
     session.progress.updateScore(1);
@@ -392,7 +393,7 @@ TEST_F(MenuScreen, LabelOfAnEighthEndsOnTheEvenPercentage) {
     for (const auto& [score, label] : cases) {
         returnAfterWin(score, {8, 8, 8, 11});
         game.advance(1.05);
-        EXPECT_EQ(object("txt")->visual.text, label) << score;
+        EXPECT_EQ(object("txt")->visual().text, label) << score;
         session.progress.resetToDefaults();
     }
 }
@@ -402,9 +403,9 @@ TEST_F(MenuScreen, WinBeyondTheAuthoredSegmentsShowsTheLastPictureCompleteAndLog
     const size_t logFrom = session.log.lines().size();
     game.step();
     game.advance(2.5);
-    EXPECT_EQ(object("fillImage")->visual.picture, "progress/2");
-    EXPECT_EQ(object("fillImage")->visual.fillAmount, 1.0f);
-    EXPECT_EQ(object("txt")->visual.text, "100%");
+    EXPECT_EQ(object("fillImage")->visual().picture, "progress/2");
+    EXPECT_EQ(object("fillImage")->visual().fillAmount, 1.0f);
+    EXPECT_EQ(object("txt")->visual().text, "100%");
     EXPECT_TRUE(shown("nextButton"));
     EXPECT_FALSE(shown("particleBurst"));
     EXPECT_EQ(session.log.lines().size() - logFrom, 1u);
@@ -416,11 +417,11 @@ TEST_F(MenuScreen, SegmentWithoutAPictureKeepsTheBarsOwnPictureAndStillFills) {
     m.imgList = {"progress/0", "progress/1"};  // none for segment 2
     const size_t logFrom = session.log.lines().size();
     game.step();
-    EXPECT_EQ(object("fillImage")->visual.picture, "progress/0");
+    EXPECT_EQ(object("fillImage")->visual().picture, "progress/0");
     EXPECT_EQ(session.log.lines().size() - logFrom, 1u);
     game.advance(1.05);
-    EXPECT_FLOAT_EQ(object("fillImage")->visual.fillAmount, 4.0f / 7.0f);
-    EXPECT_EQ(object("txt")->visual.text, "57%");
+    EXPECT_FLOAT_EQ(object("fillImage")->visual().fillAmount, 4.0f / 7.0f);
+    EXPECT_EQ(object("txt")->visual().text, "57%");
     EXPECT_TRUE(shown("nextButton"));
 }
 

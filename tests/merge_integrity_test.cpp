@@ -5,8 +5,10 @@
 
 #include "engine/Log.h"
 #include "host/SimDriver.h"
+#include "interaction/Selection.h"
+#include "merge/MergeQueue.h"
 #include "support/PlayedLevel.h"
-#include "level/GameManager.h"
+#include "level/LevelControl.h"
 #include "level/LevelCode.h"
 
 using namespace dulcora;
@@ -181,7 +183,7 @@ TEST(MergeIntegrity, ADeselectedCakeThatWaitsForAMergeIsIdleAndCanBePickedAgain)
     ASSERT_EQ(l.gm().mergeQueue().entries().size(), 1u);
     l.sim.tap(0, 0);
     EXPECT_EQ(a->situation, Cake::idle);
-    EXPECT_EQ(a->dish->localScale, (eng::Vec3{1, 1, 1}));
+    EXPECT_EQ(a->dish->localScale(), (eng::Vec3{1, 1, 1}));
     l.sim.tap(0, 0);
     EXPECT_EQ(a->situation, Cake::selected);
     // Picked again, A is no longer waiting: its entry is cancelled when served.

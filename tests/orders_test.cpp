@@ -3,10 +3,13 @@
 
 #include <memory>
 
+#include "cake/Cake.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "host/SimDriver.h"
-#include "level/GameManager.h"
+#include "interaction/Selection.h"
+#include "level/LevelControl.h"
+#include "orders/OrderList.h"
 #include "orders/customer.h"
 #include "orders/troy.h"
 #include "progress/saveData.h"
@@ -69,7 +72,7 @@ struct Level {
         o.seed = seed;
         return o;
     }
-    GameManager& gm() { return *sim.manager(); }
+    LevelControl& gm() { return *sim.manager(); }
     Cake* child(int i) { return gm().cakes()[static_cast<size_t>(i)]; }
     customer* cust(int i) { return gm().customerAt(i); }
 };
@@ -104,13 +107,13 @@ TEST(Customers, QueueInAColumnWithThreeDifferentFacesInARow) {
     // Six orders: six customers, 4 units apart above the container.
     for (uint64_t seed : {1u, 2u, 3u, 17u, 99u}) {
         Level l(kSixOrders, true, seed);
-        GameManager& gm = l.gm();
+        LevelControl& gm = l.gm();
         ASSERT_EQ(gm.customerContainer->childCount(), 6);
         std::vector<int> faces;
         for (int i = 0; i < 6; ++i) {
             eng::GameObject* o = gm.customerContainer->child(i);
             EXPECT_EQ(o->name, "customer_" + std::to_string(i));
-            EXPECT_NEAR(o->localPosition.y, 4.0f * static_cast<float>(i + 1), 1e-4);  // before the first walk
+            EXPECT_NEAR(o->localPosition().y, 4.0f * static_cast<float>(i + 1), 1e-4);  // before the first walk
             EXPECT_EQ(l.cust(i)->orderIndex, gm.orders().list()[static_cast<size_t>(i)]);
             faces.push_back(l.cust(i)->characterIndex);
         }
@@ -144,7 +147,7 @@ TEST(Customers, WalkUpGreetAndLeave) {
     l.sim.frames(59);
     EXPECT_EQ(c->cSituation, customer::walking);
     l.sim.frames(1);  // 1 s: at the counter, bubble up, greeting, and the cake sets off
-    EXPECT_NEAR(c->gameObject()->localPosition.y, 0, 1e-4);
+    EXPECT_NEAR(c->gameObject()->localPosition().y, 0, 1e-4);
     EXPECT_EQ(l.child(0)->situation, Cake::delivered);
     ASSERT_GE(c->control->history().size(), 2u);
     EXPECT_EQ(c->control->history()[0], "walk");
@@ -157,13 +160,13 @@ TEST(Customers, WalkUpGreetAndLeave) {
     EXPECT_EQ(l.gm().cakeObject(0, 0), nullptr);
     l.sim.wait(1.2);
     EXPECT_NEAR(c->gameObject()->localEulerAngles().z, 270, 1e-3);  // turned by -90
-    EXPECT_LT(c->gameObject()->localPosition.x, 0);
+    EXPECT_LT(c->gameObject()->localPosition().x, 0);
 }
 
 TEST(Delivery, TheLaterOfTwoFullCakesGoesAndTheOtherWaitsForItsOrder) {
     // Two whole cakes of type 1, one order of type 1, one of type 0 still to be made.
     Level l("0,0_0_0_0_360_0_0_0_0_0,0_0_2_0_0_360_0_0_0_0,0_0_0_3_0_360_0_0_0_0");
-    GameManager& gm = l.gm();
+    LevelControl& gm = l.gm();
     // Orders by type, unshuffled: 0, 1, 1.
     ASSERT_EQ(gm.orders().list(), (std::vector<int>{0, 1, 1}));
     l.sim.wait(1.05);
@@ -185,7 +188,7 @@ TEST(Delivery, TheLaterOfTwoFullCakesGoesAndTheOtherWaitsForItsOrder) {
 TEST(Delivery, EachOrderIsServedExactlyOnce) {
     // Two whole cakes of type 0 and only one order for them: one goes, one stays.
     Level l("0,0_0_0_0_360_0_0_0_0_0,0_0_2_0_360_0_0_0_0_0,0_0_0_3_0_300_0_0_0_0,0_0_2_3_0_60_0_0_0_0");
-    GameManager& gm = l.gm();
+    LevelControl& gm = l.gm();
     ASSERT_EQ(gm.orders().list(), (std::vector<int>{0, 0, 1}));
     l.sim.wait(1.05);
     EXPECT_EQ(l.child(1)->situation, Cake::delivered);
@@ -222,15 +225,15 @@ TEST(Delivery, ServedWhileStillWalkingInTheCustomerLeavesFromWhereItStands) {
     Level l("0,0_0_0_0_360_0_0_0_0_0");
     customer* c = l.cust(0);
     l.sim.wait(0.4);
-    const float y = c->gameObject()->localPosition.y;
+    const float y = c->gameObject()->localPosition().y;
     ASSERT_GT(y, 1.0f);
     // A cake lands early (as after a fast delivery): the walk-in stops where it is.
     l.gm().checkTask();
     l.sim.wait(0.5);
     EXPECT_EQ(c->cSituation, customer::success);
-    const float stopped = c->gameObject()->localPosition.y;
+    const float stopped = c->gameObject()->localPosition().y;
     l.sim.wait(1.0);
-    EXPECT_FLOAT_EQ(c->gameObject()->localPosition.y, stopped);
+    EXPECT_FLOAT_EQ(c->gameObject()->localPosition().y, stopped);
     EXPECT_GT(stopped, 0.1f);  // never reached the counter at 0
 }
 
@@ -239,7 +242,7 @@ TEST(LevelEnd, AWinIsReportedThenSavedAndTheMenuFollowsTwoSecondsLater) {
     l.sim.session().progress.targetLevel = 0;  // as when the menu opened it from the table
     l.sim.wait(1.5);  // arrives at 1 s, lands at 1.5 s
     l.sim.frames(1);
-    GameManager& gm = l.gm();
+    LevelControl& gm = l.gm();
     ASSERT_TRUE(gm.levelFinished);
     EXPECT_EQ(l.sim.session().progress.winNum, 1);
     EXPECT_EQ(l.sim.session().progress.realScore, 1);
@@ -276,7 +279,7 @@ TEST(LevelEnd, ALevelOfItsOwnStartsAgainTwoSecondsAfterItsWin) {
     EXPECT_EQ(l.gm().orders().served(), 0);
     EXPECT_EQ(l.sim.session().progress.targetLevel, -1);
     EXPECT_EQ(l.sim.session().progress.winNum, 0);
-    EXPECT_EQ(l.gm().txt->visual.text, "天 1");
+    EXPECT_EQ(l.gm().txt->visual().text, "天 1");
 }
 
 TEST(LevelEnd, ARestartReportsAFailureAndPlaysTheSameLevelAgain) {
@@ -291,7 +294,7 @@ TEST(LevelEnd, ARestartReportsAFailureAndPlaysTheSameLevelAgain) {
     ASSERT_EQ(l.sim.screen(), "game");
     l.sim.frames(1);
     EXPECT_EQ(l.sim.code(), code);  // rebuilt from the start
-    EXPECT_EQ(l.gm().txt->visual.text, "天 5");
+    EXPECT_EQ(l.gm().txt->visual().text, "天 5");
     EXPECT_FALSE(l.gm().refreshButton->gameObject()->activeSelf());
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,52 @@ TEST(Rules, AMovedEmptyPlateLeavesAndADroppedOneStays) {
     EXPECT_FALSE(tap.at(1, 0).here());
     playDrop(drop, 0, 0, 1, 0, log);
     EXPECT_TRUE(drop.at(1, 0).here());
+}
+
+// The automatic chain keeps each plate's trade mask from pass to pass; played
+// pass by pass with the masks worked out anew, every board must end the same,
+// with the same proposal keys logged. Random boards, odd states and all.
+TEST(Rules, TheChainEndsAsItsPassesPlayedOneByOneDo) {
+    std::mt19937 draw(20261225);
+    auto below = [&](int n) { return static_cast<int>(draw() % static_cast<unsigned>(n)); };
+    constexpr State kStates[] = {State::idle, State::idle, State::idle, State::selected, State::waitingMerge,
+                                 State::merging};
+    int chains = 0;
+    for (int round = 0; round < 3000; ++round) {
+        Board b;
+        std::vector<int> orders;
+        for (int n = below(6); n > 0; --n) orders.push_back(below(kTypes));
+        b.setOrders(orders);
+        int8_t token = 0;
+        for (Plate& p : b.cells) {
+            if (below(10) < 3) continue;
+            p.token = token++;
+            // A few kinds on it, slice by slice, never past a whole plate.
+            const int kinds = 1 + below(2);
+            for (int slices = below(7); slices > 0; --slices) p.degrees[static_cast<std::size_t>(below(kinds))] += kSlice;
+            p.state = kStates[below(6)];
+            if (below(20) == 0) p.fullType = static_cast<int8_t>(wholeSlot(p));
+        }
+        Board one = b, passes = b;
+        ProposalLog logOne, logPasses;
+        settle(one, logOne);
+        while (true) {
+            const std::vector<Entry> found = autoCheckCandidates(passes, logPasses);
+            if (found.empty()) break;
+            runTransfer(passes, found[chooseCandidate(passes, found)]);
+        }
+        chains += logOne.keys.size() > 1;
+        ASSERT_EQ(logOne.keys, logPasses.keys) << "round " << round;
+        ASSERT_EQ(one.served, passes.served) << "round " << round;
+        for (int c = 0; c < kCells; ++c) {
+            const Plate &p = one.cells[static_cast<std::size_t>(c)], &q = passes.cells[static_cast<std::size_t>(c)];
+            ASSERT_EQ(p.degrees, q.degrees) << "round " << round << ", cell " << c;
+            ASSERT_EQ(p.token, q.token) << "round " << round << ", cell " << c;
+            ASSERT_EQ(p.fullType, q.fullType) << "round " << round << ", cell " << c;
+            ASSERT_EQ(p.state, q.state) << "round " << round << ", cell " << c;
+        }
+    }
+    EXPECT_GT(chains, 300);  // the boards did set chains off
 }
 
 }  // namespace

@@ -132,21 +132,24 @@ TEST(SceneWatch, SeesEachKindOfChange) {
     EXPECT_TRUE(watch.changed(s)) << "the first look always counts as a change";
     EXPECT_FALSE(watch.changed(s));
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-        {"position", [&] { a->localPosition.x += 0.01f; }},
-        {"rotation", [&] { a->localEuler.z += 1; }},
-        {"scale", [&] { a->localScale.y = 0.5f; }},
+        {"position", [&] { a->setLocalX(a->localPosition().x + 0.01f); }},
+        {"rotation", [&] { a->setLocalEuler({a->localEuler().x, a->localEuler().y, a->localEuler().z + 1}); }},
+        {"scale", [&] { a->setLocalScale({a->localScale().x, 0.5f, a->localScale().z}); }},
         {"parent", [&] { b->setParent(a, false); }},
         {"activity", [&] { b->setActive(false); }},
-        {"colour", [&] { a->visual.color.a = 0.5f; }},
-        {"text", [&] { a->visual.text = "12"; }},
-        {"fill", [&] { a->visual.fillAmount = 0.25f; }},
-        {"look", [&] { a->visual.look = eng::Look::ring(); }},
-        {"kind of look", [&] { a->visual.look = eng::Look::pie(3); }},
-        {"pie type", [&] { a->visual.look = eng::Look::pie(4); }},
-        {"line points", [&] { a->visual.points.push_back({}); }},
+        {"colour", [&] { a->editVisual().color.a = 0.5f; }},
+        {"text", [&] { a->editVisual().text = "12"; }},
+        {"fill", [&] { a->editVisual().fillAmount = 0.25f; }},
+        {"look", [&] { a->editVisual().look = eng::Look::ring(); }},
+        {"kind of look", [&] { a->editVisual().look = eng::Look::pie(3); }},
+        {"pie type", [&] { a->editVisual().look = eng::Look::pie(4); }},
+        {"line points", [&] { a->editVisual().points.push_back({}); }},
         {"animation state", [&] { a->addComponent<eng::Animator>()->setTrigger("walk"); }},
         {"same state again", [&] { a->getComponent<eng::Animator>()->setTrigger("walk"); }},
         {"new object", [&] { s.createObject("c"); }},
+        {"a child made", [&] { s.createObject("d", a); }},
+        {"a child destroyed", [&] { s.find("d")->destroy(); }},
+        {"a root destroyed", [&] { s.find("c")->destroy(); }},
         {"screen size", [&] { game.setScreenSize(720, 1280); }},
     };
     for (const auto& [what, change] : changes) {
@@ -158,9 +161,17 @@ TEST(SceneWatch, SeesEachKindOfChange) {
     b->setActive(true);
     a->setActive(false);
     EXPECT_TRUE(watch.changed(s));
-    b->localPosition.y += 3;
-    b->visual.text = "hidden";
+    b->setLocalY(b->localPosition().y + 3);
+    b->editVisual().text = "hidden";
+    s.createObject("e", b);
     EXPECT_FALSE(watch.changed(s)) << "changes out of sight";
+    s.find("e")->destroy();
+    EXPECT_FALSE(watch.changed(s)) << "destroyed out of sight";
+    eng::GameObject* shownOne = s.createObject("f", s.createObject("g"));
+    EXPECT_TRUE(watch.changed(s));
+    shownOne->setParent(b);
+    EXPECT_TRUE(watch.changed(s)) << "taken out of sight";
+    EXPECT_EQ(watch.visitedCount(), 1u) << "only what was marked is walked";
     watch.reset();
     EXPECT_TRUE(watch.changed(s));
 }

@@ -19,11 +19,11 @@ struct Tray {
     explicit Tray(int totalSteps, eng::Vec3 trayScale = {1, 1, 1}, eng::Vec3 trayEuler = {0, 0, 0}) {
         game.registerScreen("tray", [&](eng::Scene& s) {
             root = s.createObject("troy");
-            root->localPosition = {1, 2, 0.5f};
-            root->localScale = trayScale;
-            root->localEuler = trayEuler;
+            root->setLocalPosition({1, 2, 0.5f});
+            root->setLocalScale(trayScale);
+            root->setLocalEuler(trayEuler);
             shadow = s.createObject("shadow", root);
-            shadow->localPosition = {0, -0.4f, 0.2f};
+            shadow->setLocalPosition({0, -0.4f, 0.2f});
             bg = row(s, "bg");
             white = row(s, "white");
             tray = root->addComponent<troy>();
@@ -37,7 +37,7 @@ struct Tray {
     }
     eng::GameObject* row(eng::Scene& s, const std::string& name) {
         eng::GameObject* r = s.createObject(name, root);
-        for (int i = 0; i < 3; ++i) s.createObject(name + std::to_string(i), r)->localPosition = {-3.0f + 3.0f * static_cast<float>(i), 0, 0};
+        for (int i = 0; i < 3; ++i) s.createObject(name + std::to_string(i), r)->setLocalPosition({-3.0f + 3.0f * static_cast<float>(i), 0, 0});
         return r;
     }
     std::vector<bool> shown(eng::GameObject* r) const {
@@ -78,8 +78,8 @@ TEST(Troy, StartKeepsThePlacesOfItsStepsCentredAndStepsStopAtTheLast) {
         Tray t(c.totalSteps);
         EXPECT_EQ(t.shown(t.bg), c.places);
         EXPECT_EQ(t.shown(t.white), (Dots{false, false, false}));
-        EXPECT_FLOAT_EQ(t.bg->localPosition.x, c.shift);
-        EXPECT_FLOAT_EQ(t.white->localPosition.x, c.shift);
+        EXPECT_FLOAT_EQ(t.bg->localPosition().x, c.shift);
+        EXPECT_FLOAT_EQ(t.white->localPosition().x, c.shift);
         for (size_t k = 0; k < c.afterSteps.size(); ++k) {
             t.tray->troyPlus();
             EXPECT_EQ(t.shown(t.white), c.afterSteps[k]) << "after " << k + 1 << " steps";
@@ -92,8 +92,8 @@ TEST(Troy, UnusualStepCountsHideAndMoveNothing) {
     for (int total : {0, 4}) {
         Tray t(total);
         EXPECT_EQ(t.shown(t.bg), (Dots{true, true, true}));
-        EXPECT_FLOAT_EQ(t.bg->localPosition.x, 0.0f);
-        EXPECT_FLOAT_EQ(t.white->localPosition.x, 0.0f);
+        EXPECT_FLOAT_EQ(t.bg->localPosition().x, 0.0f);
+        EXPECT_FLOAT_EQ(t.white->localPosition().x, 0.0f);
     }
 }
 
@@ -105,14 +105,14 @@ TEST(Troy, PlacesLeftStayCentredHoweverTheRowsAreTurnedOrScaled) {
         eng::GameObject* rows[2] = {nullptr, nullptr};
         game.registerScreen("tray", [&](eng::Scene& s) {
             root = s.createObject("troy");
-            root->localPosition = {1, 2, 0.5f};
-            root->localScale = {2, 2, 2};
+            root->setLocalPosition({1, 2, 0.5f});
+            root->setLocalScale({2, 2, 2});
             for (int r = 0; r < 2; ++r) {
                 rows[r] = s.createObject(r ? "white" : "bg", root);
-                rows[r]->localEuler = {0, 0, 90};
-                rows[r]->localScale = {0.5f, 1, 1};
+                rows[r]->setLocalEuler({0, 0, 90});
+                rows[r]->setLocalScale({0.5f, 1, 1});
                 for (int i = 0; i < 3; ++i)
-                    s.createObject("place", rows[r])->localPosition = {-3.0f + 3.0f * static_cast<float>(i), 0, 0};
+                    s.createObject("place", rows[r])->setLocalPosition({-3.0f + 3.0f * static_cast<float>(i), 0, 0});
             }
             auto* tray = root->addComponent<troy>();
             tray->totalStepNum = total;
@@ -145,17 +145,17 @@ TEST(Troy, CountsOutsideTheDotTableLeaveTheDotsAsTheyAre) {
 
 TEST(Troy, ShadowFollowsTheTrayUntilPlayedThenHoldsBackAlongTheTraysY) {
     Tray t(3, {1, 2, 1});
-    const eng::Vec3 start = t.shadow->localPosition;
-    t.root->localPosition.z += 3;
+    const eng::Vec3 start = t.shadow->localPosition();
+    t.root->setLocalZ(t.root->localPosition().z + 3);
     t.game.step();
-    EXPECT_EQ(t.shadow->localPosition, start);  // not playing: carried along untouched
+    EXPECT_EQ(t.shadow->localPosition(), start);  // not playing: carried along untouched
 
     t.tray->playShadow();
     t.game.step();
     // Three units along z on a tray twice as tall: 1.5 of its own units back.
-    EXPECT_FLOAT_EQ(t.shadow->localPosition.x, start.x);
-    EXPECT_FLOAT_EQ(t.shadow->localPosition.y, start.y - 1.5f);
-    EXPECT_FLOAT_EQ(t.shadow->localPosition.z, start.z);
+    EXPECT_FLOAT_EQ(t.shadow->localPosition().x, start.x);
+    EXPECT_FLOAT_EQ(t.shadow->localPosition().y, start.y - 1.5f);
+    EXPECT_FLOAT_EQ(t.shadow->localPosition().z, start.z);
 }
 
 TEST(Troy, ShadowKeepsItsWorldZWhenTheTraysYPointsAlongZ) {
@@ -166,7 +166,7 @@ TEST(Troy, ShadowKeepsItsWorldZWhenTheTraysYPointsAlongZ) {
     const float shadowZ = t.shadow->position().z;
     t.tray->playShadow();
     for (float dz : {0.5f, 2.0f, -1.0f}) {
-        t.root->localPosition.z = 0.5f + dz;
+        t.root->setLocalZ(0.5f + dz);
         t.game.step();
         EXPECT_NEAR(t.shadow->position().z, shadowZ, 1e-4f) << dz;
     }
@@ -174,20 +174,20 @@ TEST(Troy, ShadowKeepsItsWorldZWhenTheTraysYPointsAlongZ) {
 
 TEST(Troy, StopShadowEmptiesTheDotsAndPutsTheShadowBackWhileTheTrayIsAway) {
     Tray t(3);
-    const eng::Vec3 start = t.shadow->localPosition;
+    const eng::Vec3 start = t.shadow->localPosition();
     t.tray->troyPlus();
     t.tray->troyPlus();
     t.tray->playShadow();
-    t.root->localPosition.z += 4;
+    t.root->setLocalZ(t.root->localPosition().z + 4);
     t.game.step();
-    ASSERT_NE(t.shadow->localPosition, start);
+    ASSERT_NE(t.shadow->localPosition(), start);
     t.tray->stopShadow();
     EXPECT_FALSE(t.tray->playing);
     EXPECT_EQ(t.tray->currentStepNum, 0);
     EXPECT_EQ(t.shown(t.white), (Dots{false, false, false}));
-    EXPECT_EQ(t.shadow->localPosition, start);
+    EXPECT_EQ(t.shadow->localPosition(), start);
     t.game.step();
-    EXPECT_EQ(t.shadow->localPosition, start);  // no longer held
+    EXPECT_EQ(t.shadow->localPosition(), start);  // no longer held
 }
 
 TEST(Troy, ResetTroyRemembersTheCellOnly) {
@@ -202,14 +202,14 @@ TEST(Troy, ResetTroyRemembersTheCellOnly) {
 
 TEST(Troy, FlattenedTrayLeavesTheShadowWhereItIsWithOneLine) {
     Tray t(3);
-    const eng::Vec3 start = t.shadow->localPosition;
-    t.root->localScale.y = 0;
-    t.root->localPosition.z += 1;
+    const eng::Vec3 start = t.shadow->localPosition();
+    t.root->setLocalScale({t.root->localScale().x, 0, t.root->localScale().z});
+    t.root->setLocalZ(t.root->localPosition().z + 1);
     t.tray->playShadow();
     t.game.step();
     t.game.step();
-    EXPECT_EQ(t.shadow->localPosition, start);
-    EXPECT_TRUE(std::isfinite(t.shadow->localPosition.y));
+    EXPECT_EQ(t.shadow->localPosition(), start);
+    EXPECT_TRUE(std::isfinite(t.shadow->localPosition().y));
     EXPECT_EQ(t.game.log().lines().size(), 1u);
 }
 

@@ -373,67 +373,110 @@
 
   // ---------------------------------------------------------------- sound
   // Web Audio opens on the first user activation (a lift, a click, a key: a
-  // touch going down is none, and a context made then is refused). The game
-  // mixes its blocks on this thread; an AudioWorklet plays them from a small
-  // queue it asks to have filled, or, where there is none (an insecure
-  // address), the older ScriptProcessorNode asks for them itself. The effects
-  // are made afterwards, one a task, so the lift's own frame is not held up.
+  // touch going down is none, and a context made then is refused) and then
+  // plays everything itself, so sound costs this thread nothing while it
+  // plays. The tune's loop is made once, a piece at a time while the page is
+  // idle, into a buffer that a looping source plays; each effect becomes a
+  // buffer the first time it plays and sounds through a source of its own
+  // (the oldest of too many gives way). Switched off, the tune and the
+  // effects fade as the desktop's mixer fades them; the tune holds its place
+  // and goes on from there when switched on again.
   var audio = null;
-  var QUEUED = 4096, BLOCK = 1024;  // frames the worklet keeps ready, and a block's size
-  var PLAYER = [
-    'class DulcoraQueue extends AudioWorkletProcessor {',
-    '  constructor() { super(); this.blocks = []; this.at = 0; this.ready = 0; this.asked = false;',
-    '    this.port.onmessage = (e) => { this.blocks.push(e.data); this.ready += e.data.length; this.asked = false; }; }',
-    '  process(inputs, outputs) {',
-    '    const out = outputs[0][0];',
-    '    for (let i = 0; i < out.length; ++i) {',
-    '      if (!this.blocks.length) { out.fill(0, i); break; }',
-    '      const b = this.blocks[0]; out[i] = b[this.at++];',
-    '      if (this.at === b.length) { this.blocks.shift(); this.at = 0; }',
-    '    }',
-    '    this.ready = Math.max(0, this.ready - out.length);',
-    '    if (!this.asked && this.ready < ' + QUEUED + ') { this.asked = true; this.port.postMessage(' + QUEUED + ' - this.ready); }',
-    '    return true;',
-    '  }',
-    '}',
-    "registerProcessor('dulcora-queue', DulcoraQueue);"].join('\n');
+  var FADE = 0.02;    // seconds, the desktop mixer's fade
+  var MAX_VOICES = 8;
+  var PIECE = 2048;   // tune samples made a call
+  var SLICE_MS = 3;   // the most one task spends making the tune, so input waits no longer
 
-  var mixedBlocks = 0;
-  function mixed(frames) {
-    ++mixedBlocks;
-    var p = M._web_audio_mix(frames);
-    var out = new Float32Array(frames);
-    if (p) out.set(M.HEAPF32.subarray(p >> 2, (p >> 2) + frames));
-    return out;
+  function whenIdle(a, work) {
+    if (window.requestIdleCallback) requestIdleCallback(function (deadline) { work(a, deadline); }, {timeout: 500});
+    else setTimeout(function () { work(a, null); }, 0);
   }
-  function prepareEffects() {
-    if (M && M._web_audio_prepare()) setTimeout(prepareEffects, 0);
+  // Made for the context `a` alone: a game handed to another tab and back starts afresh.
+  function makeSound(a, deadline) {
+    if (!M || a !== audio || a.tune) return;
+    var began = performance.now();
+    function timeLeft() {
+      var left = SLICE_MS - (performance.now() - began);
+      return deadline && !deadline.didTimeout ? Math.min(left, deadline.timeRemaining()) : left;
+    }
+    // The effects first, one a task, then the tune.
+    if (M._web_audio_prepare()) { whenIdle(a, makeSound); return; }
+    while (a.made < a.tuneLength && timeLeft() > 0) {
+      var n = Math.min(PIECE, a.tuneLength - a.made);
+      var p = M._web_audio_tune(a.made, n);
+      if (!p) return;
+      a.making.copyToChannel(M.HEAPF32.subarray(p >> 2, (p >> 2) + n), 0, a.made);
+      a.made += n;
+    }
+    if (a.made < a.tuneLength) { whenIdle(a, makeSound); return; }
+    a.tune = a.making;
+    followSwitches();
   }
-  function connectWorklet(context) {
-    var url = URL.createObjectURL(new Blob([PLAYER], {type: 'text/javascript'}));
-    return context.audioWorklet.addModule(url).then(function () {
-      URL.revokeObjectURL(url);
-      var node = new AudioWorkletNode(context, 'dulcora-queue', {numberOfInputs: 0, outputChannelCount: [1]});
-      node.port.onmessage = function (e) {
-        for (var left = e.data; left > 0; left -= BLOCK) {
-          var block = mixed(BLOCK);
-          node.port.postMessage(block, [block.buffer]);
-        }
-      };
-      node.connect(context.destination);
-      return node;
-    });
+
+  function fadeTo(param, value, now) {
+    if (param.cancelAndHoldAtTime) param.cancelAndHoldAtTime(now);
+    else { param.cancelScheduledValues(now); param.setValueAtTime(param.value, now); }
+    param.linearRampToValueAtTime(value, now + FADE);
   }
-  function connectScriptProcessor(context) {
-    var node = context.createScriptProcessor(2048, 0, 1);
-    node.onaudioprocess = function (event) {
-      var out = event.outputBuffer.getChannelData(0);
-      var p = M._web_audio_mix(out.length);
-      if (!p) { out.fill(0); return; }
-      out.set(M.HEAPF32.subarray(p >> 2, (p >> 2) + out.length));
+  // Seconds into the tune's loop at context time t, for the source playing.
+  function loopPlace(a, t) {
+    var length = a.tune.duration;
+    return ((t - a.loopStart) % length + length) % length;
+  }
+  function tunePlace(a) {
+    return a.source && !a.stopping ? loopPlace(a, a.context.currentTime) : a.heldAt;
+  }
+  function followSwitches() {
+    var a = audio;
+    if (!M || !a) return;
+    var f = M._web_sound(), now = a.context.currentTime;
+    var musicOn = (f & 2) !== 0, effectsOn = (f & 4) !== 0;
+    fadeTo(a.effects.gain, effectsOn ? 1 : 0, now);
+    if (!effectsOn) a.voices.splice(0).forEach(function (v) { v.stop(now + FADE); });
+    if (!a.tune) return;  // it starts once made
+    if (musicOn) {
+      if (a.stopping) { clearTimeout(a.stopping); a.stopping = 0; }  // back on during the fade
+      if (!a.source) {
+        var s = a.context.createBufferSource();
+        s.buffer = a.tune;
+        s.loop = true;
+        s.connect(a.music);
+        s.start(now, a.heldAt);
+        a.source = s;
+        a.loopStart = now - a.heldAt;
+      }
+      fadeTo(a.music.gain, 1, now);
+    } else if (a.source && !a.stopping) {
+      fadeTo(a.music.gain, 0, now);
+      // Silent from the fade's end: it goes on from there.
+      a.heldAt = loopPlace(a, now + FADE);
+      var source = a.source;
+      a.stopping = setTimeout(function () {
+        source.stop();
+        if (a.source === source) { a.source = null; a.stopping = 0; }
+      }, FADE * 1000 + 30);
+    }
+  }
+  function playEffect(name, samples, count) {
+    var a = audio;
+    if (!M || !a) return;
+    var buffer = a.buffers.get(name);
+    if (!buffer) {
+      buffer = a.context.createBuffer(1, count, a.context.sampleRate);
+      buffer.copyToChannel(M.HEAPF32.subarray(samples >> 2, (samples >> 2) + count), 0);
+      a.buffers.set(name, buffer);
+    }
+    var s = a.context.createBufferSource();
+    s.buffer = buffer;
+    s.connect(a.effects);
+    s.onended = function () {
+      var i = a.voices.indexOf(s);
+      if (i >= 0) a.voices.splice(i, 1);
     };
-    node.connect(context.destination);
-    return node;
+    s.start();
+    a.voices.push(s);
+    ++a.effectsPlayed;
+    if (a.voices.length > MAX_VOICES) a.voices.shift().stop();
   }
   function startAudio() {
     if (!M) return;
@@ -445,16 +488,18 @@
     if (!Context) return;
     try {
       var context = new Context({latencyHint: 'interactive'});
-      audio = {context: context, node: null};
       M._web_audio_start(context.sampleRate);
-      var connected = context.audioWorklet && window.AudioWorkletNode
-        ? connectWorklet(context).catch(function () { return connectScriptProcessor(context); })
-        : Promise.resolve(connectScriptProcessor(context));
-      connected.then(function (node) { audio.node = node; }, function (e) {
-        console.warn('dulcora: no sound (' + e.message + ')');
-      });
+      var music = context.createGain(), effects = context.createGain();
+      music.gain.value = 0;  // the tune fades in
+      music.connect(context.destination);
+      effects.connect(context.destination);
+      var length = M._web_audio_tune_length();
+      audio = {context: context, music: music, effects: effects, voices: [], buffers: new Map(), effectsPlayed: 0,
+               tuneLength: length, made: 0, making: context.createBuffer(1, length, context.sampleRate), tune: null,
+               source: null, loopStart: 0, heldAt: 0, stopping: 0};
+      followSwitches();
       context.resume();
-      setTimeout(prepareEffects, 0);
+      whenIdle(audio, makeSound);
     } catch (e) {
       console.warn('dulcora: no sound (' + e.message + ')');
     }
@@ -534,14 +579,15 @@
   }
 
   // While anything moves the game is stepped every animation frame. At rest
-  // the page asks for none and looks in a few times a second (the game then
-  // steps all the time that passed, so its timers keep their time), and at
-  // once on input or a resize.
-  var REST_MS = 250;
+  // the page asks for none: it sets one timer, for the game's next timed
+  // event (then steps all the time that passed, so the game's timers keep
+  // their time), and wakes at once on input or a resize.
   var frameAsked = false, restTimer = 0, atRest = false;
+  var restWake = null;  // the page's clock when the timer set at rest is due; null while none is
+  var restPlan = null;  // for a test: the last timer set at rest, with the game's clock and next event then
   function wake() {
     if (!M || frameAsked) return;
-    if (restTimer) { clearTimeout(restTimer); restTimer = 0; }
+    if (restTimer) { clearTimeout(restTimer); restTimer = 0; restWake = null; }
     frameAsked = true;
     requestAnimationFrame(loop);
   }
@@ -549,12 +595,17 @@
     frameAsked = false;
     if (!M) return;  // the game went to another tab
     if (layoutWanted) layout();
-    atRest = M._web_tick(now, atRest ? 1 : 0, 0) === 0;
+    var restMs = M._web_tick(now, atRest ? 1 : 0, 0);
+    atRest = restMs >= 0;
     if (!atRest) {
       frameAsked = true;
       requestAnimationFrame(loop);
-    } else {
-      restTimer = setTimeout(function () { restTimer = 0; loop(performance.now()); }, REST_MS);
+    } else if (isFinite(restMs)) {
+      // A millisecond over, so the step with the event is owed when the timer runs.
+      var ms = Math.ceil(restMs) + 1;
+      restWake = performance.now() + ms;
+      if (testMode) restPlan = {ms: restMs, time: M._web_game_time(), next: M._web_next_timed_event()};
+      restTimer = setTimeout(function () { restTimer = 0; restWake = null; loop(performance.now()); }, ms);
     }
   }
 
@@ -564,7 +615,7 @@
     console.error('dulcora: ' + message);
   }
 
-  var host = {frame: frame, persist: persist, line: line};
+  var host = {frame: frame, persist: persist, line: line, effect: playEffect, soundSwitched: followSwitches};
   function startGame() { createDulcora({
     host: host,
     preRun: [function (m) { restore(m.FS); }],
@@ -593,7 +644,11 @@
     persist();
     M = null;
     if (testMode) window.dulcora = undefined;
-    if (audio) { audio.context.close(); audio = null; }
+    if (audio) {
+      clearTimeout(audio.stopping);
+      audio.context.close();
+      audio = null;
+    }
   }
   if (window.DulcoraTabs) DulcoraTabs.start(startGame, stopGame); else startGame();
 
@@ -645,12 +700,14 @@
         });
         return out;
       },
-      // How the samples reach the speakers: "worklet", "script" (the old node) or "none" yet;
-      // and how many blocks the game has mixed for it.
-      soundPath: function () {
-        var node = audio && audio.node;
-        return {path: !node ? 'none' : window.AudioWorkletNode && node instanceof AudioWorkletNode ? 'worklet' : 'script',
-                blocks: mixedBlocks};
+      // How far the tune's loop is made (0 to 1), whether it plays ("playing"), is held
+      // silent ("held") or not made yet ("making"), where in its loop it is (seconds),
+      // and how many effects have been played.
+      tune: function () {
+        if (!audio) return {made: 0, state: 'off', at: 0, effectsPlayed: 0};
+        return {made: audio.tuneLength ? audio.made / audio.tuneLength : 0,
+                state: !audio.tune ? 'making' : audio.source && !audio.stopping ? 'playing' : 'held',
+                at: audio.tune ? tunePlace(audio) : 0, effectsPlayed: audio.effectsPlayed};
       },
       button: function (name) { return withText(String(name), function (p) { return M._web_button(p); }) === 1; },
       state: function () { return text(M._web_state()); },
@@ -667,6 +724,13 @@
         return out;
       },
       framesShown: function () { return frameNumber; },
+      // The game's clock and its next timed event (game seconds, null when nothing is timed), whether
+      // the page has asked for an animation frame, and in how many ms its timer at rest wakes it (null: none set).
+      clock: function () {
+        var next = M._web_next_timed_event();
+        return {time: M._web_game_time(), next: isFinite(next) ? next : null, frameAsked: frameAsked,
+                wakeIn: restWake === null ? null : restWake - performance.now(), lastTimer: restPlan};
+      },
       // From now on the game's clock runs by itself, as without ?test=1.
       runClock: function () { M._web_run_clock(); },
       // Draws the whole frame again, as after a lost GPU context.

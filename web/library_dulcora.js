@@ -14,4 +14,12 @@ mergeInto(LibraryManager.library, {
     var h = Module['host'];
     if (h) h.line(UTF8ToString(text));
   },
+  dulcora_host_effect: function (name, nameLength, samples, count) {
+    var h = Module['host'];
+    if (h) h.effect(UTF8ToString(name, nameLength), samples, count);
+  },
+  dulcora_host_sound_switched: function () {
+    var h = Module['host'];
+    if (h) h.soundSwitched();
+  },
 });

@@ -10,7 +10,7 @@ namespace dulcora {
 using eng::Vec3;
 
 void Cake::awake() {
-    restScale_ = gameObject()->localScale;
+    restScale_ = gameObject()->localScale();
 }
 
 float Cake::totalPieAngle() const {
@@ -44,7 +44,7 @@ void Cake::stopBeating() {
 void Cake::makeIdle() {
     situation = idle;
     stopBeating();
-    if (dish) dish->localScale = {1, 1, 1};
+    if (dish) dish->setLocalScale({1, 1, 1});
 }
 
 void Cake::makeSelected() {
@@ -56,7 +56,7 @@ void Cake::makeMoving() { situation = moving; }
 
 void Cake::settleScale() {
     // A stopped shake leaves the cake at whatever size it had reached.
-    if (eng::GameObject* o = gameObject()) o->localScale = restScale_;
+    if (eng::GameObject* o = gameObject()) o->setLocalScale(restScale_);
 }
 
 void Cake::makeMergeWaiting() { situation = waitingMerge; }
@@ -64,7 +64,7 @@ void Cake::makeMergeWaiting() { situation = waitingMerge; }
 void Cake::makeMerging() {
     situation = merging;
     stopBeating();
-    if (dish) dish->localScale = {1, 1, 1};
+    if (dish) dish->setLocalScale({1, 1, 1});
 }
 
 void Cake::makeEmpty() {
@@ -106,7 +106,7 @@ void Cake::showMergeDir(int xPlus, int yPlus) {
 void Cake::setupCake() {
     float sum = 0;
     for (Pie* p : pieList) {
-        p->gameObject()->localEuler = {0, shiftDegree - sum, 0};
+        p->gameObject()->setLocalEuler({0, shiftDegree - sum, 0});
         p->setupPie();
         sum += p->pieTotalDegree;
     }
@@ -148,7 +148,7 @@ void Cake::startLine(const std::vector<Node*>& p, const Board& board) {
 
 void Cake::updateLine(int waypointIndex) {
     if (!line) return;
-    eng::Visual& v = line->visual;
+    eng::Visual& v = line->editVisual();
     v.color = lineColor;
     std::vector<eng::LinePoint> pts{linePoint(gameObject()->position())};
     for (size_t i = static_cast<size_t>(std::max(0, waypointIndex)); i < path.size(); ++i) {
@@ -161,9 +161,9 @@ void Cake::updateLine(int waypointIndex) {
 }
 
 void Cake::updateHeadLine() {
-    if (!line || line->visual.points.empty()) return;
-    line->visual.points[0] = linePoint(gameObject()->position());
-    line->visual.roundJoins = true;
+    if (!line || line->visual().points.empty()) return;
+    line->editVisual().points[0] = linePoint(gameObject()->position());
+    line->editVisual().roundJoins = true;
 }
 
 const char* Cake::situationName(CakeSituation s) {

@@ -16,13 +16,13 @@ void Pie::makeFull() {
     for (int k = 0; k < 6; ++k) {
         eng::GameObject* w = wedge(k);
         if (!w) continue;
-        w->visual.fillet = 0;
+        w->editVisual().fillet = 0;
         if (pieType == pieType_4) {
             // The inner ring layer spans its whole wedge so the rings close up.
             if (eng::GameObject* inner = w->child(0)) {
-                inner->visual.fillet = 0;
-                inner->visual.angle = 60;
-                inner->localEuler = {0, 0, 0};
+                inner->editVisual().fillet = 0;
+                inner->editVisual().angle = 60;
+                inner->setLocalEuler({0, 0, 0});
             }
         }
     }

@@ -13,8 +13,8 @@ bool ButtonArea::contains(Vec2 p) const {
 
 std::optional<ButtonArea> buttonArea(const Scene& scene, const GameObject& o) {
     const Vec3 scale = o.lossyScale();
-    const float w = o.visual.size.x * std::fabs(scale.x) / 2, h = o.visual.size.y * std::fabs(scale.y) / 2;
-    if (o.visual.screenSpace) {
+    const float w = o.visual().size.x * std::fabs(scale.x) / 2, h = o.visual().size.y * std::fabs(scale.y) / 2;
+    if (o.visual().screenSpace) {
         const Vec3 p = o.position();
         return ButtonArea{{p.x, p.y}, w, h, p.z};
     }

@@ -9,12 +9,19 @@ void Animator::setTrigger(const std::string& trigger) {
     history_.push_back(trigger);
     state_ = trigger;
     since_ = scene().game().time();
+    gameObject()->markChanged();
 }
 
 void Animator::play(const std::string& state, int) {
     history_.push_back(state);
     state_ = state;
     since_ = scene().game().time();
+    gameObject()->markChanged();
+}
+
+void Animator::setInitialState(const std::string& state) {
+    state_ = state;
+    gameObject()->markChanged();
 }
 
 double Animator::stateTime() const { return scene().game().time() - since_; }
@@ -23,6 +30,17 @@ void ParticleEffect::play() {
     playing_ = true;
     ++plays_;
     startedAt_ = scene().game().time();
+    gameObject()->markChanged();
+}
+
+void ParticleEffect::stop() {
+    playing_ = false;
+    gameObject()->markChanged();
+}
+
+void LayoutRect::setPivot(const Vec2& pivot) {
+    pivot_ = pivot;
+    gameObject()->markChanged();
 }
 
 bool ParticleEffect::playing() const { return playing_ && age() < duration; }

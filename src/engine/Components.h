@@ -24,10 +24,11 @@ public:
     // Seconds since the current state began, for drawing.
     double stateTime() const;
     const std::vector<std::string>& history() const { return history_; }
-
-    std::string state_ = "idle";
+    // Starts in `state` without entering it: no history, no new clock.
+    void setInitialState(const std::string& state);
 
 private:
+    std::string state_ = "idle";
     std::vector<std::string> history_;
     double since_ = 0;
 };
@@ -37,7 +38,7 @@ class ParticleEffect : public Component {
 public:
     float duration = 1.0f;
     void play();
-    void stop() { playing_ = false; }
+    void stop();
     bool playing() const;
     double age() const;
     int plays() const { return plays_; }
@@ -52,7 +53,11 @@ private:
 // in fractions of its width and height, that lies on its position.
 class LayoutRect : public Component {
 public:
-    Vec2 pivot{0.5f, 0.5f};
+    const Vec2& pivot() const { return pivot_; }
+    void setPivot(const Vec2& pivot);
+
+private:
+    Vec2 pivot_{0.5f, 0.5f};
 };
 
 class Button : public Component {

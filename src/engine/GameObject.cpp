@@ -3,6 +3,7 @@
 #include "engine/Game.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/Scene.h"
 
@@ -24,6 +25,7 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::setActive(bool active) {
     if (destroyed_) return;
+    if (active_ != active) markChanged();
     active_ = active;
     if (active && activeInHierarchy()) wakeHierarchy();
 }
@@ -46,6 +48,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     components_.push_back(std::move(c));
     scene_->registerComponent(raw);
+    markChanged();  // an animator, a burst or a layout shapes how it draws
     if (activeInHierarchy()) {
         raw->awoken_ = true;
         raw->awake();
@@ -54,7 +57,9 @@ void GameObject::attach(std::unique_ptr<Component> c) {
 
 void GameObject::destroy() {
     if (destroyed_) return;
+    markChanged();
     if (parent_) {
+        parent_->markChanged();  // a parent that is shown now shows less
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
         parent_ = nullptr;
@@ -64,6 +69,48 @@ void GameObject::destroy() {
     markDestroyed();
 }
 
+namespace {
+// Writing the value it holds changes nothing. Bit for bit: a value that reads
+// the same may still draw differently (-0, NaN).
+bool sameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+}  // namespace
+
+void GameObject::markChanged() {
+    const uint64_t round = scene_->changeRound();
+    changed_ = round;
+    below_ = round;
+    scene_->noteChange();
+    if (parent_) parent_->markBelow(round);
+}
+
+void GameObject::markBelow(uint64_t round) {
+    // A stamp already of this round is on every ancestor too.
+    for (GameObject* o = this; o && o->below_ != round; o = o->parent_) o->below_ = round;
+    scene_->noteChange();
+}
+
+void GameObject::setLocalPosition(const Vec3& p) {
+    if (sameBits(localPosition_, p)) return;
+    localPosition_ = p;
+    markChanged();
+}
+
+void GameObject::setLocalEuler(const Vec3& e) {
+    if (sameBits(localEuler_, e)) return;
+    localEuler_ = e;
+    markChanged();
+}
+
+void GameObject::setLocalScale(const Vec3& s) {
+    if (sameBits(localScale_, s)) return;
+    localScale_ = s;
+    markChanged();
+}
+
+void GameObject::setLocalX(float x) { setLocalPosition({x, localPosition_.y, localPosition_.z}); }
+void GameObject::setLocalY(float y) { setLocalPosition({localPosition_.x, y, localPosition_.z}); }
+void GameObject::setLocalZ(float z) { setLocalPosition({localPosition_.x, localPosition_.y, z}); }
+
 void GameObject::markDestroyed() {
     destroyed_ = true;
     active_ = false;
@@ -72,11 +119,11 @@ void GameObject::markDestroyed() {
 }
 
 Vec3 GameObject::localEulerAngles() const {
-    return {normalizeAngle(localEuler.x), normalizeAngle(localEuler.y), normalizeAngle(localEuler.z)};
+    return {normalizeAngle(localEuler_.x), normalizeAngle(localEuler_.y), normalizeAngle(localEuler_.z)};
 }
 
 Mat4 GameObject::localMatrix() const {
-    return Mat4::translate(localPosition) * Mat4::rotateEuler(localEuler) * Mat4::scale(localScale);
+    return Mat4::translate(localPosition_) * Mat4::rotateEuler(localEuler_) * Mat4::scale(localScale_);
 }
 
 Mat4 GameObject::worldMatrix() const {
@@ -89,10 +136,10 @@ Vec3 GameObject::position() const { return worldMatrix().translation(); }
 
 void GameObject::setPosition(const Vec3& world) {
     if (!parent_) {
-        localPosition = world;
+        setLocalPosition(world);
         return;
     }
-    localPosition = parent_->worldMatrix().inverseAffine().transformPoint(world);
+    setLocalPosition(parent_->worldMatrix().inverseAffine().transformPoint(world));
 }
 
 namespace {
@@ -110,7 +157,7 @@ Mat4 rotationOnly(const Mat4& m) {
 }
 bool isIdentityRotation(const GameObject* o) {
     for (; o; o = o->parent())
-        if (o->localEuler.x != 0 || o->localEuler.y != 0 || o->localEuler.z != 0) return false;
+        if (o->localEuler().x != 0 || o->localEuler().y != 0 || o->localEuler().z != 0) return false;
     return true;
 }
 }  // namespace
@@ -122,7 +169,7 @@ Vec3 GameObject::eulerAngles() const {
 
 void GameObject::setEulerAngles(const Vec3& world) {
     if (isIdentityRotation(parent_)) {
-        localEuler = world;
+        setLocalEuler(world);
         return;
     }
     Mat4 parentRot = rotationOnly(parent_->worldMatrix());
@@ -130,15 +177,15 @@ void GameObject::setEulerAngles(const Vec3& world) {
     Mat4 inv;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) inv.at(i, j) = parentRot.at(j, i);
-    localEuler = eulerFromRotation(inv * Mat4::rotateEuler(world));
+    setLocalEuler(eulerFromRotation(inv * Mat4::rotateEuler(world)));
 }
 
 Vec3 GameObject::lossyScale() const {
-    Vec3 s = localScale;
+    Vec3 s = localScale_;
     for (const GameObject* p = parent_; p; p = p->parent_) {
-        s.x *= p->localScale.x;
-        s.y *= p->localScale.y;
-        s.z *= p->localScale.z;
+        s.x *= p->localScale_.x;
+        s.y *= p->localScale_.y;
+        s.z *= p->localScale_.z;
     }
     return s;
 }
@@ -165,15 +212,17 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     } else {
         scene_->removeRoot(this);
     }
+    if (parent_) parent_->markBelow(scene_->changeRound());
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
     else scene_->addRoot(this);
+    markChanged();
     if (worldPositionStays) {
         setEulerAngles(worldRot);
         setPosition(worldPos);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
         auto div = [](float a, float b) { return b == 0 ? a : a / b; };
-        localScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+        setLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
     }
     if (activeInHierarchy()) wakeHierarchy();
 }

@@ -63,9 +63,15 @@ public:
     GameObject& operator=(const GameObject&) = delete;
 
     std::string name;
-    int layer = 0;
-    Visual visual;
+    int layer = 0;  // for pointer hits only: drawing does not read it
     std::optional<Collider> collider;
+
+    // The look. editVisual() marks the object changed: take it only to write.
+    const Visual& visual() const { return visual_; }
+    Visual& editVisual() {
+        markChanged();
+        return visual_;
+    }
 
     uint64_t id() const { return id_; }
     Scene& scene() const { return *scene_; }
@@ -78,9 +84,16 @@ public:
     void destroy();
 
     // Local transform. Rotation is Euler degrees applied z, x, y.
-    Vec3 localPosition{0, 0, 0};
-    Vec3 localEuler{0, 0, 0};
-    Vec3 localScale{1, 1, 1};
+    const Vec3& localPosition() const { return localPosition_; }
+    const Vec3& localEuler() const { return localEuler_; }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const Vec3& p);
+    void setLocalEuler(const Vec3& e);
+    void setLocalScale(const Vec3& s);
+    // One axis of the local position, the others kept as they are.
+    void setLocalX(float x);
+    void setLocalY(float y);
+    void setLocalZ(float z);
     // The local rotation as it reads back: every angle in [0, 360).
     Vec3 localEulerAngles() const;
 
@@ -126,11 +139,21 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    // Change marks, for whatever draws the scene. Anything that changes how
+    // this object draws (its place, look, activity, parent, a component that
+    // shapes its drawing) stamps it with the scene's current change round;
+    // the stamp below is the latest of its own and its descendants'.
+    void markChanged();
+    uint64_t changedIn() const { return changed_; }
+    uint64_t changedBelowIn() const { return below_; }
+
 private:
     friend class Scene;
     void attach(std::unique_ptr<Component> c);
     void wakeHierarchy();
     void markDestroyed();
+    // Its descendants changed: stamps it and its ancestors as having changes below.
+    void markBelow(uint64_t round);
 
     Scene* scene_;
     uint64_t id_;
@@ -139,6 +162,12 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    Vec3 localPosition_{0, 0, 0};
+    Vec3 localEuler_{0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+    Visual visual_;
+    uint64_t changed_ = 0;
+    uint64_t below_ = 0;
 };
 
 }  // namespace eng

@@ -30,6 +30,7 @@ GameObject* Scene::createObject(std::string name, GameObject* parent) {
     } else {
         roots_.push_back(obj);
     }
+    obj->markChanged();
     return obj;
 }
 
@@ -83,6 +84,10 @@ void Scene::onDestroyed(GameObject* obj) {
 
 void Scene::addRoot(GameObject* obj) { roots_.push_back(obj); }
 
-void Scene::removeRoot(GameObject* obj) { roots_.erase(std::remove(roots_.begin(), roots_.end(), obj), roots_.end()); }
+void Scene::removeRoot(GameObject* obj) {
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), obj), roots_.end());
+    rootsChanged_ = round_;
+    noteChange();
+}
 
 }  // namespace eng

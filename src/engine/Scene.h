@@ -47,6 +47,18 @@ public:
 
     void startRoutine(Routine r, const GameObject* owner = nullptr) { routines_.start(std::move(r), owner); }
 
+    // Change rounds. A change to how an object draws stamps it with the
+    // current round (see GameObject::markChanged()). Whatever watches the
+    // scene for changes opens a new round as it looks: a stamp later than
+    // the round it closed then means a change since that look.
+    uint64_t changeRound() const { return round_; }
+    // Looking changes nothing in the scene, so a const one can be looked at.
+    uint64_t closeChangeRound() const { return round_++; }
+    // The round of the latest change anywhere in the scene (0: none yet), and
+    // of the latest object taken from the roots (destroyed or given a parent).
+    uint64_t lastChange() const { return lastChange_; }
+    uint64_t rootsChanged() const { return rootsChanged_; }
+
     // Frame phase: start() of components not yet started, then update() of all
     // active ones, in the order the components were added.
     void tickComponents();
@@ -57,6 +69,7 @@ private:
     void onDestroyed(GameObject* obj);
     void addRoot(GameObject* obj);
     void removeRoot(GameObject* obj);
+    void noteChange() { lastChange_ = round_; }
 
     Game* game_;
     std::string name_;
@@ -67,6 +80,9 @@ private:
     RoutineScheduler routines_;
     Camera* camera_ = nullptr;
     uint64_t nextId_ = 1;
+    mutable uint64_t round_ = 1;
+    uint64_t lastChange_ = 0;
+    uint64_t rootsChanged_ = 0;
 };
 
 }  // namespace eng

@@ -135,15 +135,15 @@ public:
     }
 
 protected:
-    void begin() override { base_ = target()->localScale; }
+    void begin() override { base_ = target()->localScale(); }
     void apply(float e) override {
         // Key offsets, from rest through the wobbles back to rest.
         float pos = e * static_cast<float>(offsets_.size() - 1);
         size_t i = std::min(offsets_.size() - 2, static_cast<size_t>(pos));
         float f = pos - static_cast<float>(i);
-        target()->localScale = base_ + Vec3::lerp(offsets_[i], offsets_[i + 1], f);
+        target()->setLocalScale(base_ + Vec3::lerp(offsets_[i], offsets_[i + 1], f));
     }
-    void finish() override { target()->localScale = base_; }
+    void finish() override { target()->setLocalScale(base_); }
 
 private:
     Vec3 strength_;
@@ -237,25 +237,27 @@ Tween& TweenManager::moveTo(GameObject* obj, Vec3 world, float duration) {
 
 Tween& TweenManager::localMoveTo(GameObject* obj, Vec3 local, float duration) {
     return add(std::make_unique<Vec3Tween>(
-        obj, duration, [obj] { return obj->localPosition; }, [obj](Vec3 v) { obj->localPosition = v; }, local, false));
+        obj, duration, [obj] { return obj->localPosition(); }, [obj](Vec3 v) { obj->setLocalPosition(v); }, local, false));
 }
 
 Tween& TweenManager::localMoveAxisTo(GameObject* obj, int axis, float value, float duration) {
-    auto get = [obj, axis] { return axis == 0 ? obj->localPosition.x : axis == 1 ? obj->localPosition.y : obj->localPosition.z; };
+    auto get = [obj, axis] { return axis == 0 ? obj->localPosition().x : axis == 1 ? obj->localPosition().y : obj->localPosition().z; };
     auto set = [obj, axis](float v) {
-        (axis == 0 ? obj->localPosition.x : axis == 1 ? obj->localPosition.y : obj->localPosition.z) = v;
+        if (axis == 0) obj->setLocalX(v);
+        else if (axis == 1) obj->setLocalY(v);
+        else obj->setLocalZ(v);
     };
     return add(std::make_unique<FloatTween>(obj, duration, get, set, value));
 }
 
 Tween& TweenManager::scaleTo(GameObject* obj, Vec3 scale, float duration) {
     return add(std::make_unique<Vec3Tween>(
-        obj, duration, [obj] { return obj->localScale; }, [obj](Vec3 v) { obj->localScale = v; }, scale, false));
+        obj, duration, [obj] { return obj->localScale(); }, [obj](Vec3 v) { obj->setLocalScale(v); }, scale, false));
 }
 
 Tween& TweenManager::rotateTo(GameObject* obj, Vec3 euler, float duration) {
     return add(std::make_unique<Vec3Tween>(
-        obj, duration, [obj] { return obj->localEuler; }, [obj](Vec3 v) { obj->localEuler = v; }, euler, true));
+        obj, duration, [obj] { return obj->localEuler(); }, [obj](Vec3 v) { obj->setLocalEuler(v); }, euler, true));
 }
 
 Tween& TweenManager::floatTo(GameObject* owner, std::function<float()> get, std::function<void(float)> set, float end,

@@ -6,8 +6,9 @@
 #include <sstream>
 
 #include "cake/Cake.h"
-#include "level/GameManager.h"
+#include "level/LevelControl.h"
 #include "level/LevelCode.h"
+#include "orders/OrderList.h"
 
 namespace dulcora {
 
@@ -27,7 +28,7 @@ std::string contents(int token, int full, const Degrees& degrees) {
     return s.str();
 }
 
-std::string realContents(const GameManager& gm, const Cake* c) {
+std::string realContents(const LevelControl& gm, const Cake* c) {
     const std::vector<Cake*> all = gm.cakes();
     const auto at = std::find(all.begin(), all.end(), c);
     std::array<int, kTypes> degrees{};
@@ -71,7 +72,7 @@ private:
 bool waitForRest(SimDriver& sim, double seconds) {
     const double until = sim.game().time() + seconds;
     while (sim.game().time() < until) {
-        GameManager* gm = sim.manager();
+        LevelControl* gm = sim.manager();
         if (!gm) return false;
         if (gm->levelFinished || boardAtRest(*gm)) return true;
         sim.frames(1);
@@ -79,7 +80,7 @@ bool waitForRest(SimDriver& sim, double seconds) {
     return false;
 }
 
-std::string boardDifference(const GameManager& gm, const solver::Board& model) {
+std::string boardDifference(const LevelControl& gm, const solver::Board& model) {
     using solver::kH;
     using solver::kW;
     if (gm.GraphWidth != kW || gm.GraphHeight != kH)
@@ -108,7 +109,7 @@ std::string boardDifference(const GameManager& gm, const solver::Board& model) {
 Replay playLine(SimDriver& sim, solver::Board model, const std::vector<Move>& line, const std::string& label) {
     Replay r;
     r.line = line;
-    GameManager* gm = sim.manager();
+    LevelControl* gm = sim.manager();
     if (!gm) {
         r.failure = label + ": not on the level screen but on \"" + sim.screen() + "\"";
         return r;
@@ -187,7 +188,7 @@ Replay playLine(SimDriver& sim, solver::Board model, const std::vector<Move>& li
 Replay playToWin(SimDriver& sim, const std::string& code, const std::string& label, bool fewest,
                  const solver::SearchLimits& limits) {
     Replay r;
-    GameManager* gm = sim.manager();
+    LevelControl* gm = sim.manager();
     if (!gm) {
         r.failure = label + ": not on the level screen but on \"" + sim.screen() + "\"";
         return r;

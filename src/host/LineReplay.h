@@ -18,7 +18,7 @@ bool waitForRest(SimDriver& sim, double seconds);
 
 // The first cell where the real board and the model differ, described for a
 // failure message; empty when they agree everywhere (and on the orders served).
-std::string boardDifference(const GameManager& gm, const solver::Board& model);
+std::string boardDifference(const LevelControl& gm, const solver::Board& model);
 
 struct Replay {
     bool won = false;              // the line ended in a win in the game

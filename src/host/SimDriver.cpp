@@ -1,10 +1,15 @@
+#include "cake/Cake.h"
+#include "cake/Pie.h"
 #include "host/SimDriver.h"
+#include "interaction/Selection.h"
+#include "merge/MergeQueue.h"
+#include "orders/OrderList.h"
 
 #include "engine/Buttons.h"
 #include "engine/Camera.h"
 #include "host/CampaignHost.h"
 #include "host/Recorder.h"
-#include "level/GameManager.h"
+#include "level/LevelControl.h"
 #include "orders/customer.h"
 #include "scenes/App.h"
 #include "scenes/LevelScreen.h"
@@ -40,44 +45,44 @@ SimDriver::SimDriver(const SimOptions& o, Listener listener) : listener_(std::mo
 
 SimDriver::~SimDriver() = default;
 
-GameManager* SimDriver::manager() const {
-    return game_.scene() ? game_.scene()->findComponent<GameManager>() : nullptr;
+LevelControl* SimDriver::manager() const {
+    return game_.scene() ? game_.scene()->findComponent<LevelControl>() : nullptr;
 }
 
 const Board* SimDriver::board() const {
-    const GameManager* gm = manager();
+    const LevelControl* gm = manager();
     return gm ? &gm->board() : nullptr;
 }
 
 std::vector<Cake*> SimDriver::cakes() const {
-    const GameManager* gm = manager();
+    const LevelControl* gm = manager();
     return gm ? gm->cakes() : std::vector<Cake*>();
 }
 
 const OrderList* SimDriver::orders() const {
-    const GameManager* gm = manager();
+    const LevelControl* gm = manager();
     return gm ? &gm->orders() : nullptr;
 }
 
 bool SimDriver::levelFinished() const {
-    const GameManager* gm = manager();
+    const LevelControl* gm = manager();
     return gm && gm->levelFinished;
 }
 
 std::string SimDriver::setupError() const {
-    const GameManager* gm = manager();
+    const LevelControl* gm = manager();
     return gm ? gm->setupError : std::string();
 }
 
 std::string SimDriver::dayLabel() const {
-    const GameManager* gm = manager();
-    return gm && gm->txt ? gm->txt->visual.text : std::string();
+    const LevelControl* gm = manager();
+    return gm && gm->txt ? gm->txt->visual().text : std::string();
 }
 
 std::string SimDriver::screen() const { return game_.scene() ? game_.scene()->name() : std::string(); }
 
 eng::Vec2 SimDriver::cellPixel(int x, int y) const {
-    GameManager* gm = manager();
+    LevelControl* gm = manager();
     eng::Scene* s = game_.scene();
     eng::Camera* cam = s ? s->mainCamera() : nullptr;
     if (!cam) return {0, 0};
@@ -169,7 +174,7 @@ bool SimDriver::pressButton(const std::string& name) {
 }
 
 std::string SimDriver::code() const {
-    GameManager* gm = manager();
+    LevelControl* gm = manager();
     return gm ? gm->levelCode() : std::string();
 }
 
@@ -178,7 +183,7 @@ json SimDriver::state() const {
     j["time"] = game_.time();
     j["frame"] = game_.frame();
     j["screen"] = screen();
-    GameManager* gm = manager();
+    LevelControl* gm = manager();
     if (!gm) return j;
     j["selection"] = {gm->selection().picked().x, gm->selection().picked().y};
     j["nowMerging"] = gm->mergeQueue().busy();
@@ -208,7 +213,7 @@ json SimDriver::state() const {
         for (eng::GameObject* o : gm->customerContainer->children()) {
             auto* c = o->getComponent<customer>();
             if (!c) continue;
-            eng::Vec3 p = o->localPosition;
+            eng::Vec3 p = o->localPosition();
             customers.push_back({{"name", o->name},
                                  {"state", customer::situationName(c->cSituation)},
                                  {"order", c->orderIndex},

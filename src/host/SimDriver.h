@@ -17,7 +17,7 @@ namespace dulcora {
 
 class Board;
 class Cake;
-class GameManager;
+class LevelControl;
 class OrderList;
 class CampaignHost;
 class Recorder;
@@ -51,7 +51,7 @@ public:
     eng::Game& game() { return game_; }
     Session& session() { return session_; }
     const Session& session() const { return session_; }
-    GameManager* manager() const;  // null off the level screen
+    LevelControl* manager() const;  // the level screen's controller; null off the level screen
     // What callers ask of the level screen that need no more of its controller
     // (off the level screen: no board, no cakes, no orders, not finished, no
     // error, no day label).

@@ -10,6 +10,7 @@
 #include "engine/Scene.h"
 #include "level/GameManager.h"
 #include "overlays/KeyCursor.h"
+#include "overlays/hint.h"
 #include "overlays/tutorial.h"
 
 namespace dulcora {
@@ -28,6 +29,8 @@ bool cellFromName(const std::string& name, int& x, int& y) {
     return rx.ec == std::errc{} && rx.ptr == b + sep && ry.ec == std::errc{} && ry.ptr == b + name.size();
 }
 }  // namespace
+
+void GameManager::showHint() { dulcora::showHint(*this, scene(), hintHand); }
 
 void GameManager::update() {
     const eng::InputState& in = scene().game().inputState();
@@ -49,7 +52,7 @@ void GameManager::update() {
             Cake* cake = cakeAt(x, y);
             if (isDragMode && cake && cake->isSelectionAvailable()) {
                 selection_.startDrag(x, y, hit->object->position().z - cam->gameObject()->position().z);
-                cake->gameObject()->localScale = {0.8f, 0.8f, 0.8f};
+                cake->gameObject()->setLocalScale({0.8f, 0.8f, 0.8f});
                 // The hint follows a drag as it follows taps: it jumps on the pick.
                 if (tutorial::present(tut) && tut->gameObject()->activeSelf()) tut->step_1();
                 if (tutorial::present(tut2) && tut2->gameObject()->activeSelf()) tut2->step_1();
@@ -116,7 +119,7 @@ void GameManager::dragOnceMoved(const eng::InputState& in) {
         releaseSelected(x, y);
     if (!cake->isSelectionAvailable()) return;
     selection_.startDrag(x, y, gridObject(x, y)->position().z - cam->gameObject()->position().z);
-    cake->gameObject()->localScale = {0.8f, 0.8f, 0.8f};
+    cake->gameObject()->setLocalScale({0.8f, 0.8f, 0.8f});
 }
 
 void GameManager::selectFirstOne(int x, int y) {
@@ -181,7 +184,7 @@ void GameManager::dropTheDraggedCake() {
     if (tutorial::present(tut2) && tut2->gameObject()->activeSelf()) tut2->step_2();
     Vec3 p = gridObject(x, y)->position();
     obj->setPosition({p.x, p.y, 0.74f});
-    obj->localScale = {1, 1, 1};
+    obj->setLocalScale({1, 1, 1});
     cake->xGrid = x;
     cake->yGrid = y;
     obj->name = "cake_" + std::to_string(x) + "_" + std::to_string(y);

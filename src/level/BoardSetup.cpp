@@ -61,7 +61,7 @@ void GameManager::start() {
     }
     placeCakes();
 
-    if (txt) txt->visual.text = "天 " + std::to_string(save().dayNumber());
+    if (txt) txt->editVisual().text = "天 " + std::to_string(save().dayNumber());
     if (orders_.empty())
         log().write("level set-up: no pie type adds up to 360 degrees, so there are no orders and this level cannot be won");
     arrangeCustomers();
@@ -83,7 +83,7 @@ void GameManager::buildFromCode(const std::string& code) {
         GameObject* cell = gridObject(e.x, e.y);
         Vec3 p = cell ? cell->position() : Vec3{};
         obj->setPosition({p.x, p.y, p.z - 0.21f});
-        obj->localEuler = {0, 0, 0};
+        obj->setLocalEuler({0, 0, 0});
         Cake* cake = obj->getComponent<Cake>();
         cake->xGrid = e.x;
         cake->yGrid = e.y;
@@ -91,7 +91,7 @@ void GameManager::buildFromCode(const std::string& code) {
         for (size_t k = 0; k < e.degrees.size() && k < cake->pieList.size(); ++k)
             cake->pieList[k]->pieTotalDegree = e.degrees[k];
         obj->setParent(cakeContainer, true);
-        obj->localEuler = {-90, 0, 0};
+        obj->setLocalEuler({-90, 0, 0});
         for (size_t k = 0; k < totals.size(); ++k) totals[k] += e.degrees[k];
     }
     for (int k = 0; k < pies::kCount; ++k) addTask(static_cast<int>(totals[static_cast<size_t>(k)]), k);
@@ -136,9 +136,9 @@ void GameManager::placeCakes() {
         if (line) {
             GameObject* l = line(scene());
             l->setParent(nullptr, false);
-            l->localPosition = {0, 0, 1};
-            l->localEuler = {0, 0, 0};
-            l->visual.thickness = thickness;
+            l->setLocalPosition({0, 0, 1});
+            l->setLocalEuler({0, 0, 0});
+            l->editVisual().thickness = thickness;
             cake->line = l;
         }
     }

@@ -2,7 +2,9 @@
 // The level controller: it owns the board of the level screen, reads the
 // player's input, moves cakes, serves the merge queue, and runs the orders,
 // customers and the end of the level. Its operations live in the folders of
-// their subsystems (level/, interaction/, merge/, orders/).
+// their subsystems (level/, interaction/, merge/, orders/). Only those and the
+// screen's builder include this header: everyone else drives the controller
+// through `LevelControl` (level/LevelControl.h).
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "interaction/PathFinding.h"
 #include "interaction/Selection.h"
 #include "level/Board.h"
+#include "level/LevelControl.h"
 #include "merge/MergeEntry.h"
 #include "merge/MergeQueue.h"
 #include "orders/Delivery.h"
@@ -22,57 +25,22 @@
 
 namespace dulcora {
 
-class Session;
 class saveData;
 class Services;
-class tutorial;
-class warning;
-class customer;
 
-class GameManager : public eng::Component {
+class GameManager final : public eng::Component, public LevelControl {
 public:
-    // The running game: its progress, services and settings. Set when the screen is built.
-    Session* session = nullptr;
-
     // Heard when a customer takes a cake (from the cell it stood on), and when
     // the level's last order has been paid.
     eng::Signal<int, int> orderServed;
     eng::Signal<> levelWon;
 
-    // Public settings (authored; defaults when nothing is authored).
-    std::string levelString;
-    std::vector<int> availableCakes4Editor{0, 1, 2, 3, 4, 5};
-    int totalCake4Editor = 1;
-    bool isDragMode = false;
-    // Both at once (a touch screen's input): a press that moves past a few
-    // pixels drags the cake, a press that lifts in place is a tap.
-    bool isDragAndTap = false;
-    bool taskShuffle = true;
-    bool mergeControl = true;
-
-    // Orders and customers.
-    int totalCustomerNum = 5;
+    // Authored templates: a customer, a cake, a cake's path line, and the
+    // flying slice of each pie type.
     eng::Template customer;
-    eng::GameObject* customerContainer = nullptr;
-    eng::GameObject* deliverPoint = nullptr;
-
-    // Board.
-    eng::GameObject* grids = nullptr;
-    eng::GameObject* cakeContainer = nullptr;
     eng::Template cakeTemplate;
     eng::Template line;
-    int GraphWidth = rules::kBoardWidth;
-    int GraphHeight = rules::kBoardHeight;
     std::vector<eng::Template> particleList;  // flying slice per pie type
-    eng::Button* refreshButton = nullptr;
-    eng::GameObject* txt = nullptr;
-    dulcora::tutorial* tut = nullptr;
-    dulcora::tutorial* tut2 = nullptr;
-    eng::ParticleEffect* particleBurst = nullptr;
-    dulcora::warning* warning = nullptr;
-    bool levelFinished = false;
-    eng::GameObject* redCarpet = nullptr;
-    eng::GameObject* parquet = nullptr;
 
     // The pointer layer of the cells and the hint.
     static constexpr int kPointerLayer = 6;
@@ -87,28 +55,27 @@ public:
 
     // The board: cell objects, the cake on each cell ([x, y] at x + y * GraphWidth;
     // null where no cake stands) and the grid graph. Built by the set-up.
-    Board& board() { return board_; }
-    const Board& board() const { return board_; }
+    Board& board() override { return board_; }
+    const Board& board() const override { return board_; }
     const std::vector<eng::GameObject*>& gridObjectsArray() const { return board_.gridObjectsArray(); }
     const std::vector<eng::GameObject*>& cakeObjectsArray() const { return board_.cakeObjectsArray(); }
     GridGraph& map() { return board_.graph(); }
     // Board access (null outside the board).
-    eng::GameObject* gridObject(int x, int y) const { return board_.gridObject(x, y); }
-    eng::GameObject* cakeObject(int x, int y) const { return board_.cakeObject(x, y); }
-    Cake* cakeAt(int x, int y) const { return board_.cakeAt(x, y); }
+    eng::GameObject* gridObject(int x, int y) const override { return board_.gridObject(x, y); }
+    eng::GameObject* cakeObject(int x, int y) const override { return board_.cakeObject(x, y); }
+    Cake* cakeAt(int x, int y) const override { return board_.cakeAt(x, y); }
     void setCakeObject(int x, int y, eng::GameObject* cake) { board_.setCakeObject(x, y, cake); }
-    bool onBoard(int x, int y) const { return x >= 0 && y >= 0 && x < GraphWidth && y < GraphHeight; }
-    std::vector<Cake*> cakes() const;  // the cake container's children, in order
+    std::vector<Cake*> cakes() const override;  // the cake container's children, in order
     // The board as the rules see it now: every cake on its cell, as it stands,
     // numbered by its place among the cake container's children; the orders and
     // how many are served.
-    rules::Board rulesBoard() const;
+    rules::Board rulesBoard() const override;
 
     // Input and selection: what the pointer holds, and the steps on it.
-    Selection& selection() { return selection_; }
-    const Selection& selection() const { return selection_; }
+    Selection& selection() override { return selection_; }
+    const Selection& selection() const override { return selection_; }
     // A tap on cell (x, y), from the pointer or the keyboard's cursor.
-    void tapCell(int x, int y);
+    void tapCell(int x, int y) override;
     void selectFirstOne(int x, int y);
     void releaseSelected(int x, int y);
     void selectsecondOne(int x, int y);
@@ -120,24 +87,24 @@ public:
     void cakeRelocated(int xx, int yy);
 
     // Merging: the queue, and the steps that fill and serve it.
-    MergeQueue& mergeQueue() { return merges_; }
-    const MergeQueue& mergeQueue() const { return merges_; }
+    MergeQueue& mergeQueue() override { return merges_; }
+    const MergeQueue& mergeQueue() const override { return merges_; }
     std::vector<MergeEntry> checkNeighbour(int posX, int posY, int xPlus, int yPlus);
-    void checkMerge(int posX, int posY);
+    void checkMerge(int posX, int posY) override;
     void thisIsMerge(const MergeEntry& str);
     void checkQueu();
     void arrangeQueu() {}
     eng::Routine stopMerge();
     void queuCancelled(int posX, int xPlus, int posY, int yPlus);
     bool allSuitable() const;
-    void autoCheck();
+    void autoCheck() override;
 
     // Orders, customers, delivery and the level's end.
-    OrderList& orders() { return orders_; }
-    const OrderList& orders() const { return orders_; }
-    void addTask(int degree, int index);
+    OrderList& orders() override { return orders_; }
+    const OrderList& orders() const override { return orders_; }
+    void addTask(int degree, int index) override;
     void setTask();
-    void checkTask();
+    void checkTask() override;
     void arrangeCustomers();
     void customerArrived(bool isNextOne, int index);
     void cakeDelivered(int xx, int yy, bool anotherReady);
@@ -146,22 +113,19 @@ public:
     void levelCompleted();
     eng::Routine back2Menu(float waitTime);
     void refreshLevel();
-    dulcora::customer* customerAt(int index) const;
+    dulcora::customer* customerAt(int index) const override;
 
     // Authoring aids.
-    void fillRandom();
-    void printLevelCode();
-    std::string levelCode() const;  // what printLevelCode writes, without side effects
+    void fillRandom() override;
+    void printLevelCode() override;
+    std::string levelCode() const override;
 
     // The cakes of the transfers running now, giver then receiver of each.
-    const std::vector<const Cake*>& cakesInTransfer() const { return inTransfer_; }
+    const std::vector<const Cake*>& cakesInTransfer() const override { return inTransfer_; }
     void takeSS();
     // Key H: points out the next move of a winning line, changing nothing.
     void showHint();
     eng::Template hintHand;
-
-    // The set-up's result for a level code that could not be read.
-    std::string setupError;
 
 private:
     saveData& save() const;

@@ -56,7 +56,7 @@ eng::Routine GameManager::playPie(int posX, int posY, int i, int posX_1, int pos
         GameObject* slice = type < particleList.size() && particleList[type] ? particleList[type](scene())
                                                                               : scene().createObject("slice");
         slice->setPosition(a->gameObject()->position());
-        slice->localEuler = {0, 0, d - (r + 30 + 60.0f * static_cast<float>(s))};
+        slice->setLocalEuler({0, 0, d - (r + 30 + 60.0f * static_cast<float>(s))});
         const float u = to->rotation();
         const float delay = 0.2f + 0.2f * static_cast<float>(s);
         scene().tweens().moveTo(slice, b->gameObject()->position(), 0.4f).setDelay(delay);

@@ -95,7 +95,7 @@ void GameManager::arrangeCustomers() {
     for (int i = 0; i < n; ++i) {
         GameObject* obj = customer(scene());
         obj->setPosition({base.x, base.y + 4.0f * static_cast<float>(i + 1), base.z});
-        obj->localEuler = {0, 0, 0};
+        obj->setLocalEuler({0, 0, 0});
         obj->setParent(customerContainer, true);
         obj->getComponent<dulcora::customer>()->setCharacter(characters[static_cast<size_t>(i)],
                                                              taskList[static_cast<size_t>(i)]);

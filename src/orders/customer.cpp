@@ -38,19 +38,19 @@ float customer::stageX(float queue, float out) const {
 void customer::stage() {
     if (!body || doorX == 0) return;
     eng::GameObject* o = gameObject();
-    const float x = stageX(o->localPosition.y, -o->localPosition.x);
+    const float x = stageX(o->localPosition().y, -o->localPosition().x);
     // Behind the door the customer cannot be seen: nothing to draw.
     body->setActive(x < doorX - 1e-3f);
     // The body undoes the customer's own turn and offset, then faces where it
     // walks: in from the door towards the counter, out towards the door.
     float facing = 0;
     if (cSituation == walking) facing = -90;
-    else if (cSituation == success && o->localPosition.x < 0) facing = 90;
-    const float turn = o->localEuler.z * eng::kPi / 180.0f;
-    const float dx = x - o->localPosition.x, dy = -o->localPosition.y;
+    else if (cSituation == success && o->localPosition().x < 0) facing = 90;
+    const float turn = o->localEuler().z * eng::kPi / 180.0f;
+    const float dx = x - o->localPosition().x, dy = -o->localPosition().y;
     const float c = std::cos(turn), s = std::sin(turn);
-    body->localPosition = {c * dx + s * dy, -s * dx + c * dy, 0};
-    body->localEuler = {0, 0, facing - o->localEuler.z};
+    body->setLocalPosition({c * dx + s * dy, -s * dx + c * dy, 0});
+    body->setLocalEuler({0, 0, facing - o->localEuler().z});
 }
 
 void customer::walk() {

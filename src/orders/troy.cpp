@@ -15,14 +15,14 @@ void showChild(eng::GameObject* row, int index, bool on) {
 // Moves a row along its own x axis, in its own units, so the places left stay
 // centred on where the full row was, however the row is turned or scaled.
 void shiftAlongOwnX(eng::GameObject* row, float distance) {
-    if (row) row->localPosition += row->localMatrix().transformVector({distance, 0, 0});
+    if (row) row->setLocalPosition(row->localPosition() + row->localMatrix().transformVector({distance, 0, 0}));
 }
 
 }  // namespace
 
 void troy::start() {
     startZ = gameObject()->position().z;
-    if (shadow) localPos = shadow->localPosition;
+    if (shadow) localPos = shadow->localPosition();
     if (totalStepNum == 2) {
         showChild(white, 2, false);
         showChild(bg, 2, false);
@@ -59,14 +59,14 @@ void troy::playShadow() { playing = true; }
 
 void troy::stopShadow() {
     playing = false;
-    if (shadow) shadow->localPosition = localPos;
+    if (shadow) shadow->setLocalPosition(localPos);
     currentStepNum = 0;
     updateDots();
 }
 
 void troy::update() {
     if (!playing || !shadow) return;
-    const float s = gameObject()->localScale.y;
+    const float s = gameObject()->localScale().y;
     if (s == 0) {
         // A tray flattened to nothing has no axis to hold the shadow against.
         if (!flatWarned_) log().write("troy: the tray's y scale is 0; its shadow is left where it is");
@@ -74,7 +74,7 @@ void troy::update() {
         return;
     }
     const float z = gameObject()->position().z;
-    shadow->localPosition = {localPos.x, localPos.y - (z - startZ) / s, localPos.z};
+    shadow->setLocalPosition({localPos.x, localPos.y - (z - startZ) / s, localPos.z});
 }
 
 }  // namespace dulcora

@@ -47,7 +47,7 @@ void CursorCanvas::SetCursor() {
     defaultCursorSprite = names.normal;
     pressedCursorSprite = names.pressed;
     if (!cursorImage) return;
-    cursorImage->visual.picture = defaultCursorSprite;
+    cursorImage->editVisual().picture = defaultCursorSprite;
 
     // Without a picture library (headless) there is no size to take the hot spot from.
     if (!library) return;
@@ -63,7 +63,7 @@ void CursorCanvas::SetCursor() {
     const eng::Vec2 px = library->pivot(names.hotSpot);
     LayoutRect* rect = cursorImage->getComponent<LayoutRect>();
     if (!rect) rect = cursorImage->addComponent<LayoutRect>();
-    rect->pivot = {px.x / size.x, px.y / size.y};
+    rect->setPivot({px.x / size.x, px.y / size.y});
 }
 
 void CursorCanvas::ChangeCursor() {
@@ -77,7 +77,7 @@ void CursorCanvas::PlayClickFX() {
     if (clickFXTransform) {
         clickFXTransform->setPosition({pointer.x, pointer.y, 0});
         clickFXTransform->setEulerAngles({0, 0, angle});
-        clickFXTransform->localScale = {scale, scale, scale};
+        clickFXTransform->setLocalScale({scale, scale, scale});
     }
     if (clickAnimator) clickAnimator->play("clicked", 0);
 }
@@ -89,16 +89,16 @@ void CursorCanvas::update() {
     clampedY = std::clamp(input.pointer.y, 0.0f, static_cast<float>(std::max(0, game.screenHeight())));
     if (cursorHolder) {
         cursorHolder->setPosition({clampedX, clampedY, 0});
-        cursorHolder->localScale = {cursorSize, cursorSize, cursorSize};
+        cursorHolder->setLocalScale({cursorSize, cursorSize, cursorSize});
     }
     if (input.buttonDown) {
         if (showClicks) PlayClickFX();
         if (cursorImage) {
-            cursorImage->visual.picture = pressedCursorSprite;
+            cursorImage->editVisual().picture = pressedCursorSprite;
             if (clickFXTransform) clickFXTransform->setPosition(cursorImage->position());
         }
     }
-    if (input.buttonUp && cursorImage) cursorImage->visual.picture = defaultCursorSprite;
+    if (input.buttonUp && cursorImage) cursorImage->editVisual().picture = defaultCursorSprite;
     if (cursorType != currentCursorType) SetCursor();
 }
 

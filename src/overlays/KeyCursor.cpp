@@ -3,7 +3,7 @@
 #include "engine/Buttons.h"
 #include "engine/Game.h"
 #include "engine/Scene.h"
-#include "level/GameManager.h"
+#include "level/LevelControl.h"
 
 namespace dulcora {
 
@@ -113,8 +113,8 @@ void KeyCursor::placeMarks() {
         if (area) {
             buttonMark->setPosition({area->centre.x, area->centre.y, buttonMark->position().z});
             const float r = 2 * std::max(area->halfWidth, area->halfHeight) + 14;
-            buttonMark->visual.size = {r, r};
-            buttonMark->visual.innerRadius = r / 2 - 6;
+            buttonMark->editVisual().size = {r, r};
+            buttonMark->editVisual().innerRadius = r / 2 - 6;
         }
         if (buttonMark->activeSelf() != area.has_value()) buttonMark->setActive(area.has_value());
     }

@@ -15,11 +15,11 @@ class Button;
 
 namespace dulcora {
 
-class GameManager;
+class LevelControl;
 
 class KeyCursor : public eng::Component {
 public:
-    GameManager* board = nullptr;           // null on a screen without a board (the menu)
+    LevelControl* board = nullptr;          // null on a screen without a board (the menu)
     eng::GameObject* cellMark = nullptr;    // drawn over the cursor's cell
     eng::GameObject* buttonMark = nullptr;  // drawn around the focused button (screen layer)
 

@@ -9,7 +9,7 @@ bool SoundToggle::on() const { return session && (session->progress.musicEnabled
 
 void SoundToggle::awake() { refresh(); }
 
-void SoundToggle::refresh() { gameObject()->visual.picture = on() ? "ui/sound_on" : "ui/sound_off"; }
+void SoundToggle::refresh() { gameObject()->editVisual().picture = on() ? "ui/sound_on" : "ui/sound_off"; }
 
 void SoundToggle::toggle() {
     if (!session) return;
@@ -24,9 +24,9 @@ void SoundToggle::toggle() {
 
 eng::GameObject* addSoundToggle(eng::Scene& s, Session& session, eng::Vec3 position) {
     eng::GameObject* o = s.createObject("sound");
-    o->localPosition = position;
-    o->visual.shape = eng::Shape::Picture;
-    o->visual.size = {1.0f, 1.0f};
+    o->setLocalPosition(position);
+    o->editVisual().shape = eng::Shape::Picture;
+    o->editVisual().size = {1.0f, 1.0f};
     auto* toggle = o->addComponent<SoundToggle>();
     toggle->session = &session;
     toggle->refresh();

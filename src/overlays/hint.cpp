@@ -2,10 +2,15 @@
 
 #include "overlays/tutorial.h"
 
+#include "cake/Cake.h"
+#include "engine/Game.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
-#include "level/GameManager.h"
+#include "interaction/Selection.h"
+#include "level/LevelControl.h"
+#include "merge/MergeQueue.h"
+#include "orders/OrderList.h"
 #include "solver/Search.h"
 
 namespace dulcora {
@@ -15,7 +20,7 @@ namespace {
 // past it the quicker best-first searches still find a winning line.
 constexpr std::size_t kFewestStates = 300000;
 
-bool atRest(const GameManager& gm, bool selectedIsRest) {
+bool atRest(const LevelControl& gm, bool selectedIsRest) {
     if (!gm.mergeQueue().atRest()) return false;
     const OrderList& orders = gm.orders();
     const int current = orders.ordersLeft() ? orders.list()[static_cast<size_t>(orders.served())] : -1;
@@ -43,9 +48,9 @@ std::string cellText(int x, int y) { return "(" + std::to_string(x) + ", " + std
 
 }  // namespace
 
-bool boardAtRest(const GameManager& gm, bool selectedIsRest) { return atRest(gm, selectedIsRest); }
+bool boardAtRest(const LevelControl& gm, bool selectedIsRest) { return atRest(gm, selectedIsRest); }
 
-HintAnswer findHint(const GameManager& gm) {
+HintAnswer findHint(const LevelControl& gm) {
     HintAnswer a;
     if (gm.levelFinished) {
         a.line = std::string("hint: ") + eng::tr("the level is already won");
@@ -108,20 +113,20 @@ void hint::update() {
     gameObject()->setPosition(picked ? targetAt : pickAt);
 }
 
-void GameManager::showHint() {
-    for (eng::GameObject* o : scene().allObjects())
+void showHint(LevelControl& level, eng::Scene& scene, const eng::Template& handTemplate) {
+    for (eng::GameObject* o : scene.allObjects())
         if (o->name == "hint" && !o->destroyed()) o->destroy();  // one hand at a time
-    HintAnswer a = findHint(*this);
-    log().write(a.line);
-    if (!a.move || !hintHand) return;
-    eng::GameObject* pickCell = gridObject(a.move->fromX, a.move->fromY);
-    eng::GameObject* targetCell = gridObject(a.move->toX, a.move->toY);
+    HintAnswer a = findHint(level);
+    scene.game().log().write(a.line);
+    if (!a.move || !handTemplate) return;
+    eng::GameObject* pickCell = level.gridObject(a.move->fromX, a.move->fromY);
+    eng::GameObject* targetCell = level.gridObject(a.move->toX, a.move->toY);
     if (!pickCell || !targetCell) return;
-    eng::GameObject* hand = hintHand(scene());
+    eng::GameObject* hand = handTemplate(scene);
     auto* h = hand ? hand->getComponent<hint>() : nullptr;
     if (!h) return;
-    h->manager = this;
-    h->boardCode = levelCode();
+    h->manager = &level;
+    h->boardCode = level.levelCode();
     h->pickX = a.move->fromX;
     h->pickY = a.move->fromY;
     const float z = hand->position().z;

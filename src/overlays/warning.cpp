@@ -15,7 +15,7 @@ void warning::playWarning(eng::Vec3 pos) {
     eng::TweenManager& tweens = scene().tweens();
     const double now = scene().game().time();
     if (!restKnown_) {
-        rest_ = sign->localScale;
+        rest_ = sign->localScale();
         restKnown_ = true;
     }
     if (shake_) {
@@ -25,7 +25,7 @@ void warning::playWarning(eng::Vec3 pos) {
         // still hides when it would have ended.
         shake_->kill();
         shake_ = nullptr;
-        sign->localScale = rest_;
+        sign->setLocalScale(rest_);
         tweens
             .floatTo(
                 sign, [] { return 0.0f; }, [](float) {}, 0, static_cast<float>(shakeEnds_ - now))

@@ -111,10 +111,10 @@ void menuManager::showProgress() {
         }
         const size_t pic = static_cast<size_t>(segment);
         if (!boundryList.empty() && pic < imgList.size()) {
-            if (fillImage) fillImage->visual.picture = imgList[pic];
-            if (bgImage) bgImage->visual.picture = imgList[pic];
+            if (fillImage) fillImage->editVisual().picture = imgList[pic];
+            if (bgImage) bgImage->editVisual().picture = imgList[pic];
         }
-        if (fillImage) fillImage->visual.fillAmount = 1.0f;
+        if (fillImage) fillImage->editVisual().fillAmount = 1.0f;
         updateTxt(1.0f);
         if (nextButton) show(nextButton->gameObject(), true);
         return;
@@ -128,8 +128,8 @@ void menuManager::showProgress() {
         log().write("menu: picture \"" + imgList[pic] + "\" of progress bar segment " + std::to_string(segment) +
                         " is not among the app's pictures; keeping the bar's own picture");
     } else {
-        if (fillImage) fillImage->visual.picture = imgList[pic];
-        if (bgImage) bgImage->visual.picture = imgList[pic];
+        if (fillImage) fillImage->editVisual().picture = imgList[pic];
+        if (bgImage) bgImage->editVisual().picture = imgList[pic];
     }
 
     const float fullSize = static_cast<float>(size);
@@ -139,19 +139,19 @@ void menuManager::showProgress() {
         filled(endValue);
         return;
     }
-    fillImage->visual.fillAmount = from;
+    fillImage->editVisual().fillAmount = from;
     eng::GameObject* bar = fillImage;
     scene()
         .tweens()
         .floatTo(
-            bar, [bar] { return bar->visual.fillAmount; }, [bar](float v) { bar->visual.fillAmount = v; }, endValue,
+            bar, [bar] { return bar->visual().fillAmount; }, [bar](float v) { bar->editVisual().fillAmount = v; }, endValue,
             1.0f)
-        .onUpdate([this, bar] { updateTxt(bar->visual.fillAmount); })
+        .onUpdate([this, bar] { updateTxt(bar->visual().fillAmount); })
         .onComplete([this, endValue] { filled(endValue); });
 }
 
 void menuManager::updateTxt(float amount) {
-    if (txt) txt->visual.text = std::to_string(percentOf(amount)) + "%";
+    if (txt) txt->editVisual().text = std::to_string(percentOf(amount)) + "%";
 }
 
 void menuManager::filled(float amount) {

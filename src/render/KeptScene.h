@@ -3,9 +3,11 @@
 // with a look keeps the triangles, text and pictures it drew last time, with
 // what they were drawn from (its world placement, its look, its animation
 // state); an object for which none of that changed is not drawn again, only
-// the ones that did. The areas of the screen where something changed (where it
-// was and where it is now) come out of the same walk, so a frame in which one
-// plate pulses costs that plate, not the scene.
+// the ones that did. Which objects changed the scene's change marks tell: an
+// update walks only to those marked since the last one and what lies below
+// them, and compares only them with what they drew. The areas of the screen
+// where something changed (where it was and where it is now) come out of the
+// same walk, so a frame in which one plate pulses costs that plate, not the scene.
 //
 // fullList() gives the very draw list drawScene() gives; listWithin() a short
 // one that draws the very same pixels inside a box.
@@ -63,6 +65,9 @@ public:
 
     // How many objects were drawn again in the last update.
     std::size_t redrawnCount() const { return redrawn_; }
+    // How many objects the last update walked to: those marked changed since
+    // the one before and everything below them.
+    std::size_t visitedCount() const { return visited_; }
 
     struct Unit;
 
@@ -89,9 +94,11 @@ private:
         bool operator==(const View&) const = default;
     } view_;
     uint64_t stamp_ = 0;
+    uint64_t seen_ = 0;  // the scene's change round the last update closed
     bool whole_ = true;
     bool movesWithClock_ = false;
     std::size_t redrawn_ = 0;
+    std::size_t visited_ = 0;
 };
 
 }  // namespace render

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -36,7 +37,7 @@ struct Item {
 void collect(const GameObject* o, const Mat4& parentWorld, std::vector<Item>& out) {
     if (!o->activeSelf() || o->destroyed()) return;
     const Mat4 world = parentWorld * o->localMatrix();
-    if (o->visual.shape != Shape::None) out.push_back({o, world, world.at(2, 3)});
+    if (o->visual().shape != Shape::None) out.push_back({o, world, world.at(2, 3)});
     for (const GameObject* c : o->children()) collect(c, world, out);
 }
 
@@ -59,7 +60,7 @@ public:
     void setOut(DrawList& out) { out_ = &out; }
 
     void draw(const Item& item) {
-        const Visual& v = item.object->visual;
+        const Visual& v = item.object->visual();
         const bool screen = v.screenSpace;
         if (!screen && !camera_) return;
         switch (v.shape) {
@@ -242,8 +243,8 @@ private:
         float px = 0.5f, py = 0.5f;
         if (v.screenSpace)
             if (const auto* rect = item.object->getComponent<eng::LayoutRect>()) {
-                px = rect->pivot.x;
-                py = rect->pivot.y;
+                px = rect->pivot().x;
+                py = rect->pivot().y;
             }
         const float sx = v.size.x, sy = v.size.y;
         Affine2 frame = compose(map, Affine2{sx / w, 0, 0, -sy / h, -px * sx, py * sy});
@@ -364,16 +365,16 @@ private:
 
 // Screen-layer objects go on top; the world farthest first, then by sort order, then as made
 // (ids are unique, so the order is total and a sort needs no scratch memory to keep it).
-void sortItems(std::vector<Item>& items) {
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        const bool sa = a.object->visual.screenSpace, sb = b.object->visual.screenSpace;
-        if (sa != sb) return !sa;
-        if (!sa && a.depth != b.depth) return a.depth > b.depth;
-        if (a.object->visual.sortOrder != b.object->visual.sortOrder)
-            return a.object->visual.sortOrder < b.object->visual.sortOrder;
-        return a.object->id() < b.object->id();
-    });
+bool drawnBefore(const Item& a, const Item& b) {
+    const bool sa = a.object->visual().screenSpace, sb = b.object->visual().screenSpace;
+    if (sa != sb) return !sa;
+    if (!sa && a.depth != b.depth) return a.depth > b.depth;
+    if (a.object->visual().sortOrder != b.object->visual().sortOrder)
+        return a.object->visual().sortOrder < b.object->visual().sortOrder;
+    return a.object->id() < b.object->id();
 }
+
+void sortItems(std::vector<Item>& items) { std::sort(items.begin(), items.end(), drawnBefore); }
 
 // Calls draw(item, wedge layer or -1) for each piece of the frame in drawing order.
 // Pie wedges side by side at one depth (the slices on the plates) are drawn
@@ -382,7 +383,7 @@ void sortItems(std::vector<Item>& items) {
 template <class Draw>
 void forEachPiece(const std::vector<Item>& items, Draw&& draw) {
     auto layered = [](const Item& it) {
-        const Visual& v = it.object->visual;
+        const Visual& v = it.object->visual();
         const eng::Look::Kind kind = v.look.kind();
         const bool ornament = kind == eng::Look::Kind::ArrowHead || kind == eng::Look::Kind::CreamLayer;
         return (v.shape == Shape::Wedge || v.shape == Shape::RingWedge) && !ornament && v.outline.a <= 0 &&
@@ -462,13 +463,16 @@ constexpr float kNowhere = -4096;
 }  // namespace
 
 struct KeptScene::Node {
-    eng::Vec3 position, euler, scale;
-    Mat4 local;
+    Mat4 local, world;
+    uint64_t visited = 0;  // the update that last walked to it
     bool known = false;
+    bool listed = false;  // shown, with a look: among the items
 };
 
 struct KeptScene::Items {
-    std::vector<Item> all;
+    std::vector<Item> all;  // in drawing order, kept from update to update
+    std::vector<Item> fresh, merged;
+    std::vector<const GameObject*> visited;
 };
 
 struct KeptScene::Unit {
@@ -501,7 +505,9 @@ void KeptScene::reset() {
     order_.clear();
     previous_.clear();
     changes_.clear();
+    items_->all.clear();
     view_ = {};
+    seen_ = 0;
     whole_ = true;
 }
 
@@ -533,32 +539,63 @@ bool KeptScene::update(const eng::Scene& scene) {
         reset();
         view_ = view;
     }
-    ++stamp_;
+    // Objects marked after the round closed last time changed since.
+    const uint64_t since = seen_;
+    seen_ = scene.closeChangeRound();
     changes_.clear();
     redrawn_ = 0;
+    visited_ = 0;
+    if (!whole_ && !movesWithClock_ && scene.lastChange() <= since) return false;
+    ++stamp_;
     movesWithClock_ = false;
 
-    // Active objects with a look, each with its world matrix; a local matrix
-    // is worked out again only when its object moved, turned or was scaled.
-    std::vector<Item>& items = items_->all;
-    items.clear();
-    auto collectKept = [this, &items](auto&& self, const GameObject* o, const Mat4& parentWorld) -> void {
-        if (!o->activeSelf() || o->destroyed()) return;
+    // The objects that changed, and all below them (a moved parent moves its
+    // children), get their world matrix again and their items made anew; the
+    // walk goes down only where something below changed. A local matrix is
+    // worked out again only when its object was marked.
+    std::vector<const GameObject*>& visited = items_->visited;
+    visited.clear();
+    auto walk = [&](auto&& self, const GameObject* o, const Mat4& parentWorld, bool parentShown, bool forced) -> void {
+        if (!forced && o->changedBelowIn() <= since) return;
+        const bool shown = parentShown && o->activeSelf() && !o->destroyed();
         const std::size_t id = std::size_t(o->id());
         if (id >= nodes_.size()) nodes_.resize(std::max(id + 1, nodes_.size() * 2));
         Node& n = nodes_[id];
-        if (!n.known || !same(n.position, o->localPosition) || !same(n.euler, o->localEuler) ||
-            !same(n.scale, o->localScale)) {
-            n.position = o->localPosition, n.euler = o->localEuler, n.scale = o->localScale;
-            n.local = o->localMatrix();
-            n.known = true;
+        const bool marked = o->changedIn() > since;
+        const bool moved = forced || marked;
+        if (moved) {
+            if (!n.known || marked) {
+                n.local = o->localMatrix();
+                n.known = true;
+            }
+            n.world = parentWorld * n.local;
+            n.visited = stamp_;
+            n.listed = shown && o->visual().shape != Shape::None;
+            visited.push_back(o);
         }
-        const Mat4 world = parentWorld * n.local;
-        if (o->visual.shape != Shape::None) items.push_back({o, world, world.at(2, 3)});
-        for (const GameObject* c : o->children()) self(self, c, world);
+        const Mat4 world = n.world;  // the children may grow nodes_
+        for (const GameObject* c : o->children()) self(self, c, world, shown, moved);
     };
-    for (const GameObject* root : scene.roots()) collectKept(collectKept, root, Mat4::identity());
-    sortItems(items);
+    for (const GameObject* root : scene.roots()) walk(walk, root, Mat4::identity(), true, whole_);
+    visited_ = visited.size();
+
+    // The items of what was not walked keep their order; the walked ones are
+    // sorted among themselves and merged in: the order of a full sort.
+    std::vector<Item>& items = items_->all;
+    std::vector<Item>& fresh = items_->fresh;
+    fresh.clear();
+    for (const GameObject* o : visited)
+        if (const Node& n = nodes_[std::size_t(o->id())]; n.listed) fresh.push_back({o, n.world, n.world.at(2, 3)});
+    sortItems(fresh);
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [this](const Item& it) {
+                                   return it.object->destroyed() || nodes_[std::size_t(it.object->id())].visited == stamp_;
+                               }),
+                items.end());
+    std::vector<Item>& merged = items_->merged;
+    merged.clear();
+    std::merge(items.begin(), items.end(), fresh.begin(), fresh.end(), std::back_inserter(merged), drawnBefore);
+    std::swap(items, merged);
 
     DrawList none;
     Walker walker(scene, none, options_);
@@ -568,23 +605,27 @@ bool KeptScene::update(const eng::Scene& scene) {
     forEachPiece(items, [&](const Item& item, int layer) {
         const GameObject* o = item.object;
         Unit& u = unitFor(o->id(), layer);
-        const auto* anim = o->components().empty() ? nullptr : o->getComponent<eng::Animator>();
-        const auto* effect = o->components().empty() ? nullptr : o->getComponent<eng::ParticleEffect>();
-        const auto* rect = o->components().empty() ? nullptr : o->getComponent<eng::LayoutRect>();
         const bool wasShown = u.seen + 1 == stamp_;
-        const bool kept = u.drawn && !u.out.movesWithClock && std::memcmp(&u.world, &item.world, sizeof(Mat4)) == 0 &&
-                          sameLook(u.look, o->visual) && (anim ? anim->state() : std::string()) == u.state &&
-                          (anim ? anim->history().size() : 0) == u.entries &&
-                          (effect ? effect->playing() : false) == u.playing &&
-                          (!rect || same(rect->pivot, u.pivot));
+        // Shown last time and not marked since: drawn from the very same inputs.
+        const bool unmarked = wasShown && nodes_[std::size_t(o->id())].visited != stamp_;
+        const bool still = u.drawn && !u.out.movesWithClock;
+        const auto* anim = still && unmarked ? nullptr : o->getComponent<eng::Animator>();
+        const auto* effect = still && unmarked ? nullptr : o->getComponent<eng::ParticleEffect>();
+        const auto* rect = still && unmarked ? nullptr : o->getComponent<eng::LayoutRect>();
+        const bool kept = still && (unmarked || (std::memcmp(&u.world, &item.world, sizeof(Mat4)) == 0 &&
+                                                 sameLook(u.look, o->visual()) &&
+                                                 (anim ? anim->state() : std::string()) == u.state &&
+                                                 (anim ? anim->history().size() : 0) == u.entries &&
+                                                 (effect ? effect->playing() : false) == u.playing &&
+                                                 (!rect || same(rect->pivot(), u.pivot))));
         if (!kept) {
             if (wasShown) changes_.push_back(u.area);
             u.world = item.world;
-            u.look = o->visual;
+            u.look = o->visual();
             u.state = anim ? anim->state() : std::string();
             u.entries = anim ? anim->history().size() : 0;
             u.playing = effect && effect->playing();
-            u.pivot = rect ? rect->pivot : eng::Vec2{};
+            u.pivot = rect ? rect->pivot() : eng::Vec2{};
             u.out.clear();
             walker.setOut(u.out);
             walker.setWedgeLayer(layer);

@@ -1,6 +1,10 @@
 #include "rules/Rules.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <new>
+#include <type_traits>
 
 namespace dulcora::rules {
 
@@ -17,6 +21,18 @@ void Board::setOrders(const std::vector<int>& list) {
 }
 
 namespace {
+
+// Room for the entries between two cakes, left unset: zeroing it on every call
+// cost a search more than filling it. Only the first `n` that entriesBetween
+// reports are ever read.
+class EntryRoom {
+public:
+    Entry* data() { return std::launder(reinterpret_cast<Entry*>(bytes_)); }
+
+private:
+    alignas(Entry) std::byte bytes_[sizeof(Entry) * kTypes];
+};
+static_assert(std::is_trivially_copyable_v<Entry> && std::is_trivially_destructible_v<Entry>);
 
 // The entries between two cakes that may both trade now.
 int entriesBetween(const Plate& giver, const Plate& receiver, int posX, int posY, int xPlus, int yPlus, Entry* out) {
@@ -46,7 +62,8 @@ int neighbourEntries(const Board& b, int posX, int posY, int xPlus, int yPlus, E
 }
 
 std::vector<Entry> neighbourEntries(const Board& b, int posX, int posY, int xPlus, int yPlus) {
-    Entry found[kTypes];
+    EntryRoom scratch;
+    Entry* found = scratch.data();
     const int n = neighbourEntries(b, posX, posY, xPlus, yPlus, found);
     return std::vector<Entry>(found, found + n);
 }
@@ -71,7 +88,8 @@ std::optional<Entry> chooseAfterMove(const Board& b, int x, int y) {
         const int nx = x + steps[k][0], ny = y + steps[k][1];
         if (Board::inside(nx, ny) && b.at(nx, ny).mergeAvailable()) near[k] = &b.at(nx, ny);
     }
-    Entry found[kTypes];
+    EntryRoom scratch;
+    Entry* found = scratch.data();
     std::optional<Entry> first, alone;
     for (int list = 0; list < 8; ++list) {
         const int k = list % 4;
@@ -120,16 +138,33 @@ void transferEnd(Board& b, const Entry& e, const Transfer& t) {
     if (giver.total() == 0) giver = Plate{};
 }
 
-void runTransfer(Board& b, const Entry& e) {
+namespace {
+
+// A bit per cell, x + y * kBoardWidth.
+using CellBits = uint32_t;
+static_assert(kCells <= 32);
+
+// checkOrders; a bit per cell whose plate it changed (marked full or taken away).
+CellBits ordersChecked(Board& b);
+
+// runTransfer; a bit per cell whose plate it changed.
+CellBits transferAndOrders(Board& b, const Entry& e) {
     const Transfer t = planTransfer(b, e);
-    if (!t.runs()) return;
+    if (!t.runs()) return 0;
     transferStart(b, e, t);
     transferEnd(b, e, t);
+    const CellBits both =
+        CellBits{1} << (e.posX + e.posY * kBoardWidth) | CellBits{1} << (e.receiverX() + e.receiverY() * kBoardWidth);
     // Only the receiver gained, so only it can have filled. The game looks for the
     // current order's cake after every transfer: a cake that fills in the middle
     // of a chain leaves at once, before any that fill later.
-    if (wholeSlot(b.at(e.receiverX(), e.receiverY())) >= 0) checkOrders(b);
+    if (wholeSlot(b.at(e.receiverX(), e.receiverY())) < 0) return both;
+    return both | ordersChecked(b);
 }
+
+}  // namespace
+
+void runTransfer(Board& b, const Entry& e) { transferAndOrders(b, e); }
 
 uint64_t proposalKey(const Board& b, const Entry& e) {
     // Amounts are whole slices, cells within 16 x 16: 39 bits in all.
@@ -145,46 +180,80 @@ uint64_t proposalKey(const Board& b, const Entry& e) {
 
 bool ProposalLog::has(uint64_t k) const { return std::find(keys.begin(), keys.end(), k) != keys.end(); }
 
-void autoCheckCandidates(const Board& b, ProposalLog& log, std::vector<Entry>& out, int* refused) {
-    static constexpr int steps[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
-    out.clear();
-    // The types each cake could trade: cells side by side that share none need no closer look.
-    std::array<uint8_t, kCells> mask{};
-    for (int c = 0; c < kCells; ++c) {
-        const Plate& p = b.cells[static_cast<std::size_t>(c)];
-        if (p.fullType >= 0 || !p.here()) continue;
-        unsigned m = 0;
-        bool whole = false;
-        for (int t = 0; t < kTypes; ++t) {
-            m |= static_cast<unsigned>(p.degrees[t] > 0) << t;
-            whole |= p.degrees[t] >= kWhole;
-        }
-        // As mergeAvailable, in one pass over the slots.
-        const bool ready = p.state == State::idle || p.state == State::selected || p.state == State::waitingMerge;
-        mask[static_cast<std::size_t>(c)] = ready && !whole ? static_cast<uint8_t>(m) : 0;
+namespace {
+
+// The types a plate could trade now, a bit per type; none unless it may trade.
+uint8_t tradeMask(const Plate& p) {
+    if (p.fullType >= 0 || !p.here()) return 0;
+    unsigned m = 0;
+    bool whole = false;
+    for (int t = 0; t < kTypes; ++t) {
+        m |= static_cast<unsigned>(p.degrees[t] > 0) << t;
+        whole |= p.degrees[t] >= kWhole;
     }
-    Entry found[kTypes];
-    for (int y = 0; y < kBoardHeight; ++y)
-        for (int x = 0; x < kBoardWidth; ++x) {
-            const uint8_t mine = mask[static_cast<std::size_t>(x + y * kBoardWidth)];
-            if (mine == 0) continue;
-            for (const auto& s : steps) {
-                const int x2 = x + s[0], y2 = y + s[1];
-                if (!Board::inside(x2, y2) || (mask[static_cast<std::size_t>(x2 + y2 * kBoardWidth)] & mine) == 0)
+    // As mergeAvailable, in one pass over the slots.
+    const bool ready = p.state == State::idle || p.state == State::selected || p.state == State::waitingMerge;
+    return ready && !whole ? static_cast<uint8_t>(m) : 0;
+}
+
+using TradeMasks = std::array<uint8_t, kCells>;
+static_assert(kTypes <= 8, "a trade mask holds a bit per pie type");
+
+void tradeMasks(const Board& b, TradeMasks& mask) {
+    for (int c = 0; c < kCells; ++c)
+        mask[static_cast<std::size_t>(c)] = tradeMask(b.cells[static_cast<std::size_t>(c)]);
+}
+
+constexpr int kScan[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+
+// Each cell's neighbour by each step of the scan, -1 off the board.
+constexpr std::array<std::array<int8_t, 4>, kCells> kScanNeighbours = [] {
+    std::array<std::array<int8_t, 4>, kCells> n{};
+    for (int c = 0; c < kCells; ++c)
+        for (int k = 0; k < 4; ++k) {
+            const int x = c % kBoardWidth + kScan[k][0], y = c / kBoardWidth + kScan[k][1];
+            n[static_cast<std::size_t>(c)][static_cast<std::size_t>(k)] =
+                static_cast<int8_t>(x >= 0 && y >= 0 && x < kBoardWidth && y < kBoardHeight ? x + y * kBoardWidth : -1);
+        }
+    return n;
+}();
+
+// The scan over the board with every plate's trade mask at hand: cells side by
+// side that share no type need no closer look.
+void candidatesWith(const Board& b, const TradeMasks& mask, ProposalLog& log, std::vector<Entry>& out, int* refused) {
+    out.clear();
+    EntryRoom scratch;
+    Entry* found = scratch.data();
+    // Cells in index order are rows top to bottom, cells left to right.
+    for (int c = 0; c < kCells; ++c) {
+        const uint8_t mine = mask[static_cast<std::size_t>(c)];
+        if (mine == 0) continue;
+        const int x = c % kBoardWidth, y = c / kBoardWidth;
+        for (int step = 0; step < 4; ++step) {
+            const int c2 = kScanNeighbours[static_cast<std::size_t>(c)][static_cast<std::size_t>(step)];
+            if (c2 < 0 || (mask[static_cast<std::size_t>(c2)] & mine) == 0) continue;
+            // Both may trade: the mask holds only cakes that may.
+            const int n = entriesBetween(b.cells[static_cast<std::size_t>(c)], b.cells[static_cast<std::size_t>(c2)], x,
+                                         y, kScan[step][0], kScan[step][1], found);
+            for (int k = 0; k < n; ++k) {
+                const uint64_t key = proposalKey(b, found[k]);
+                if (log.has(key)) {
+                    if (refused) ++*refused;
                     continue;
-                // Both may trade: the mask holds only cakes that may.
-                const int n = entriesBetween(b.at(x, y), b.at(x2, y2), x, y, s[0], s[1], found);
-                for (int k = 0; k < n; ++k) {
-                    const uint64_t key = proposalKey(b, found[k]);
-                    if (log.has(key)) {
-                        if (refused) ++*refused;
-                        continue;
-                    }
-                    log.keys.push_back(key);
-                    out.push_back(found[k]);
                 }
+                log.keys.push_back(key);
+                out.push_back(found[k]);
             }
         }
+    }
+}
+
+}  // namespace
+
+void autoCheckCandidates(const Board& b, ProposalLog& log, std::vector<Entry>& out, int* refused) {
+    TradeMasks mask;
+    tradeMasks(b, mask);
+    candidatesWith(b, mask, log, out, refused);
 }
 
 std::vector<Entry> autoCheckCandidates(const Board& b, ProposalLog& log, int* refused) {
@@ -239,32 +308,56 @@ std::optional<Delivery> chooseDelivery(const Board& b, int order, int next) {
     return d;
 }
 
-void checkOrders(Board& b) {
-    const int current = b.currentOrder();
-    bool ready = false;  // a full cake for the current order: only then is anyone served
-    for (Plate& p : b.cells) {
-        if (p.fullType < 0 && p.state == State::idle && p.here() && p.holdsWhole())
-            p.fullType = static_cast<int8_t>(wholeSlot(p));
-        ready |= p.fullType >= 0 && p.fullType == current;
-    }
-    if (ready) serveOrders(b);
-}
+namespace {
 
-void serveOrders(Board& b) {
+// serveOrders; a bit per cell whose cake left.
+CellBits servedCells(Board& b) {
+    CellBits left = 0;
     while (!b.won()) {
         const int pick = deliveryCell(b, b.currentOrder());
-        if (pick < 0) return;
+        if (pick < 0) break;
         b.cells[static_cast<std::size_t>(pick)] = Plate{};
         ++b.served;
+        left |= CellBits{1} << pick;
     }
+    return left;
 }
+
+CellBits ordersChecked(Board& b) {
+    CellBits changed = 0;
+    const int current = b.currentOrder();
+    bool ready = false;  // a full cake for the current order: only then is anyone served
+    for (int c = 0; c < kCells; ++c) {
+        Plate& p = b.cells[static_cast<std::size_t>(c)];
+        if (p.here() && p.fullType < 0 && p.state == State::idle && p.holdsWhole()) {
+            p.fullType = static_cast<int8_t>(wholeSlot(p));
+            changed |= CellBits{1} << c;
+        }
+        ready |= p.fullType >= 0 && p.fullType == current;
+    }
+    if (ready) changed |= servedCells(b);
+    return changed;
+}
+
+}  // namespace
+
+void checkOrders(Board& b) { ordersChecked(b); }
+
+void serveOrders(Board& b) { servedCells(b); }
 
 void settle(Board& b, ProposalLog& log) {
     thread_local std::vector<Entry> candidates;  // a search settles millions of boards
+    // The trade masks are worked out once, then only those of the plates a transfer changed.
+    TradeMasks mask;
+    tradeMasks(b, mask);
     while (true) {
-        autoCheckCandidates(b, log, candidates);
+        candidatesWith(b, mask, log, candidates, nullptr);
         if (candidates.empty()) return;
-        runTransfer(b, candidates[chooseCandidate(b, candidates)]);
+        for (CellBits changed = transferAndOrders(b, candidates[chooseCandidate(b, candidates)]); changed != 0;
+             changed &= changed - 1) {
+            const auto c = static_cast<std::size_t>(std::countr_zero(changed));
+            mask[c] = tradeMask(b.cells[c]);
+        }
     }
 }
 

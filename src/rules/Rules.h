@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cake/PieTypes.h"
@@ -39,20 +40,26 @@ struct alignas(16) Plate {
     bool here() const { return token >= 0; }
     int total() const {
         int t = 0;
-        for (int d : degrees) t += d;
+        eachSlot([&](int d) { t += d; });
         return t;
     }
     int types() const {  // how many types it holds
         int n = 0;
-        for (int d : degrees) n += d > 0;
+        eachSlot([&](int d) { n += d > 0; });
         return n;
     }
     bool alone() const { return types() == 1; }
     // One slot holds a whole cake, marked full or not yet.
     bool holdsWhole() const {
         bool whole = false;
-        for (int d : degrees) whole |= d >= kWhole;
+        eachSlot([&](int d) { whole |= d >= kWhole; });
         return whole;
+    }
+    // `f` on every slot's degrees, written out slot by slot: a search asks the
+    // questions above millions of times.
+    template <class F>
+    void eachSlot(F&& f) const {
+        [&]<std::size_t... k>(std::index_sequence<k...>) { (f(degrees[k]), ...); }(std::make_index_sequence<kTypes>{});
     }
     // It may give or take slices now: at rest, picked or waiting, and not full.
     bool mergeAvailable() const {

@@ -1,14 +1,14 @@
 #include "scenes/AuthoringTools.h"
 
 #include "engine/Game.h"
-#include "level/GameManager.h"
+#include "level/LevelControl.h"
 
 namespace dulcora {
 namespace {
 
 class AuthoringKeys : public eng::Component {
 public:
-    GameManager* gm = nullptr;
+    LevelControl* gm = nullptr;
     std::function<void(const std::string&)> onCode;
 
     void update() override {
@@ -24,7 +24,7 @@ public:
 }  // namespace
 
 void addAuthoringKeys(eng::Scene& scene, std::function<void(const std::string&)> onCode) {
-    GameManager* gm = scene.findComponent<GameManager>();
+    LevelControl* gm = scene.findComponent<LevelControl>();
     if (!gm) return;
     auto* keys = scene.createObject("authoringKeys")->addComponent<AuthoringKeys>();
     keys->gm = gm;

@@ -10,10 +10,10 @@ namespace dulcora {
 inline eng::GameObject* shapeObject(eng::Scene& s, const std::string& name, eng::GameObject* parent, eng::Shape shape,
                                     eng::Color color, eng::Vec2 size, eng::Vec3 pos) {
     eng::GameObject* o = s.createObject(name, parent);
-    o->visual.shape = shape;
-    o->visual.color = color;
-    o->visual.size = size;
-    o->localPosition = pos;
+    o->editVisual().shape = shape;
+    o->editVisual().color = color;
+    o->editVisual().size = size;
+    o->setLocalPosition(pos);
     return o;
 }
 

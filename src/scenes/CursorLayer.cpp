@@ -9,10 +9,10 @@ CursorCanvas* addCursorLayer(eng::Scene& s, const LevelScreenSettings& cfg) {
     if (!cfg.cursorOverlay) return nullptr;
     auto screenPicture = [&](const char* name, eng::GameObject* parent, float size) {
         eng::GameObject* o = s.createObject(name, parent);
-        o->visual.shape = eng::Shape::Picture;
-        o->visual.screenSpace = true;
-        o->visual.size = {size, size};
-        o->visual.sortOrder = 100;  // above everything else on the screen layer
+        o->editVisual().shape = eng::Shape::Picture;
+        o->editVisual().screenSpace = true;
+        o->editVisual().size = {size, size};
+        o->editVisual().sortOrder = 100;  // above everything else on the screen layer
         return o;
     };
     eng::GameObject* root = s.createObject("CursorCanvas");
@@ -20,10 +20,10 @@ CursorCanvas* addCursorLayer(eng::Scene& s, const LevelScreenSettings& cfg) {
     eng::GameObject* image = screenPicture("cursorImage", holder, 48);
     image->addComponent<LayoutRect>();
     eng::GameObject* click = screenPicture("clickFX", root, 64);
-    click->visual.picture = "cursors/click";
-    click->visual.sortOrder = 99;
+    click->editVisual().picture = "cursors/click";
+    click->editVisual().sortOrder = 99;
     auto* animator = click->addComponent<eng::Animator>();
-    animator->state_ = "";
+    animator->setInitialState("");
     auto* cursor = root->addComponent<CursorCanvas>();
     cursor->cursorHolder = holder;
     cursor->cursorImage = image;

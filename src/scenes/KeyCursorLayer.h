@@ -6,10 +6,10 @@
 
 namespace dulcora {
 
-class GameManager;
+class LevelControl;
 class KeyCursor;
 
 // `board` is the level screen's controller, or null on a screen without a board.
-KeyCursor* addKeyCursor(eng::Scene& s, GameManager* board);
+KeyCursor* addKeyCursor(eng::Scene& s, LevelControl* board);
 
 }  // namespace dulcora

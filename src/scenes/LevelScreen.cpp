@@ -40,19 +40,19 @@ constexpr float kPieRadius = 0.74f;
 GameObject* plateShape(Scene& s, const std::string& name, GameObject* parent, Shape shape, eng::Color color,
                        float radius, float lift) {
     GameObject* o = s.createObject(name, parent);
-    o->visual.shape = shape;
-    o->visual.plane = eng::Plane::XZ;
-    o->visual.color = color;
-    o->visual.radius = radius;
-    o->visual.size = {2 * radius, 2 * radius};
-    o->localPosition = {0, lift, 0};
+    o->editVisual().shape = shape;
+    o->editVisual().plane = eng::Plane::XZ;
+    o->editVisual().color = color;
+    o->editVisual().radius = radius;
+    o->editVisual().size = {2 * radius, 2 * radius};
+    o->setLocalPosition({0, lift, 0});
     return o;
 }
 
 }  // namespace
 
 void buildWedgeLook(GameObject* wedge, int pieType, float radius) {
-    eng::Visual& v = wedge->visual;
+    eng::Visual& v = wedge->editVisual();
     v.plane = eng::Plane::XZ;
     v.color = palette::pie(pieType);
     v.look = eng::Look::pie(pieType);
@@ -76,23 +76,23 @@ GameObject* makeCake(Scene& s) {
     // each pixel about once. The shadow falls a little down and right, and even
     // a pulsing plate keeps inside the tray's rim.
     GameObject* dish = plateShape(s, "dish", root, Shape::Circle, palette::plate, 0.82f, 0.0f);
-    dish->visual.look = eng::Look::ring();
-    dish->visual.innerRadius = 0.72f;
+    dish->editVisual().look = eng::Look::ring();
+    dish->editVisual().innerRadius = 0.72f;
     GameObject* shadow = plateShape(s, "shadow", dish, Shape::Circle, palette::shadow, 0.84f, -0.04f);
-    shadow->localPosition = {0.03f, -0.04f, -0.06f};
-    shadow->visual.look = eng::Look::ring();
-    shadow->visual.innerRadius = 0.7f;
+    shadow->setLocalPosition({0.03f, -0.04f, -0.06f});
+    shadow->editVisual().look = eng::Look::ring();
+    shadow->editVisual().innerRadius = 0.7f;
     GameObject* cup = plateShape(s, "cup", dish, Shape::Circle, palette::plateRim, 0.86f, -0.02f);
-    cup->visual.look = eng::Look::ring();
-    cup->visual.innerRadius = 0.79f;
+    cup->editVisual().look = eng::Look::ring();
+    cup->editVisual().innerRadius = 0.79f;
     // The well pulses with the dish when the cake is picked.
     plateShape(s, "well", dish, Shape::Circle, palette::plateWell, 0.74f, 0.01f);
     auto marker = [&](const char* name, float x, float z, float turn) {
         GameObject* m = plateShape(s, name, root, Shape::Wedge, palette::gold, 0.28f, 0.12f);
-        m->visual.angle = 50;
-        m->visual.look = eng::Look::arrowHead();
-        m->localPosition = {x, 0.12f, z};
-        m->localEuler = {0, turn, 0};
+        m->editVisual().angle = 50;
+        m->editVisual().look = eng::Look::arrowHead();
+        m->setLocalPosition({x, 0.12f, z});
+        m->setLocalEuler({0, turn, 0});
         m->setActive(false);
         return m;
     };
@@ -105,22 +105,22 @@ GameObject* makeCake(Scene& s) {
     std::vector<Pie*> pies;
     for (int k = 0; k < pies::kCount; ++k) {
         GameObject* slot = s.createObject("pie_" + std::to_string(k), root);
-        slot->localPosition = {0, 0.05f, 0};
+        slot->setLocalPosition({0, 0.05f, 0});
         for (int w = 0; w < 6; ++w) {
             GameObject* wedge = s.createObject("wedge_" + std::to_string(w), slot);
-            wedge->localEuler = {0, -60.0f * static_cast<float>(w), 0};
+            wedge->setLocalEuler({0, -60.0f * static_cast<float>(w), 0});
             buildWedgeLook(wedge, k, kPieRadius);
             if (pies::kind(k).form == pies::Form::Ring) {
                 // The ring type's inner layer, narrower and turned a little until the cake is full.
                 GameObject* inner = s.createObject("inner", wedge);
-                inner->visual = wedge->visual;
-                inner->visual.color = palette::cream;
-                inner->visual.radius = kPieRadius * 0.8f;
-                inner->visual.innerRadius = kPieRadius * 0.6f;
-                inner->visual.angle = 50;
-                inner->visual.look = eng::Look::creamLayer();
-                inner->localPosition = {0, 0.01f, 0};
-                inner->localEuler = {0, -5, 0};
+                inner->editVisual() = wedge->visual();
+                inner->editVisual().color = palette::cream;
+                inner->editVisual().radius = kPieRadius * 0.8f;
+                inner->editVisual().innerRadius = kPieRadius * 0.6f;
+                inner->editVisual().angle = 50;
+                inner->editVisual().look = eng::Look::creamLayer();
+                inner->setLocalPosition({0, 0.01f, 0});
+                inner->setLocalEuler({0, -5, 0});
             }
             wedge->setActive(false);
         }
@@ -142,19 +142,19 @@ GameObject* makeCake(Scene& s) {
 
 GameObject* makeLine(Scene& s) {
     GameObject* l = s.createObject("line");
-    l->visual.shape = Shape::Polyline;
-    l->visual.color = palette::line;
-    l->visual.roundJoins = true;
+    l->editVisual().shape = Shape::Polyline;
+    l->editVisual().color = palette::line;
+    l->editVisual().roundJoins = true;
     return l;
 }
 
 GameObject* makeFlyingSlice(Scene& s, int pieType) {
     GameObject* root = s.createObject("slice_" + std::to_string(pieType));
     GameObject* tilt = s.createObject("tilt", root);
-    tilt->localEuler = {-90, 0, 0};
-    tilt->localPosition = {0, 0, -0.3f};  // above both plates while it flies
+    tilt->setLocalEuler({-90, 0, 0});
+    tilt->setLocalPosition({0, 0, -0.3f});  // above both plates while it flies
     GameObject* wedge = s.createObject("wedge", tilt);
-    wedge->localEuler = {0, 30, 0};  // centred on the slice's own angle
+    wedge->setLocalEuler({0, 30, 0});  // centred on the slice's own angle
     buildWedgeLook(wedge, pieType, kPieRadius);
     return root;
 }
@@ -167,30 +167,30 @@ GameObject* makeCustomer(Scene& s) {
     for (int k = 0; k < 5; ++k) {
         GameObject* f = shapeObject(s, "character_" + std::to_string(k), body, Shape::Picture, palette::white,
                                     {2.3f, 3.07f}, {0, 0.1f, 0});
-        f->visual.picture = "customer_" + std::to_string(k);
-        f->visual.look = eng::Look::variant(k);
-        f->visual.billboard = true;
+        f->editVisual().picture = "customer_" + std::to_string(k);
+        f->editVisual().look = eng::Look::variant(k);
+        f->editVisual().billboard = true;
         f->addComponent<eng::Animator>();
         f->setActive(false);
         figures.push_back(f);
     }
     GameObject* speech = shapeObject(s, "speech", body, Shape::Rect, palette::white, {1.6f, 1.38f}, {1.95f, 1.42f, -0.1f});
-    speech->visual.radius = 0.4f;
-    speech->visual.look = eng::Look::panel(eng::Panel::Bubble);
-    speech->visual.billboard = true;
+    speech->editVisual().radius = 0.4f;
+    speech->editVisual().look = eng::Look::panel(eng::Panel::Bubble);
+    speech->editVisual().billboard = true;
     GameObject* shadow =
         shapeObject(s, "cakeShadow", body, Shape::Circle, palette::shadow, {1.0f, 0.26f}, {1.95f, 1.06f, -0.15f});
-    shadow->visual.billboard = true;
+    shadow->editVisual().billboard = true;
     GameObject* holder = s.createObject("taskContainer", body);
-    holder->localPosition = {1.95f, 1.46f, -0.2f};
+    holder->setLocalPosition({1.95f, 1.46f, -0.2f});
     std::vector<GameObject*> orders;
     for (int k = 0; k < pies::kCount; ++k) {
         GameObject* o = shapeObject(s, "order_" + std::to_string(k), holder, Shape::Wedge, palette::pie(k), {1, 1}, {0, 0, 0});
-        o->visual.radius = 0.5f;
-        o->visual.angle = 360;
-        o->visual.fillet = 0;
-        o->visual.look = eng::Look::pie(k);
-        o->visual.billboard = true;
+        o->editVisual().radius = 0.5f;
+        o->editVisual().angle = 360;
+        o->editVisual().fillet = 0;
+        o->editVisual().look = eng::Look::pie(k);
+        o->editVisual().billboard = true;
         o->setActive(false);
         orders.push_back(o);
     }
@@ -207,7 +207,7 @@ GameObject* makeCustomer(Scene& s) {
 
 void addMainCamera(Scene& s) {
     GameObject* camObj = s.createObject("Main Camera");
-    camObj->localPosition = {0, 0, -10};
+    camObj->setLocalPosition({0, 0, -10});
     auto* cam = camObj->addComponent<eng::Camera>();
     cam->designSize = {9.2f, 16.0f};
     s.setMainCamera(cam);
@@ -219,7 +219,10 @@ namespace {
 // to. Its hit area sits off the cell's centre, so the tap it asks for lands on the cell.
 tutorial* makeHint(Scene& s, const std::string& name, Vec3 pick, Vec3 target) {
     GameObject* root = s.createObject("tutorial");
-    root->localPosition = {pick.x, pick.y, 0.4f};
+    // Hidden until the set-up shows it: the blinking starts then, and a day
+    // without the hand runs no blink at all (nothing wakes the loop for it).
+    root->setActive(false);
+    root->setLocalPosition({pick.x, pick.y, 0.4f});
     root->layer = GameManager::kPointerLayer;
     root->collider = eng::Collider{{0.62f, -0.62f, 0}, {0.5f, 0.5f, 0.1f}, true};
     auto* t = root->addComponent<tutorial>();
@@ -227,9 +230,8 @@ tutorial* makeHint(Scene& s, const std::string& name, Vec3 pick, Vec3 target) {
     t->hand_1 = addHandPicture(s, root, "hand_1", 1);
     t->hand_1->setActive(false);  // the pictures take turns
     GameObject* p1 = s.createObject(name + "_p_1");
-    p1->localPosition = {target.x, target.y, 0.4f};
+    p1->setLocalPosition({target.x, target.y, 0.4f});
     t->p_1 = p1;
-    root->setActive(false);
     return t;
 }
 
@@ -246,79 +248,79 @@ GameManager* buildLevelScreen(Scene& s, Session& session) {
     // wall and floor past the tallest (9:21), so the room fills any window.
     constexpr float kWide = 80;
     const float designTop = 8.0f;  // the top of the design screen, 9.2 x 16
-    shapeObject(s, "wall", nullptr, Shape::Rect, palette::wall, {kWide, 26}, {0, 17.5f, 5})->visual.look =
+    shapeObject(s, "wall", nullptr, Shape::Rect, palette::wall, {kWide, 26}, {0, 17.5f, 5})->editVisual().look =
         eng::Look::panel(eng::Panel::Wallpaper);
-    shapeObject(s, "floor", nullptr, Shape::Rect, palette::floor, {kWide, 30}, {0, -10.5f, 5.5f})->visual.look =
+    shapeObject(s, "floor", nullptr, Shape::Rect, palette::floor, {kWide, 30}, {0, -10.5f, 5.5f})->editVisual().look =
         eng::Look::panel(eng::Panel::Floorboards);
     GameObject* window = shapeObject(s, "window", nullptr, Shape::Rect, palette::sky, {1.5f, 1.2f}, {-3.45f, 6.25f, 4.5f});
-    window->visual.look = eng::Look::panel(eng::Panel::Window);
-    window->visual.radius = 0.12f;
+    window->editVisual().look = eng::Look::panel(eng::Panel::Window);
+    window->editVisual().radius = 0.12f;
     GameObject* shelf = shapeObject(s, "shelf", nullptr, Shape::Rect, palette::wood, {1.05f, 0.14f}, {-2.0f, 6.55f, 4.5f});
-    shelf->visual.look = eng::Look::panel(eng::Panel::Shelf);
+    shelf->editVisual().look = eng::Look::panel(eng::Panel::Shelf);
     for (int k = 0; k < 2; ++k) {
         // two pies for sale on the shelf
         GameObject* pie = shapeObject(s, "shelfPie_" + std::to_string(k), nullptr, Shape::Wedge, palette::pie(k == 0 ? 5 : 2),
                                       {1, 1}, {-2.24f + 0.48f * static_cast<float>(k), 6.82f, 4.4f});
-        pie->visual.radius = 0.2f;
-        pie->visual.angle = 360;
-        pie->visual.fillet = 0;
-        pie->visual.look = eng::Look::pie(k == 0 ? 5 : 2);
-        pie->localScale = {1, 0.72f, 1};
+        pie->editVisual().radius = 0.2f;
+        pie->editVisual().angle = 360;
+        pie->editVisual().fillet = 0;
+        pie->editVisual().look = eng::Look::pie(k == 0 ? 5 : 2);
+        pie->setLocalScale({1, 0.72f, 1});
     }
     // Wide windows see more of the shop: windows and shelves of pies along
     // the wall on both sides (off a portrait screen, so they cost nothing there).
     const float sideWindows[] = {-8.2f, 8.4f, -15.8f, 16.0f};
     for (float x : sideWindows) {
         GameObject* w2 = shapeObject(s, "sideWindow", nullptr, Shape::Rect, palette::sky, {1.5f, 1.2f}, {x, 6.25f, 4.5f});
-        w2->visual.look = eng::Look::panel(eng::Panel::Window);
-        w2->visual.radius = 0.12f;
+        w2->editVisual().look = eng::Look::panel(eng::Panel::Window);
+        w2->editVisual().radius = 0.12f;
     }
     const float sideShelves[] = {-11.9f, 12.1f};
     for (float x : sideShelves) {
         GameObject* sh = shapeObject(s, "sideShelf", nullptr, Shape::Rect, palette::wood, {1.7f, 0.14f}, {x, 6.25f, 4.5f});
-        sh->visual.look = eng::Look::panel(eng::Panel::Shelf);
+        sh->editVisual().look = eng::Look::panel(eng::Panel::Shelf);
         for (int k = 0; k < 3; ++k) {
             const int type = (k * 2 + (x < 0 ? 0 : 1)) % pies::kCount;
             GameObject* pie = shapeObject(s, "sidePie", nullptr, Shape::Wedge, palette::pie(type), {1, 1},
                                           {x - 0.52f + 0.52f * static_cast<float>(k), 6.52f, 4.4f});
-            pie->visual.radius = 0.22f;
-            pie->visual.angle = 360;
-            pie->visual.fillet = 0;
-            pie->visual.look = eng::Look::pie(type);
-            pie->localScale = {1, 0.72f, 1};
+            pie->editVisual().radius = 0.22f;
+            pie->editVisual().angle = 360;
+            pie->editVisual().fillet = 0;
+            pie->editVisual().look = eng::Look::pie(type);
+            pie->setLocalScale({1, 0.72f, 1});
         }
     }
 
     // Tall windows see more wall above the counter: a clock hangs there
     // (under the awning, out of a design-shaped picture).
     GameObject* wallClock = shapeObject(s, "clock", nullptr, Shape::Rect, palette::cream, {1.1f, 1.1f}, {-1.9f, 8.75f, 4.5f});
-    wallClock->visual.look = eng::Look::panel(eng::Panel::Clock);
+    wallClock->editVisual().look = eng::Look::panel(eng::Panel::Clock);
 
     // The shop's awning along the top of the picture.
     GameObject* awning = shapeObject(s, "awning", nullptr, Shape::Rect, palette::pie(0), {kWide, 6}, {0, 10.95f, 1.8f});
-    awning->visual.look = eng::Look::panel(eng::Panel::Awning);
+    awning->editVisual().look = eng::Look::panel(eng::Panel::Awning);
     anchorToTop(awning, designTop);
     GameObject* parquet = shapeObject(s, "parquet", nullptr, Shape::Rect, {0.80f, 0.58f, 0.38f, 1}, {kWide, 30}, {0, -10.5f, 5.2f});
-    parquet->visual.look = eng::Look::panel(eng::Panel::Parquet);
+    parquet->editVisual().look = eng::Look::panel(eng::Panel::Parquet);
     parquet->setActive(false);
     GameObject* carpet = shapeObject(s, "redCarpet", nullptr, Shape::Rect, {0.75f, 0.16f, 0.18f, 1},
                                      {layout::cellSize * static_cast<float>(w) + 1.2f, layout::cellSize * static_cast<float>(h) + 1.2f},
                                      {0, layout::boardBottom + layout::cellSize * static_cast<float>(h - 1) * 0.5f, 1.4f});
-    carpet->visual.look = eng::Look::panel(eng::Panel::Carpet);
-    carpet->visual.radius = 0.3f;
+    carpet->editVisual().look = eng::Look::panel(eng::Panel::Carpet);
+    carpet->editVisual().radius = 0.3f;
     carpet->setActive(false);
 
     // Counter with the customers behind it. They come in by the side door,
     // which stands in front of them: whoever waits behind it is out of sight.
     GameObject* customers = s.createObject("customerContainer");
-    customers->localPosition = {layout::counterSpotX, layout::counterY + 1.2f, 2.0f};
+    customers->setLocalPosition({layout::counterSpotX, layout::counterY + 1.2f, 2.0f});
     GameObject* door = shapeObject(s, "door", nullptr, Shape::Rect, palette::door, {2.8f, 3.5f},
                                    {layout::doorX, layout::counterY + 1.95f, 1.95f});
-    door->visual.look = eng::Look::panel(eng::Panel::Door);
+    door->editVisual().look = eng::Look::panel(eng::Panel::Door);
     GameObject* counter = shapeObject(s, "counter", nullptr, Shape::Rect, palette::wood, {kWide, 1.5f}, {0, layout::counterY, 1.5f});
-    counter->visual.look = eng::Look::panel(eng::Panel::Counter);
+    counter->editVisual().look = eng::Look::panel(eng::Panel::Counter);
     GameObject* deliver = s.createObject("deliverPoint");
-    deliver->localPosition = {layout::counterSpotX + 1.55f, layout::counterY + 0.55f, 0.6f};
+    deliver->setLocalPosition({layout::counterSpotX + 1.55f, layout::counterY + 0.55f, 0.6f});
     GameObject* burst = shapeObject(s, "particleBurst", nullptr, Shape::Particles, palette::gold, {3, 3},
                                     {layout::counterSpotX + 1.55f, layout::counterY + 1.5f, 0.2f});
     auto* effect = burst->addComponent<eng::ParticleEffect>();
@@ -329,39 +331,39 @@ GameManager* buildLevelScreen(Scene& s, Session& session) {
     GameObject* tray = shapeObject(s, "tray", nullptr, Shape::Rect, palette::tray,
                                    {layout::cellSize * static_cast<float>(w) + 0.32f, layout::cellSize * static_cast<float>(h) + 0.32f},
                                    {0, layout::boardBottom + layout::cellSize * static_cast<float>(h - 1) * 0.5f, 1.3f});
-    tray->visual.radius = 0.36f;
-    tray->visual.look = eng::Look::panel(eng::Panel::TrayRim);
-    tray->visual.outline = palette::trayEdge;
+    tray->editVisual().radius = 0.36f;
+    tray->editVisual().look = eng::Look::panel(eng::Panel::TrayRim);
+    tray->editVisual().outline = palette::trayEdge;
     GameObject* grids = s.createObject("grids");
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             GameObject* cell = s.createObject(std::to_string(x) + "_" + std::to_string(y), grids);
-            cell->localPosition = layout::cellCentre(x, y, w);
+            cell->setLocalPosition(layout::cellCentre(x, y, w));
             cell->layer = GameManager::kPointerLayer;
             cell->collider = eng::Collider{{0, 0, 0}, {layout::cellSize, layout::cellSize, 0.1f}, true};
             GameObject* tileObj = shapeObject(s, "tile", cell, Shape::Rect, (x + y) % 2 ? palette::tile : palette::tileDark,
                                               {layout::cellSize - 0.08f, layout::cellSize - 0.08f}, {0, 0, 0.25f});
-            tileObj->visual.radius = 0.22f;
+            tileObj->editVisual().radius = 0.22f;
         }
     GameObject* cakes = s.createObject("cakeContainer");
 
     // Buttons, label, warning.
     GameObject* restart = shapeObject(s, "restart", nullptr, Shape::Picture, palette::white, {1.0f, 1.0f}, {-3.85f, 7.5f, 0.3f});
-    restart->visual.picture = "ui/restart";
+    restart->editVisual().picture = "ui/restart";
     auto* restartButton = restart->addComponent<eng::Button>();
     anchorToTop(restart, designTop);
     GameObject* sound = addSoundToggle(s, session, {3.85f, 7.5f, 0.3f});
-    sound->visual.size = {1.0f, 1.0f};
+    sound->editVisual().size = {1.0f, 1.0f};
     anchorToTop(sound, designTop);
     GameObject* badge = shapeObject(s, "dayBadge", nullptr, Shape::Rect, palette::cream, {2.1f, 0.74f}, {0, 7.62f, 0.35f});
-    badge->visual.radius = 0.37f;
-    badge->visual.outline = palette::trayEdge;
+    badge->editVisual().radius = 0.37f;
+    badge->editVisual().outline = palette::trayEdge;
     anchorToTop(badge, designTop);
     GameObject* label = shapeObject(s, "dayLabel", nullptr, Shape::Text, palette::ink, {2, 0.7f}, {0, 7.62f, 0.3f});
-    label->visual.fontSize = 0.5f;
+    label->editVisual().fontSize = 0.5f;
     anchorToTop(label, designTop);
     GameObject* sign = shapeObject(s, "warning", nullptr, Shape::Picture, palette::white, {1.2f, 1.2f}, {0, 0, 0.3f});
-    sign->visual.picture = "ui/warning";
+    sign->editVisual().picture = "ui/warning";
     auto* warn = sign->addComponent<warning>();
     sign->setActive(false);
 
@@ -416,7 +418,7 @@ void addAuthorPlates(Scene& s, GameManager& gm) {
         const Vec3 p = layout::cellCentre(cell[0], cell[1], gm.GraphWidth);
         plate->setPosition({p.x, p.y, p.z - 0.21f});
         plate->setParent(gm.cakeContainer, true);
-        plate->localEuler = {-90, 0, 0};
+        plate->setLocalEuler({-90, 0, 0});
     }
 }
 

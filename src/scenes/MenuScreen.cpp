@@ -35,7 +35,7 @@ const int kSegments[] = {3, 5, 7, 10, 10};
 // 21:9 window and kept at the top of a tall one.
 void addAwning(Scene& s) {
     GameObject* awning = s.createObject("awning");
-    awning->localPosition = {0, 7.2f, 4};
+    awning->setLocalPosition({0, 7.2f, 4});
     anchorToTop(awning, 8.0f);
     constexpr int stripes = 33;
     constexpr float width = 1.2f;
@@ -43,10 +43,10 @@ void addAwning(Scene& s) {
         const float x = (static_cast<float>(i) - (stripes - 1) * 0.5f) * width;
         GameObject* stripe = shapeObject(s, "stripe_" + std::to_string(i), awning, Shape::Rect,
                                    i % 2 ? palette::cream : palette::pie(0), {width, 1.8f}, {x, 0, 0});
-        stripe->visual.radius = 0.1f;
+        stripe->editVisual().radius = 0.1f;
         GameObject* scallop = shapeObject(s, "scallop_" + std::to_string(i), awning, Shape::Circle,
                                     i % 2 ? palette::cream : palette::pie(0), {width, 0.8f}, {x, -0.9f, 0});
-        scallop->visual.sortOrder = 1;
+        scallop->editVisual().sortOrder = 1;
     }
 }
 
@@ -83,66 +83,66 @@ menuManager* buildMenuScreen(Scene& s, Session& session) {
     addMainCamera(s);
 
     // The shop: wall, floor, counter with pies for sale, and the awning.
-    shapeObject(s, "wall", nullptr, Shape::Rect, palette::wall, {80, 24}, {0, 7, 5})->visual.look =
+    shapeObject(s, "wall", nullptr, Shape::Rect, palette::wall, {80, 24}, {0, 7, 5})->editVisual().look =
         eng::Look::panel(eng::Panel::Wallpaper);
-    shapeObject(s, "floor", nullptr, Shape::Rect, palette::floor, {80, 12}, {0, -11, 5.5f})->visual.look =
+    shapeObject(s, "floor", nullptr, Shape::Rect, palette::floor, {80, 12}, {0, -11, 5.5f})->editVisual().look =
         eng::Look::panel(eng::Panel::Floorboards);
     GameObject* counter = shapeObject(s, "counter", nullptr, Shape::Rect, palette::wood, {80, 2.2f}, {0, -6.4f, 4.5f});
-    counter->visual.look = eng::Look::panel(eng::Panel::Counter);
+    counter->editVisual().look = eng::Look::panel(eng::Panel::Counter);
     for (int k = 0; k < 3; ++k) {
         const float x = -2.9f + 2.9f * static_cast<float>(k);
         GameObject* stand = shapeObject(s, "stand_" + std::to_string(k), nullptr, Shape::Rect, palette::plateRim,
                                         {1.5f, 0.14f}, {x, -5.1f, 4.4f});
-        stand->visual.radius = 0.08f;
+        stand->editVisual().radius = 0.08f;
         shapeObject(s, "standFoot_" + std::to_string(k), nullptr, Shape::Rect, palette::plateRim, {0.22f, 0.2f}, {x, -5.22f, 4.41f});
         GameObject* pie = shapeObject(s, "standPie_" + std::to_string(k), nullptr, Shape::Wedge, palette::pie(k * 2 + 1),
                                       {1, 1}, {x, -4.75f, 4.3f});
-        pie->visual.radius = 0.62f;
-        pie->visual.angle = 360;
-        pie->visual.look = eng::Look::pie(k * 2 + 1);
-        pie->localScale = {1, 0.55f, 1};
+        pie->editVisual().radius = 0.62f;
+        pie->editVisual().angle = 360;
+        pie->editVisual().look = eng::Look::pie(k * 2 + 1);
+        pie->setLocalScale({1, 0.55f, 1});
     }
     addAwning(s);
 
     // The progress display, hidden until the menu shows it.
     GameObject* canvas = s.createObject("canvas");
-    canvas->localPosition = {0, 0, 1};
+    canvas->setLocalPosition({0, 0, 1});
     GameObject* shade = shapeObject(s, "panelShadow", canvas, Shape::Rect, palette::shadow, {7.6f, 10.2f}, {0.1f, 0.55f, 0.55f});
-    shade->visual.radius = 0.45f;
+    shade->editVisual().radius = 0.45f;
     GameObject* panel = shapeObject(s, "panel", canvas, Shape::Rect, palette::cream, {7.6f, 10.2f}, {0, 0.7f, 0.5f});
-    panel->visual.radius = 0.45f;
-    panel->visual.outline = palette::trayEdge;
+    panel->editVisual().radius = 0.45f;
+    panel->editVisual().outline = palette::trayEdge;
 
     // What the card is about: the picture being filled and the days left to it.
     const std::vector<int> segments(std::begin(kSegments), std::end(kSegments));
     const saveData& progress = session.progress;
     const MenuCaptions captions = menuCaptions(progress.realScore, progress.winNum, progress.random, segments);
     GameObject* ribbon = shapeObject(s, "ribbon", canvas, Shape::Rect, palette::ribbon, {5.6f, 0.95f}, {0, 5.6f, 0.4f});
-    ribbon->visual.look = eng::Look::panel(eng::Panel::TitleBanner);
+    ribbon->editVisual().look = eng::Look::panel(eng::Panel::TitleBanner);
     GameObject* title = shapeObject(s, "title", canvas, Shape::Text, palette::cream, {5, 0.8f}, {0, 5.62f, 0.35f});
-    title->visual.fontSize = 0.48f;
-    title->visual.outline = palette::trayEdge;
-    title->visual.text = captions.title;
+    title->editVisual().fontSize = 0.48f;
+    title->editVisual().outline = palette::trayEdge;
+    title->editVisual().text = captions.title;
 
     const eng::Vec2 barSize{6.0f, 6.0f};
     const Vec3 barAt{0, 2.0f, 0.3f};
     GameObject* bg = shapeObject(s, "bgImage", canvas, Shape::Picture, {0.93f, 0.89f, 0.84f, 0.3f}, barSize, barAt);
-    bg->visual.picture = "progress/0";
+    bg->editVisual().picture = "progress/0";
     GameObject* fill = shapeObject(s, "fillImage", canvas, Shape::Picture, {1, 1, 1, 1}, barSize, barAt + Vec3{0, 0, -0.05f});
-    fill->visual.picture = "progress/0";
-    fill->visual.fillAmount = 0;
-    fill->visual.sortOrder = 1;
+    fill->editVisual().picture = "progress/0";
+    fill->editVisual().fillAmount = 0;
+    fill->editVisual().sortOrder = 1;
 
     GameObject* label = shapeObject(s, "txt", canvas, Shape::Text, palette::ink, {4, 1.2f}, {0, -1.5f, 0.2f});
-    label->visual.fontSize = 0.9f;
-    label->visual.text = "0%";
+    label->editVisual().fontSize = 0.9f;
+    label->editVisual().text = "0%";
     GameObject* line = shapeObject(s, "daysLeft", canvas, Shape::Text, palette::ink, {6.8f, 0.6f}, {0, -2.4f, 0.2f});
-    line->visual.fontSize = 0.4f;
-    line->visual.text = captions.line;
+    line->editVisual().fontSize = 0.4f;
+    line->editVisual().text = captions.line;
 
     GameObject* next = shapeObject(s, "nextButton", canvas, Shape::Picture, palette::gold, {3.2f, 1.3f}, {0, -3.55f, 0.2f});
-    next->visual.picture = "ui/next";
-    next->visual.radius = 0.5f;
+    next->editVisual().picture = "ui/next";
+    next->editVisual().radius = 0.5f;
     auto* nextButton = next->addComponent<eng::Button>();
 
     GameObject* burstObj = shapeObject(s, "particleBurst", canvas, Shape::Particles, palette::gold, {5, 5}, barAt + Vec3{0, 0, -0.2f});

@@ -32,22 +32,22 @@ public:
 
 troy* addStepTray(eng::Scene& s, const OrderList& orders, eng::Signal<int, int>& served, eng::Vec3 position) {
     eng::GameObject* root = s.createObject("troy");
-    root->localPosition = position;
-    root->localScale = {0.2f, 0.2f, 0.2f};  // places 3 units apart in the tray's own units
+    root->setLocalPosition(position);
+    root->setLocalScale({0.2f, 0.2f, 0.2f});  // places 3 units apart in the tray's own units
     eng::GameObject* shadow =
         shapeObject(s, "shadow", root, eng::Shape::Circle, palette::shadow, {12.5f, 2.6f}, {0, -1.7f, 0.2f});
     eng::GameObject* base = shapeObject(s, "trayBase", root, eng::Shape::Rect, palette::cream, {11, 3.4f}, {0, 0, 0});
-    base->visual.radius = 1.5f;
-    base->visual.outline = palette::trayEdge;
+    base->editVisual().radius = 1.5f;
+    base->editVisual().outline = palette::trayEdge;
     eng::GameObject* bg = s.createObject("bg", root);
     eng::GameObject* white = s.createObject("white", root);
-    bg->localPosition = {0, 0, -0.2f};
-    white->localPosition = {0, 0, -0.4f};
+    bg->setLocalPosition({0, 0, -0.2f});
+    white->setLocalPosition({0, 0, -0.4f});
     for (int k = 0; k < 3; ++k) {
         const float x = -3.0f + 3.0f * static_cast<float>(k);
         eng::GameObject* place = shapeObject(s, "place_" + std::to_string(k), bg, eng::Shape::Circle,
                                              palette::plateRim, {2.0f, 2.0f}, {x, 0, 0});
-        place->visual.outline = palette::trayEdge;
+        place->editVisual().outline = palette::trayEdge;
         shapeObject(s, "dot_" + std::to_string(k), white, eng::Shape::Circle, palette::gold, {1.7f, 1.7f}, {x, 0, 0});
     }
     auto* binding = root->addComponent<StepTrayBinding>();

@@ -46,7 +46,7 @@ Board::Board(const std::vector<CakeEntry>& cakes, const std::vector<int>& orders
 int Board::targets(int from, std::array<int, kCells>& out) const {
     int found = 0;
     std::array<bool, kCells> seen{};
-    std::array<int, kCells> open{};
+    std::array<int, kCells> open;  // written before it is read: no need to clear it
     int openCount = 0;
     open[openCount++] = from;
     seen[static_cast<std::size_t>(from)] = true;

@@ -32,22 +32,24 @@ public:
     int32_t insert(const PackedBoard& b, int32_t parent, uint8_t from, uint8_t to) {
         if ((nodes.size() + 1) * 2 > slots_.size()) grow();
         const uint64_t h = b.hash();
+        const uint64_t tag = h & kTagBits;
         std::size_t mask = slots_.size() - 1;
         for (std::size_t i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask) {
-            const uint32_t s = slots_[i];
+            const uint64_t s = slots_[i];
             if (s == 0) {
                 nodes.push_back({b, parent, from, to});
-                slots_[i] = static_cast<uint32_t>(nodes.size());
+                slots_[i] = tag | nodes.size();
                 return static_cast<int32_t>(nodes.size()) - 1;
             }
-            if (nodes[s - 1].board == b) return -1;
+            // Boards are compared only when their hashes agree in the tag's bits.
+            if ((s & kTagBits) == tag && nodes[(s & kIndexBits) - 1].board == b) return -1;
         }
     }
 
     // What the store may hold once the next board is in: both blocks of a
     // table while it doubles count, since the old one goes only after the copy.
     std::size_t bytesWithNext() const {
-        const std::size_t nodeBytes = nodes.capacity() * sizeof(Node), slotBytes = slots_.size() * sizeof(uint32_t);
+        const std::size_t nodeBytes = nodes.capacity() * sizeof(Node), slotBytes = slots_.size() * sizeof(uint64_t);
         std::size_t peak = nodeBytes + slotBytes;
         if (nodes.size() == nodes.capacity()) peak += 2 * nodeBytes;
         if ((nodes.size() + 1) * 2 > slots_.size()) peak += 2 * slotBytes;
@@ -68,17 +70,23 @@ public:
 
 private:
     void grow() {
-        std::vector<uint32_t> bigger(slots_.size() * 2, 0);
+        std::vector<uint64_t> bigger(slots_.size() * 2, 0);
         const std::size_t mask = bigger.size() - 1;
         for (std::size_t n = 0; n < nodes.size(); ++n) {
-            std::size_t i = static_cast<std::size_t>(nodes[n].board.hash()) & mask;
+            const uint64_t h = nodes[n].board.hash();
+            std::size_t i = static_cast<std::size_t>(h) & mask;
             while (bigger[i] != 0) i = (i + 1) & mask;
-            bigger[i] = static_cast<uint32_t>(n + 1);
+            bigger[i] = (h & kTagBits) | (n + 1);
         }
         slots_.swap(bigger);
     }
 
-    std::vector<uint32_t> slots_;
+    // A slot holds a node's index plus one (0: free) in its low half and the top
+    // half of the board's hash above it, so most boards that only share a slot
+    // are told apart without reading the node.
+    static constexpr uint64_t kIndexBits = 0xffffffffull;
+    static constexpr uint64_t kTagBits = ~kIndexBits;
+    std::vector<uint64_t> slots_;
 };
 
 }  // namespace
@@ -101,10 +109,9 @@ SearchResult fewestMoves(const Board& start, const SearchLimits& limits) {
     std::size_t layerBegin = 0, layerEnd = 1;
     std::size_t checked = 0;  // boards looked at for a win without being kept
     bool full = false;
-    Board board, next;
+    Board board = start, next;  // they carry the orders; unpacking sets every cell and the served count
     std::array<int, kCells> targets{};
     auto unpacked = [&](std::size_t n) -> const Board& {
-        board = start;  // carries the orders
         board.unpack(store.nodes[n].board);
         return board;
     };

@@ -1,7 +1,9 @@
 #include "WebGame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 
 #include "WebHost.h"
@@ -18,6 +20,8 @@ constexpr const char* kDataFolder = "/data";
 
 // Slots per command handed to the page: the kind, then its fields (see host.js).
 constexpr std::size_t kSlots = 12;
+// How far past its area a shape's smoothed edge may still colour a pixel.
+constexpr float kReach = 2;
 
 int32_t packColour(render::Rgba c) {
     return int32_t(uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24);
@@ -29,38 +33,13 @@ int32_t floatBits(float f) {
     return i;
 }
 
-// Whether two frames would look the same: the same triangles, texts and pictures in the same order.
-bool sameFrame(const render::DrawList& a, const render::DrawList& b) {
-    const auto& ga = a.geometry();
-    const auto& gb = b.geometry();
-    if (ga.vertices.size() != gb.vertices.size() || ga.indices.size() != gb.indices.size()) return false;
-    if (a.commands().size() != b.commands().size() || a.texts().size() != b.texts().size() ||
-        a.pictures().size() != b.pictures().size())
-        return false;
-    for (std::size_t i = 0; i < a.commands().size(); ++i) {
-        const auto& ca = a.commands()[i];
-        const auto& cb = b.commands()[i];
-        if (ca.kind != cb.kind || ca.item != cb.item || ca.indexBegin != cb.indexBegin) return false;
-    }
-    if (!ga.vertices.empty() &&
-        std::memcmp(ga.vertices.data(), gb.vertices.data(), ga.vertices.size() * sizeof(render::Vertex)) != 0)
-        return false;
-    if (!ga.indices.empty() &&
-        std::memcmp(ga.indices.data(), gb.indices.data(), ga.indices.size() * sizeof(uint32_t)) != 0)
-        return false;
-    for (std::size_t i = 0; i < a.texts().size(); ++i)
-        if (a.texts()[i] != b.texts()[i]) return false;
-    for (std::size_t i = 0; i < a.pictures().size(); ++i)
-        if (a.pictures()[i] != b.pictures()[i]) return false;
-    return true;
-}
-
 }  // namespace
 
 WebGame::WebGame(const StartOptions& o)
     : testMode_(o.testMode),
       clockStopped_(o.testMode),
       holdFirstMenu_(!o.testMode && !o.level),
+      kept_(textBounds),
       minButtonPixels_(o.minButtonPixels) {
     dulcora::SimOptions so;
     so.level = o.level;
@@ -92,11 +71,8 @@ WebGame::WebGame(const StartOptions& o)
     followSoundSettings();
     sim_->game().onDraw = [this](eng::Scene& scene) {
         if (!drawWanted_) return;
-        // As on the desktop: a still scene is not walked again. The watch looks every
-        // time, so its digest is the one of the frame shown last (`last_`).
-        const bool changed = watch_.changed(scene);
-        if (!changed && !sizeChanged_ && shown_ > 0 && !last_.movesWithClock) return;
-        render::drawScene(scene, next_);
+        // As on the desktop: only the objects that changed are drawn again.
+        if (!kept_.update(scene) && !sizeChanged_ && shown_ > 0) return;
         drawn_ = true;
     };
     host::persist();  // a first start writes the new save file
@@ -124,10 +100,10 @@ void WebGame::steps(int n) {
     if (n > 0) host::persist();
 }
 
-bool WebGame::tick(double nowMs, bool atRest, bool pressed) {
+double WebGame::tick(double nowMs, bool atRest, bool pressed) {
     if (clockStopped_) {
         if (sizeChanged_) present(true);
-        return true;
+        return -1;
     }
     const int most = atRest ? kMaxStepsAtRest : kMaxStepsPerFrame;
     if (lastMs_ < 0) lastMs_ = nowMs;
@@ -136,20 +112,32 @@ bool WebGame::tick(double nowMs, bool atRest, bool pressed) {
     // A press is shown at once rather than at the next animation frame: the
     // game steps now, up to a step ahead of the clock, and the steps after wait
     // that much longer.
-    const int n = std::max(pressed ? 1 : 0, std::min(most, int(owed_ / kFrameTime)));
+    const int n = std::max(pressed ? 1 : 0, std::min(most, int(owed_ / kFrameTime + 1e-9)));
     if (n == 0) {
         // A resized canvas has lost its picture; it is shown again without waiting for a step.
         if (sizeChanged_) present(true);
-        return quietSteps_ < kQuietStepsForRest;
+        return quietSteps_ < kQuietStepsForRest ? -1 : restMs();
     }
     owed_ -= n * kFrameTime;
     drawn_ = false;
     const uint64_t before = shown_;
     steps(n);
     if (drawn_) submit();
-    quietSteps_ = shown_ != before || last_.movesWithClock || pointerDown_ ? 0 : quietSteps_ + n;
-    return quietSteps_ < kQuietStepsForRest;
+    quietSteps_ = shown_ != before || kept_.movesWithClock() || pointerDown_ ? 0 : quietSteps_ + n;
+    return quietSteps_ < kQuietStepsForRest ? -1 : restMs();
 }
+
+double WebGame::restMs() const {
+    const eng::Game& g = sim_->game();
+    const double next = g.nextTimedEvent();
+    if (!std::isfinite(next)) return std::numeric_limits<double>::infinity();
+    // The step whose clock reaches the event, and when real time owes it.
+    const double steps = std::clamp(std::ceil((next - g.time()) / kFrameTime - 1e-6), 1.0, double(kMaxStepsAtRest));
+    return std::max(0.0, (steps * kFrameTime - owed_) * 1000);
+}
+
+double WebGame::gameTime() const { return sim_->game().time(); }
+double WebGame::nextTimedEvent() const { return sim_->game().nextTimedEvent(); }
 
 void WebGame::frames(int n) {
     drawn_ = false;
@@ -168,9 +156,9 @@ void WebGame::wait(double seconds) {
 void WebGame::present(bool force) {
     if (force) {
         sizeChanged_ = true;
-        watch_.reset();
+        kept_.reset();
     }
-    if (eng::Scene* s = sim_->game().scene()) render::drawScene(*s, next_);
+    if (eng::Scene* s = sim_->game().scene()) kept_.update(*s);
     submit();
 }
 
@@ -181,24 +169,32 @@ void WebGame::submit() {
         if (sim_->screen() == "_menu" && sim_->game().time() < kFirstMenuHold) return;
         holdFirstMenu_ = false;
     }
-    const bool whole = sizeChanged_ || shown_ == 0;
-    if (!whole && sameFrame(next_, last_)) return;
     const eng::Game& g = sim_->game();
-    if (whole)
-        boxes_.assign(1, PixelBox{0, 0, g.screenWidth(), g.screenHeight()});
-    else
-        boxes_ = changed_.between(next_, last_, g.screenWidth(), g.screenHeight());
+    const int width = g.screenWidth(), height = g.screenHeight();
+    const PixelBox canvas{0, 0, width, height};
+    const bool whole = sizeChanged_ || shown_ == 0 || kept_.whole();
+    if (whole) wholeCanvas_.assign(1, canvas);
+    const std::vector<PixelBox>& boxes = whole ? wholeCanvas_ : changed_.covering(kept_.changes(), width, height);
+    if (boxes.empty()) return;  // what changed shows no different
     sizeChanged_ = false;
-    packed_.assign(next_.commands().size() * kSlots, 0);
-    for (std::size_t i = 0; i < next_.commands().size(); ++i) {
-        const auto& c = next_.commands()[i];
+    if (boxes.size() == 1 && boxes[0] == canvas) {
+        kept_.fullList(list_);
+    } else {
+        // Only what reaches into the boxes, and it draws there just what the whole frame would.
+        render::Area within;
+        for (const PixelBox& b : boxes) within.add(render::Area{float(b.x0), float(b.y0), float(b.x1), float(b.y1)});
+        kept_.listWithin(within, kReach, list_);
+    }
+    packed_.assign(list_.commands().size() * kSlots, 0);
+    for (std::size_t i = 0; i < list_.commands().size(); ++i) {
+        const auto& c = list_.commands()[i];
         int32_t* s = &packed_[i * kSlots];
         s[0] = int32_t(c.kind);
         if (c.kind == render::DrawList::Kind::Mesh) {
             s[1] = int32_t(c.indexBegin);
-            s[2] = int32_t(next_.indexEnd(i));
+            s[2] = int32_t(list_.indexEnd(i));
         } else if (c.kind == render::DrawList::Kind::Text) {
-            const render::TextRun& t = next_.texts()[c.item];
+            const render::TextRun& t = list_.texts()[c.item];
             s[1] = int32_t(reinterpret_cast<intptr_t>(t.text.data()));
             s[2] = int32_t(t.text.size());
             s[3] = floatBits(t.x);
@@ -208,7 +204,7 @@ void WebGame::submit() {
             s[7] = int32_t(t.align);
             s[8] = int32_t(t.baseline);
         } else {
-            const render::PictureDraw& p = next_.pictures()[c.item];
+            const render::PictureDraw& p = list_.pictures()[c.item];
             s[1] = int32_t(reinterpret_cast<intptr_t>(p.name.data()));
             s[2] = int32_t(p.name.size());
             s[3] = floatBits(p.dest.x);
@@ -224,13 +220,11 @@ void WebGame::submit() {
     }
     // The page keeps its last frame and draws this one again only inside the boxes.
     static_assert(sizeof(PixelBox) == 4 * sizeof(int32_t));
-    const auto& mesh = next_.geometry();
-    if (!boxes_.empty())
-        host::frame(mesh.vertices.data(), int(mesh.vertices.size()), mesh.indices.data(), int(mesh.indices.size()),
-                    packed_.data(), int(next_.commands().size()), packColour(kBackground),
-                    reinterpret_cast<const int32_t*>(boxes_.data()), int(boxes_.size()));
+    const auto& mesh = list_.geometry();
+    host::frame(mesh.vertices.data(), int(mesh.vertices.size()), mesh.indices.data(), int(mesh.indices.size()),
+                packed_.data(), int(list_.commands().size()), packColour(kBackground),
+                reinterpret_cast<const int32_t*>(boxes.data()), int(boxes.size()));
     ++shown_;
-    std::swap(next_, last_);
 }
 
 void WebGame::resize(int width, int height, float minButtonPixels) {

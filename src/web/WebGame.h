@@ -11,7 +11,7 @@
 
 #include "host/SimDriver.h"
 #include "render/DrawList.h"
-#include "render/SceneWatch.h"
+#include "render/KeptScene.h"
 #include "render/SceneDraw.h"
 #include "ChangedArea.h"
 #include "WebSound.h"
@@ -31,11 +31,15 @@ class WebGame {
 public:
     static constexpr double kFrameTime = 1.0 / 60.0;
     static constexpr int kMaxStepsPerFrame = 4;  // catch-up after a stall, then time is let go
-    // At rest the page wakes the game a few times a second instead of every
-    // frame; it then steps all the time that passed, so no timer runs late.
-    static constexpr int kMaxStepsAtRest = 30;
-    static constexpr int kQuietStepsForRest = 30;
-    static constexpr double kFirstMenuHold = 1.0;  // seconds: a menu that stays longer is shown  // steps that showed nothing new before the game is at rest
+    // At rest the page sleeps until the game's next timed event, but no
+    // longer than this, so a wake steps at most this much game time at once
+    // and the game's timers keep their time. With nothing timed it sleeps
+    // until the player wakes it; time asleep past this is let go, as nothing
+    // waits on it.
+    static constexpr double kLongestRest = 4.0;  // seconds
+    static constexpr int kMaxStepsAtRest = int(kLongestRest / kFrameTime) + 1;
+    static constexpr int kQuietStepsForRest = 30;  // steps that showed nothing new before the game is at rest
+    static constexpr double kFirstMenuHold = 1.0;  // seconds: a menu that stays longer is shown
 
     explicit WebGame(const StartOptions& options);
     ~WebGame();
@@ -44,10 +48,12 @@ public:
 
     // An animation frame (or, at rest, a timer) at `nowMs` (the page's clock):
     // steps what real time asks for and shows the last one when it looks
-    // different. True while the game wants animation frames; false once it is
-    // at rest: nothing shown has changed for a while and nothing moves with
-    // the clock or under the player's finger.
-    bool tick(double nowMs, bool atRest, bool pressed = false);
+    // different. Negative while the game wants animation frames; once it is at
+    // rest (nothing shown has changed for a while and nothing moves with the
+    // clock or under the player's finger), the milliseconds until the game's
+    // next timed event, when it wants to be woken: +infinity when nothing is
+    // timed, so only the player wakes it.
+    double tick(double nowMs, bool atRest, bool pressed = false);
     void resize(int width, int height, float minButtonPixels);
     // Shows the current frame again even though it has not changed.
     void redraw() { present(true); }
@@ -82,8 +88,13 @@ public:
     }
     uint64_t framesShown() const { return shown_; }
 
+    // The game's clock and its next timed event, in game seconds.
+    double gameTime() const;
+    double nextTimedEvent() const;
+
 private:
     void steps(int n);
+    double restMs() const;
     void present(bool force);
     void submit();
     void followSoundSettings();
@@ -95,12 +106,14 @@ private:
     render::GamePictures pictures_;
     WebSound sound_;
     std::unique_ptr<dulcora::SimDriver> sim_;
-    render::DrawList next_, last_;
-    render::SceneWatch watch_;
+    // The scene's drawing kept object by object: a frame draws again only the
+    // objects that changed, and the page only the boxes round them.
+    render::KeptScene kept_;
+    render::DrawList list_;  // what is handed to the page
     ChangedArea changed_;
-    std::vector<PixelBox> boxes_;  // where the frame shown last differs from the one before
+    std::vector<PixelBox> wholeCanvas_;
     bool drawWanted_ = false;
-    bool drawn_ = false;       // the last step drew into next_
+    bool drawn_ = false;       // the last step brought the kept drawing up to date, and it changed
     bool sizeChanged_ = true;  // the page's canvas was resized since the last frame shown
     std::vector<int32_t> packed_;
     std::vector<std::string> lines_;

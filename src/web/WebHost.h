@@ -12,6 +12,8 @@ void dulcora_host_frame(const void* vertices, int vertexCount, const uint32_t* i
                         int boxCount);
 void dulcora_host_persist();
 void dulcora_host_line(const char* text);
+void dulcora_host_effect(const char* name, int nameLength, const float* samples, int count);
+void dulcora_host_sound_switched();
 }
 
 namespace web::host {
@@ -28,5 +30,11 @@ inline void frame(const render::Vertex* vertices, int vertexCount, const uint32_
 inline void persist() { dulcora_host_persist(); }
 // A diagnostic line for the browser's console.
 inline void line(const std::string& text) { dulcora_host_line(text.c_str()); }
+// Plays an effect's samples (the page keeps them by name after the first time).
+inline void effect(const std::string& name, const float* samples, int count) {
+    dulcora_host_effect(name.data(), int(name.size()), samples, count);
+}
+// The tune or the effects were switched on or off.
+inline void soundSwitched() { dulcora_host_sound_switched(); }
 
 }  // namespace web::host

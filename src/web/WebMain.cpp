@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -62,10 +63,11 @@ EMSCRIPTEN_KEEPALIVE const char* web_start(const char* level, double seed, int h
     return give("");
 }
 
-// 1 while the game wants animation frames, 0 once it is at rest.
+// Negative while the game wants animation frames; at rest, the milliseconds
+// until it wants to be woken (+infinity: by the player alone).
 // `pressed`: a press just came in, to be stepped and shown now.
-EMSCRIPTEN_KEEPALIVE int web_tick(double nowMs, int atRest, int pressed) {
-    return game && game->tick(nowMs, atRest != 0, pressed != 0) ? 1 : 0;
+EMSCRIPTEN_KEEPALIVE double web_tick(double nowMs, int atRest, int pressed) {
+    return game ? game->tick(nowMs, atRest != 0, pressed != 0) : -1;
 }
 
 EMSCRIPTEN_KEEPALIVE void web_resize(int width, int height, float minButton) {
@@ -92,12 +94,20 @@ EMSCRIPTEN_KEEPALIVE void web_audio_start(int sampleRate) {
 // Makes one more of the effects; 0 once all are made.
 EMSCRIPTEN_KEEPALIVE int web_audio_prepare() { return game && game->sound().prepareNext() ? 1 : 0; }
 
-EMSCRIPTEN_KEEPALIVE const float* web_audio_mix(int frames) { return game ? game->sound().mix(frames) : nullptr; }
+// The tune's loop, in samples, and a piece of it from `from` (cut short at the loop's end).
+EMSCRIPTEN_KEEPALIVE double web_audio_tune_length() { return game ? double(game->sound().tuneLength()) : 0; }
+EMSCRIPTEN_KEEPALIVE const float* web_audio_tune(double from, int frames) {
+    return game && std::isfinite(from) ? game->sound().tune(int64_t(from), frames) : nullptr;
+}
 
 // Test hooks (the page offers them only when loaded with ?test=1).
 EMSCRIPTEN_KEEPALIVE void web_frames(int n) {
     if (game && game->testMode()) game->frames(n);
 }
+
+// The game's clock and its next timed event (game seconds; +infinity when nothing is timed).
+EMSCRIPTEN_KEEPALIVE double web_game_time() { return game ? game->gameTime() : 0; }
+EMSCRIPTEN_KEEPALIVE double web_next_timed_event() { return game ? game->nextTimedEvent() : 0; }
 
 EMSCRIPTEN_KEEPALIVE void web_run_clock() {
     if (game && game->testMode()) game->runClock();

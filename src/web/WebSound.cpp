@@ -1,6 +1,10 @@
 #include "WebSound.h"
 
+#include <algorithm>
+
+#include "WebHost.h"
 #include "sound/Mixer.h"
+#include "sound/Synth.h"
 
 namespace web {
 
@@ -8,21 +12,24 @@ WebSound::WebSound() = default;
 WebSound::~WebSound() = default;
 
 void WebSound::start(int sampleRate) {
-    if (mixer_ || sampleRate <= 0) return;
+    if (music_ || sampleRate <= 0) return;
     rate_ = sampleRate;
-    mixer_ = std::make_unique<sound::Mixer>(sampleRate);
-    mixer_->setMusicOn(musicOn_);
-    mixer_->setEffectsOn(effectsOn_);
+    music_ = std::make_unique<sound::Music>(sampleRate);
 }
 
 const std::vector<float>& WebSound::effect(const std::string& name) {
     auto it = effects_.find(name);
-    if (it == effects_.end()) it = effects_.emplace(name, sound::effect(name, rate_)).first;
+    if (it == effects_.end()) {
+        // At the level the desktop's mixer plays effects at, so the page plays them as they are.
+        std::vector<float> samples = sound::effect(name, rate_);
+        for (float& s : samples) s *= sound::Mixer::kEffectsLevel;
+        it = effects_.emplace(name, std::move(samples)).first;
+    }
     return it->second;
 }
 
 bool WebSound::prepareNext() {
-    if (!mixer_) return false;
+    if (!music_) return false;
     for (const std::string& name : sound::effectNames())
         if (!effects_.count(name)) {
             effect(name);
@@ -32,25 +39,29 @@ bool WebSound::prepareNext() {
 }
 
 void WebSound::play(const std::string& name) {
-    if (!mixer_ || !effectsOn_) return;
+    if (!music_ || !effectsOn_) return;
     const std::vector<float>& samples = effect(name);
-    if (!samples.empty()) mixer_->play(&samples);
+    if (!samples.empty()) host::effect(name, samples.data(), int(samples.size()));
 }
 
 void WebSound::setMusicOn(bool on) {
     musicOn_ = on;
-    if (mixer_) mixer_->setMusicOn(on);
+    if (music_) host::soundSwitched();
 }
 
 void WebSound::setEffectsOn(bool on) {
     effectsOn_ = on;
-    if (mixer_) mixer_->setEffectsOn(on);
+    if (music_) host::soundSwitched();
 }
 
-const float* WebSound::mix(int frames) {
-    if (frames <= 0) return nullptr;
-    block_.assign(std::size_t(frames), 0.0f);
-    if (mixer_) mixer_->mix(block_.data(), frames);
+int64_t WebSound::tuneLength() const { return music_ ? music_->loopLength() : 0; }
+
+const float* WebSound::tune(int64_t from, int frames) {
+    if (!music_ || from < 0 || frames <= 0 || from >= music_->loopLength()) return nullptr;
+    const int64_t end = std::min(music_->loopLength(), from + frames);
+    block_.resize(std::size_t(end - from));
+    for (int64_t n = from; n < end; ++n)
+        block_[std::size_t(n - from)] = music_->sampleAt(n) * sound::Mixer::kMusicLevel;
     return block_.data();
 }
 

@@ -164,9 +164,9 @@ TEST(KeptFrame, OneObjectChangedIsTheOnlyOneDrawnAgain) {
     // One plate changes colour: that plate alone is drawn into a list again.
     eng::GameObject* plate = nullptr;
     for (eng::GameObject* g : sim.game().scene()->allObjects())
-        if (g->activeInHierarchy() && g->visual.shape == eng::Shape::Circle && !g->visual.screenSpace) plate = g;
+        if (g->activeInHierarchy() && g->visual().shape == eng::Shape::Circle && !g->visual().screenSpace) plate = g;
     ASSERT_NE(plate, nullptr);
-    plate->visual.color.r *= 0.5f;
+    plate->editVisual().color.r *= 0.5f;
     w(*sim.game().scene());
     EXPECT_EQ(w.frame.scene().redrawnCount(), 1u);
     EXPECT_LT(w.frame.redrawnShare(), 0.2);

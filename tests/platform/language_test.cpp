@@ -111,7 +111,7 @@ struct Menu {
         std::error_code ec;
         fs::remove_all(folder, ec);
     }
-    std::string text(const char* object) const { return sim->game().scene()->find(object)->visual.text; }
+    std::string text(const char* object) const { return sim->game().scene()->find(object)->visual().text; }
 };
 
 TEST_F(LanguageChoice, TheMenuIsDrawnInTheChosenLanguage) {
@@ -131,7 +131,7 @@ TEST_F(LanguageChoice, TheMenuIsDrawnInTheChosenLanguage) {
     ASSERT_TRUE(chinese.valid() && english.valid());
     // The captions are drawn (a frame without them differs where they stand)
     // and differ between the languages; the board's picture between them does not.
-    zh.sim->game().scene()->find("title")->visual.text.clear();
+    zh.sim->game().scene()->find("title")->editVisual().text.clear();
     const render::Image untitled = c.take(*zh.sim);
     EXPECT_GT(changed(chinese, untitled, 270, 151, 20), 60);
     EXPECT_GT(changed(chinese, english, 270, 151, 20), 60);

@@ -14,7 +14,8 @@
 #include "engine/Camera.h"
 #include "engine/Game.h"
 #include "host/SimDriver.h"
-#include "level/GameManager.h"
+#include "level/LevelControl.h"
+#include "orders/OrderList.h"
 #include "orders/customer.h"
 #include "platform/Canvas.h"
 #include "render/Art.h"
@@ -96,7 +97,7 @@ TEST(LevelLook, TheRoomFillsEveryWindowShapeAndTheBoardAndCounterStayWholeAndCen
         // and centred across it.
         const eng::GameObject* tray = scene.find("tray");
         ASSERT_NE(tray, nullptr);
-        const Box b = screenBox(scene, tray, tray->visual.size);
+        const Box b = screenBox(scene, tray, tray->visual().size);
         EXPECT_GE(b.x0, 0) << w.width << "x" << w.height;
         EXPECT_GE(b.y0, 0) << w.width << "x" << w.height;
         EXPECT_LE(b.x1, static_cast<float>(w.width)) << w.width << "x" << w.height;
@@ -104,7 +105,7 @@ TEST(LevelLook, TheRoomFillsEveryWindowShapeAndTheBoardAndCounterStayWholeAndCen
         EXPECT_NEAR((b.x0 + b.x1) / 2, w.width / 2.0f, 1.0f) << w.width << "x" << w.height;
         const eng::GameObject* counter = scene.find("counter");
         ASSERT_NE(counter, nullptr);
-        const Box c = screenBox(scene, counter, counter->visual.size);
+        const Box c = screenBox(scene, counter, counter->visual().size);
         EXPECT_LE(c.x0, 0) << "the counter runs off both sides, " << w.width << "x" << w.height;
         EXPECT_GE(c.x1, static_cast<float>(w.width)) << w.width << "x" << w.height;
         EXPECT_GE(c.y0, 0) << w.width << "x" << w.height;
@@ -117,14 +118,14 @@ TEST(LevelLook, ASelectedPlatePulsesInsideTheTray) {
     // its rim and shadow keeps inside the tray's outer edge.
     auto sim = level("0,0_0_0_0_360_0_0_0_0_0", {1080, 1920});
     const eng::Scene& scene = *sim->game().scene();
-    const Box tray = screenBox(scene, scene.find("tray"), scene.find("tray")->visual.size);
+    const Box tray = screenBox(scene, scene.find("tray"), scene.find("tray")->visual().size);
     const Rgba clear{255, 0, 255, 255};
     const Image before = frame(scene, clear);
     sim->tap(0, 0);
     float widest = 0;
     for (int f = 0; f < 40; ++f) {
         sim->frames(1);
-        widest = std::max(widest, sim->manager()->cakeAt(0, 0)->dish->localScale.x);
+        widest = std::max(widest, sim->manager()->cakeAt(0, 0)->dish->localScale().x);
         const Image img = frame(scene, clear);
         // Outside the tray nothing changes while the plate beats.
         int changed = 0;
@@ -145,7 +146,7 @@ TEST(LevelLook, AnEmptiedCakesCellLooksLikeACellNeverUsed) {
     // (the floor shows between the tiles, so the same cell is compared).
     for (const Window w : {Window{1080, 1920}, Window{720, 1280}}) {
         auto sim = level("0,0_0_0_0_60_0_0_0_0_0,0_0_2_0_300_0_0_0_0_0", w);
-        dulcora::GameManager& gm = *sim->manager();
+        dulcora::LevelControl& gm = *sim->manager();
         sim->tap(0, 0);
         sim->tap(1, 0);
         sim->wait(4);
@@ -179,11 +180,11 @@ TEST(LevelLook, NoCustomerInViewIsCutByTheWindowsEdge) {
     // drawn lies inside the window. The door in front hides the rest.
     for (const Window w : kWindows) {
         auto sim = level(kTen, w);
-        dulcora::GameManager& gm = *sim->manager();
+        dulcora::LevelControl& gm = *sim->manager();
         const eng::Scene& scene = *sim->game().scene();
         const eng::GameObject* door = scene.find("door");
         ASSERT_NE(door, nullptr);
-        const Box doorBox = screenBox(scene, door, door->visual.size);
+        const Box doorBox = screenBox(scene, door, door->visual().size);
         int seen = 0;
         // Serve every order by hand: each full cake is made and handed over as
         // its customer walks in, and frames are checked all the while.
@@ -211,9 +212,9 @@ TEST(LevelLook, NoCustomerInViewIsCutByTheWindowsEdge) {
                 if (!c || !o->activeInHierarchy() || !c->body->activeInHierarchy()) continue;
                 for (const eng::GameObject* figure : c->characterList) {
                     if (!figure->activeInHierarchy()) continue;
-                    const render::art::PictureInfo* info = render::art::pictureInfo(figure->visual.picture);
+                    const render::art::PictureInfo* info = render::art::pictureInfo(figure->visual().picture);
                     ASSERT_NE(info, nullptr);
-                    Box b = screenBox(scene, figure, figure->visual.size);
+                    Box b = screenBox(scene, figure, figure->visual().size);
                     // Hands and hearts reach a little past the picture's frame.
                     const float grow = 0.1f * (b.x1 - b.x0);
                     b.x0 -= grow;

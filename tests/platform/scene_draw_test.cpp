@@ -262,10 +262,10 @@ protected:
     }
     static eng::GameObject* rect(eng::Scene& s, const std::string& name, eng::Color c, eng::Vec3 at, eng::Vec2 size = {2, 2}) {
         eng::GameObject* o = s.createObject(name);
-        o->visual.shape = eng::Shape::Rect;
-        o->visual.color = c;
-        o->visual.size = size;
-        o->localPosition = at;
+        o->editVisual().shape = eng::Shape::Rect;
+        o->editVisual().color = c;
+        o->editVisual().size = size;
+        o->setLocalPosition(at);
         return o;
     }
     // The box of pixels that differ from the background.
@@ -299,7 +299,7 @@ TEST_F(SceneDrawRules, NearerObjectsCoverFartherOnesThenSortOrderThenCreationOrd
         rect(sc, "near", {1, 0, 0, 1}, {-1, 0, 1});
         rect(sc, "far", {0, 1, 0, 1}, {-0.5f, 0, 2});
         // Same depth: a higher sort order wins although made first.
-        rect(sc, "top", {0, 0, 1, 1}, {1.5f, 0, 1})->visual.sortOrder = 1;
+        rect(sc, "top", {0, 0, 1, 1}, {1.5f, 0, 1})->editVisual().sortOrder = 1;
         rect(sc, "below", {0, 1, 0, 1}, {2, 0, 1});
         // Same depth and order: the later one wins.
         rect(sc, "first", {0, 1, 0, 1}, {0, 4, 1});
@@ -335,12 +335,12 @@ TEST_F(SceneDrawRules, BillboardsStandUprightWhenTurnedAndFlatPicturesTurn) {
     for (const Case c : {Case{true, 0, true}, Case{true, -90, true}, Case{true, 90, true}, Case{false, -90, false}}) {
         const eng::Scene& s = load([&](eng::Scene& sc) {
             eng::GameObject* root = sc.createObject("customer");
-            root->localEuler = {0, 0, c.turn};
+            root->setLocalEuler({0, 0, c.turn});
             eng::GameObject* f = sc.createObject("figure", root);
-            f->visual.shape = eng::Shape::Picture;
-            f->visual.picture = "customer_1";
-            f->visual.size = {2.4f, 3.2f};
-            f->visual.billboard = c.billboard;
+            f->editVisual().shape = eng::Shape::Picture;
+            f->editVisual().picture = "customer_1";
+            f->editVisual().size = {2.4f, 3.2f};
+            f->editVisual().billboard = c.billboard;
             f->addComponent<eng::Animator>();
         });
         const Box b = drawn(frames.draw(s));
@@ -354,10 +354,10 @@ TEST_F(SceneDrawRules, FillAmountShowsThePictureFromItsLeftEdgeOnly) {
     for (const float fill : {0.0f, 0.3f, 1.0f}) {
         const eng::Scene& s = load([&](eng::Scene& sc) {
             eng::GameObject* o = sc.createObject("fillImage");
-            o->visual.shape = eng::Shape::Picture;
-            o->visual.picture = "progress/2";
-            o->visual.size = {6, 6};
-            o->visual.fillAmount = fill;
+            o->editVisual().shape = eng::Shape::Picture;
+            o->editVisual().picture = "progress/2";
+            o->editVisual().size = {6, 6};
+            o->editVisual().fillAmount = fill;
         });
         const Image img = frames.draw(s);
         const Px left = pixelOf(s, {-3, 0, 0}), right = pixelOf(s, {3, 0, 0});
@@ -383,11 +383,11 @@ TEST_F(SceneDrawRules, LinesAreThicknessPixelsWideAndASinglePointDrawsNothing) {
     for (const Case c : {Case{1, 12}, Case{2, 12}, Case{2, 30}, Case{3, 8}}) {
         const eng::Scene& s = load([&](eng::Scene& sc) {
             eng::GameObject* l = sc.createObject("line");
-            l->visual.shape = eng::Shape::Polyline;
-            l->visual.thickness = c.thickness;
-            l->visual.roundJoins = true;
-            l->localPosition = {0, 0, 1};
-            for (int k = 0; k < c.points; ++k) l->visual.points.push_back({{-2.0f + 2.0f * k, 0, 0}, {1, 1, 1, 1}});
+            l->editVisual().shape = eng::Shape::Polyline;
+            l->editVisual().thickness = c.thickness;
+            l->editVisual().roundJoins = true;
+            l->setLocalPosition({0, 0, 1});
+            for (int k = 0; k < c.points; ++k) l->editVisual().points.push_back({{-2.0f + 2.0f * k, 0, 0}, {1, 1, 1, 1}});
         });
         const Box b = drawn(frames.draw(s));
         if (c.points == 1) {
@@ -404,9 +404,9 @@ TEST_F(SceneDrawRules, BurstDrawsOnlyWhileItsEffectPlays) {
     eng::ParticleEffect* effect = nullptr;
     const eng::Scene& s = load([&](eng::Scene& sc) {
         eng::GameObject* o = sc.createObject("particleBurst");
-        o->visual.shape = eng::Shape::Particles;
-        o->visual.color = {1, 0.8f, 0.2f, 1};
-        o->visual.size = {4, 4};
+        o->editVisual().shape = eng::Shape::Particles;
+        o->editVisual().color = {1, 0.8f, 0.2f, 1};
+        o->editVisual().size = {4, 4};
         effect = o->addComponent<eng::ParticleEffect>();
         effect->duration = 1;
     });
@@ -422,12 +422,12 @@ TEST_F(SceneDrawRules, ScreenLayerPicturesSitOnTheirPivotInPixels) {
     // A cursor with its hot spot at its top left: the picture hangs down and right of the pointer.
     const eng::Scene& s = load([](eng::Scene& sc) {
         eng::GameObject* o = sc.createObject("cursorImage");
-        o->visual.shape = eng::Shape::Picture;
-        o->visual.picture = "cursors/cursor1";
-        o->visual.size = {64, 64};
-        o->visual.screenSpace = true;
-        o->localPosition = {100, 200, 0};
-        o->addComponent<dulcora::LayoutRect>()->pivot = {4.0f / 64, 4.0f / 64};
+        o->editVisual().shape = eng::Shape::Picture;
+        o->editVisual().picture = "cursors/cursor1";
+        o->editVisual().size = {64, 64};
+        o->editVisual().screenSpace = true;
+        o->setLocalPosition({100, 200, 0});
+        o->addComponent<dulcora::LayoutRect>()->setPivot({4.0f / 64, 4.0f / 64});
     });
     const Box b = drawn(frames.draw(s));
     EXPECT_NEAR(b.x0, 100 - 4, 3);
@@ -462,10 +462,10 @@ TEST_F(SceneDrawRules, CustomersDifferByCharacterAndByPose) {
     auto figure = [&](int who, const std::string& state) {
         const eng::Scene& s = load([&](eng::Scene& sc) {
             eng::GameObject* f = sc.createObject("figure");
-            f->visual.shape = eng::Shape::Picture;
-            f->visual.picture = "customer_" + std::to_string(who);
-            f->visual.size = {2.4f, 3.2f};
-            f->visual.billboard = true;
+            f->editVisual().shape = eng::Shape::Picture;
+            f->editVisual().picture = "customer_" + std::to_string(who);
+            f->editVisual().size = {2.4f, 3.2f};
+            f->editVisual().billboard = true;
             f->addComponent<eng::Animator>()->play(state);
         });
         game.advance(0.2);

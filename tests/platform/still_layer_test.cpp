@@ -103,7 +103,7 @@ TEST(StillLayer, AChangeAtTheBackIsDrawnAgainInFull) {
     EXPECT_EQ(p.still.redrawnShare(), 0.0) << "a frame that did not change is not drawn again";
     // Everything changes colour, the back of the room too: nothing may be kept.
     for (eng::GameObject* g : sim.game().scene()->allObjects())
-        if (g->activeInHierarchy() && g->visual.shape != eng::Shape::None) g->visual.color.g *= 0.5f;
+        if (g->activeInHierarchy() && g->visual().shape != eng::Shape::None) g->editVisual().color.g *= 0.5f;
     p.frame(*sim.game().scene());
     EXPECT_EQ(p.still.redrawnShare(), 1.0);
     EXPECT_EQ(p.differing, 0) << p.firstDifference;

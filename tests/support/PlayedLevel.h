@@ -22,7 +22,7 @@ struct PlayedLevel {
         o.shuffle = shuffle;
         return o;
     }
-    GameManager& gm() { return *sim.manager(); }
+    LevelControl& gm() { return *sim.manager(); }
     Cake* at(int x, int y) { return sim.board()->cakeAt(x, y); }
     // The cake container's i-th child: the i-th cake of the code.
     Cake* child(int i) { return sim.cakes()[static_cast<std::size_t>(i)]; }

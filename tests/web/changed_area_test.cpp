@@ -1,14 +1,14 @@
-// Where the page draws a frame again: the boxes round what changed between
-// two draw lists, and nothing else.
+// Where the page draws a frame again: the boxes round the areas where
+// something changed, and little else.
 #include <gtest/gtest.h>
 
 #include <array>
-#include <functional>
+#include <cmath>
 #include <vector>
 
 #include "ChangedArea.h"
 
-using render::DrawList;
+using render::Area;
 using web::ChangedArea;
 using web::PixelBox;
 
@@ -16,27 +16,11 @@ namespace {
 
 constexpr int kW = 780, kH = 1688;
 
-// A square of side `s` at (x, y) as two triangles.
-void square(DrawList& l, float x, float y, float s, render::Rgba c = {200, 100, 50, 255}) {
-    render::Mesh& m = l.mesh();
-    const uint32_t a = m.add(x, y, c), b = m.add(x + s, y, c), d = m.add(x, y + s, c), e = m.add(x + s, y + s, c);
-    m.triangle(a, b, d);
-    m.triangle(d, b, e);
-}
-
-// A board of squares, the same every time it is built.
-void board(DrawList& l) {
-    for (int i = 0; i < 40; ++i) square(l, 20.0f + float(i % 8) * 90, 300.0f + float(i / 8) * 90, 80);
-}
-
-void text(DrawList& l, const char* t, float x, float y, render::TextAlign align = render::TextAlign::Left) {
-    render::TextRun run;
-    run.text = t;
-    run.x = x;
-    run.y = y;
-    run.size = 36;
-    run.align = align;
-    l.addText(run);
+Area box(float x0, float y0, float x1, float y1) {
+    Area a;
+    a.add(x0, y0);
+    a.add(x1, y1);
+    return a;
 }
 
 bool covers(const std::vector<PixelBox>& boxes, float x0, float y0, float x1, float y1) {
@@ -51,59 +35,56 @@ double share(const std::vector<PixelBox>& boxes) {
     return a / (double(kW) * kH);
 }
 
+render::TextRun text(const char* t, float x, float y, render::TextAlign align) {
+    render::TextRun run;
+    run.text = t;
+    run.x = x;
+    run.y = y;
+    run.size = 36;
+    run.align = align;
+    return run;
+}
+
 }  // namespace
 
 TEST(ChangedArea, BoxesHoldWhatChangedAndLittleElse) {
+    std::vector<Area> scattered;
+    for (int i = 0; i < 30; ++i) {
+        const float x = float(i % 6) * 130, y = float(i / 6) * 330;
+        scattered.push_back(box(x, y, x + 10, y + 10));
+    }
     struct Case {
         const char* what;
-        std::function<void(DrawList&)> before, now;
+        std::vector<Area> changed;
         std::vector<std::array<float, 4>> covered;  // x0 y0 x1 y1 that must be drawn again
         double most;                                // share of the canvas at most
     };
     const std::vector<Case> cases = {
-        {"the same frame", board, board, {}, 0},
+        {"nothing changed", {}, {}, 0},
+        {"an empty area", {Area{}}, {}, 0},
         {"a square that moved: where it was and where it is",
-         [](DrawList& l) { board(l); square(l, 100, 1400, 60); },
-         [](DrawList& l) { board(l); square(l, 130, 1410, 60); },
+         {box(100, 1400, 160, 1460), box(130, 1410, 190, 1470)},
          {{{100, 1400, 160, 1460}}, {{130, 1410, 190, 1470}}}, 0.02},
-        {"a square that came in the middle of the drawing",
-         [](DrawList& l) { square(l, 0, 0, 700); board(l); },
-         [](DrawList& l) { square(l, 0, 0, 700); square(l, 500, 1500, 40); board(l); },
-         {{{500, 1500, 540, 1540}}}, 0.01},
         {"two changes far apart: two small boxes, not one over both",
-         [](DrawList& l) { square(l, 10, 10, 30); board(l); square(l, 700, 1600, 30); },
-         [](DrawList& l) { square(l, 12, 10, 30); board(l); square(l, 702, 1600, 30); },
+         {box(10, 10, 42, 40), box(700, 1600, 732, 1630)},
          {{{10, 10, 42, 40}}, {{700, 1600, 732, 1630}}}, 0.01},
-        {"one square moved before the board and one came after it: the board between is left alone",
-         [](DrawList& l) { square(l, 10, 10, 30); board(l); square(l, 600, 1600, 20); },
-         [](DrawList& l) { square(l, 14, 10, 30); board(l); square(l, 300, 1500, 40); square(l, 600, 1600, 20); },
-         {{{10, 10, 44, 40}}, {{300, 1500, 340, 1540}}}, 0.01},
-        {"a text run that changed",
-         [](DrawList& l) { board(l); text(l, "天 1", 390, 40, render::TextAlign::Center); },
-         [](DrawList& l) { board(l); text(l, "天 2", 390, 40, render::TextAlign::Center); },
-         {{{360, 40, 420, 76}}}, 0.02},
-        {"a text run that went: where it was",
-         [](DrawList& l) { board(l); text(l, "pay", 100, 1200); },
-         board, {{{100, 1200, 160, 1240}}}, 0.03},
+        {"a text run that changed, wherever the browser's font puts its glyphs",
+         {web::textBounds(text("天 2", 390, 40, render::TextAlign::Center))},
+         {{{330, 25, 450, 90}}}, 0.02},
+        {"a right-aligned text run", {web::textBounds(text("pay", 700, 1200, render::TextAlign::Right))},
+         {{{580, 1190, 700, 1240}}}, 0.03},
         {"a shape reaching far off the canvas: only the part on it counts",
-         board,
-         [](DrawList& l) {
-             board(l);
-             render::Mesh& m = l.mesh();
-             m.triangle(m.add(-1e30f, 1500, {}), m.add(60, 1500, {}), m.add(60, 1560, {}));
-         },
-         {{{0, 1500, 60, 1560}}}, 0.05},
-        {"most of the canvas: all of it", board,
-         [](DrawList& l) { square(l, 0, 0, 1100, {1, 2, 3, 255}); board(l); },
-         {{{0, 0, float(kW), float(kH)}}}, 1},
+         {box(-1e30f, 1500, 60, 1560)}, {{{0, 1500, 60, 1560}}}, 0.05},
+        {"an area wholly off the canvas", {box(-500, -500, -100, -100), box(2000, 3000, 2100, 3100)}, {}, 0},
+        {"a corner that is not a number: the rest of it counts", {box(NAN, 10, 40, 40)}, {{{40, 10, 40, 40}}}, 0.01},
+        {"many small changes: a few boxes over all of them", scattered,
+         {{{0, 0, 10, 10}}, {{650, 1320, 660, 1330}}}, 0.6},
+        {"most of the canvas: all of it", {box(0, 0, 700, 1200)}, {{{0, 0, float(kW), float(kH)}}}, 1},
     };
+    ChangedArea area;  // one for all, as the page keeps one
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DrawList before, now;
-        c.before(before);
-        c.now(now);
-        ChangedArea area;
-        const std::vector<PixelBox> boxes = area.between(now, before, kW, kH);
+        const std::vector<PixelBox> boxes = area.covering(c.changed, kW, kH);
         if (c.covered.empty()) {
             EXPECT_TRUE(boxes.empty());
         }

@@ -317,9 +317,51 @@ async function main() {
       const sound = await tab.evaluate('dulcora.sound()');
       check(['running', 'suspended'].includes(sound.audio) && !sound.music && !sound.effects,
             'the first tap starts Web Audio with the game\'s own sound, which follows the switch', JSON.stringify(sound));
-      await tab.until('dulcora.soundPath().blocks > 2', 'the worklet to ask for samples', 5).catch(() => {});
-      const path = await tab.evaluate('dulcora.soundPath()');
-      check(path.path === 'worklet' && path.blocks > 2, 'an AudioWorklet plays the mixed samples', JSON.stringify(path));
+      // Switched off before it was made, the tune is made all the same and waits at its start.
+      await tab.until('dulcora.tune().made === 1', 'the tune to be made', 10).catch(() => {});
+      const tune = await tab.evaluate('dulcora.tune()');
+      check(tune.made === 1 && tune.state === 'held' && tune.at === 0, 'the tune is made and, switched off, waits at its start',
+            JSON.stringify(tune));
+    }
+    await tab.close();
+
+    // ---- the tune plays from memory, holds its place while off and goes on from there
+    tab = await openGame(browser, `${base}?test=1&seed=1&level=${BUSY}`);
+    {
+      const cake = await tab.evaluate('dulcora.where(0, 0)');
+      await tab.touch('touchStart', cake[0], cake[1]);
+      await tab.evaluate('dulcora.frames(1)');
+      await tab.touch('touchEnd', cake[0], cake[1]);
+      await tab.evaluate('dulcora.frames(1)');
+      await tab.until('dulcora.tune().state === "playing" && dulcora.tune().at > 0.3', 'the tune to play', 10).catch(() => {});
+      const playing = await tab.evaluate('dulcora.tune()');
+      const toggle = async () => {
+        const at = await tab.evaluate('dulcora.buttonCentre("sound")');
+        await tab.touch('touchStart', at[0], at[1]);
+        await tab.evaluate('dulcora.frames(1)');
+        await tab.touch('touchEnd', at[0], at[1]);
+        await tab.evaluate('dulcora.frames(1)');
+      };
+      check(playing.state === 'playing' && playing.at > 0.3, 'after the first tap the tune plays from memory',
+            JSON.stringify(playing));
+      // Once sound is open, picking a cake up is heard, through a source of its own.
+      const other = await tab.evaluate('dulcora.where(1, 0)');
+      await tab.touch('touchStart', other[0], other[1]);
+      await tab.evaluate('dulcora.frames(1)');
+      await tab.touch('touchEnd', other[0], other[1]);
+      await tab.evaluate('dulcora.frames(1)');
+      check((await tab.evaluate('dulcora.tune()')).effectsPlayed > playing.effectsPlayed, 'a cake picked up is heard');
+      await toggle();
+      const off = await tab.evaluate('dulcora.tune()');
+      await new Promise((r) => setTimeout(r, 500));
+      const later = await tab.evaluate('dulcora.tune()');
+      check(off.state === 'held' && later.state === 'held' && later.at === off.at && off.at >= playing.at,
+            'switched off, the tune stops where it was', JSON.stringify([playing, off, later]));
+      await toggle();
+      await new Promise((r) => setTimeout(r, 300));
+      const again = await tab.evaluate('dulcora.tune()');
+      check(again.state === 'playing' && again.at > off.at && again.at < off.at + 1.5,
+            'switched on again, the tune goes on from there', JSON.stringify([off, again]));
     }
     await tab.close();
 
@@ -496,6 +538,35 @@ async function main() {
       await tab.touch('touchEnd', soundAt[0], soundAt[1]);
       await tab.until(`localStorage.getItem("dulcora:dulcora_v2.txt").split("\\n")[2] === ${JSON.stringify(musicBefore)}`,
                       'the switch back in real time', 10).catch(() => {});
+    }
+    await tab.close();
+
+    // ---- at rest the page sleeps until the game's next timed event, and the game keeps the wall clock's time
+    tab = await openGame(browser, `${base}?test=1&seed=1&level=0,0_0_0_0_120_0_0_0_0_0`);
+    await tab.evaluate('dulcora.runClock()');
+    await tab.until('!dulcora.clock().frameAsked && dulcora.clock().wakeIn !== null', 'the level to come to rest', 30)
+      .catch(() => {});
+    {
+      const startedAt = Date.now(), started = await tab.evaluate('dulcora.clock()');
+      const timers = [];
+      for (let i = 0; i < 20; ++i) {
+        await new Promise((r) => setTimeout(r, 97));
+        const c = await tab.evaluate('dulcora.clock()');
+        timers.push(c);
+      }
+      const elapsed = (Date.now() - startedAt) / 1000, ended = timers[timers.length - 1];
+      // Each timer is set for the step whose clock reaches the game's event, less what is owed of it already.
+      const frame = 1000 / 60;
+      const wrong = timers.filter((c) => c.frameAsked || !c.lastTimer || c.lastTimer.next === null ||
+        Math.abs(c.lastTimer.ms - (c.lastTimer.next - c.lastTimer.time) * 1000) > frame + 1);
+      check(started.next !== null && wrong.length === 0,
+            'at rest the page asks for no animation frame and sets one timer, for the game\'s next timed event',
+            JSON.stringify(wrong.length ? wrong : started));
+      // The game's clock as it stands between steps: the step its timer brings, less the time till then.
+      const clockNow = (c) => c.time + Math.ceil((c.next - c.time) * 60 - 1e-6) / 60 - c.wakeIn / 1000;
+      check(ended.time > started.next && Math.abs(clockNow(ended) - clockNow(started) - elapsed) < 0.06,
+            'the timer wakes the game for its events and the game\'s clock keeps the wall clock\'s time',
+            `${JSON.stringify([started, ended])} over ${elapsed} s`);
     }
     await tab.close();
 

@@ -30,7 +30,8 @@ const COUNTERS = `
   // The times of the browser's animation frames, only while measured (it costs a frame each).
   window.__beat = () => { (function beat(t) { window.__frames.push(t); ask(beat); })(performance.now()); };
   let tapAt = null;
-  addEventListener('pointerdown', (e) => { tapAt = e.timeStamp; }, true);
+  window.__tapWaits = [];  // from the event's time stamp to the page's first handler: the main thread was busy
+  addEventListener('pointerdown', (e) => { tapAt = e.timeStamp; window.__tapWaits.push(performance.now() - e.timeStamp); }, true);
   for (const gl of [WebGLRenderingContext, WebGL2RenderingContext]) {
     const draw = gl.prototype.drawElements;
     gl.prototype.drawElements = function (...a) {
@@ -184,7 +185,7 @@ try {
 
     // ---- at 4x CPU throttling: a transfer on the busiest level, and the taps' way to a frame
     for (const rate of [1, 4]) {
-      const missed = [], firstTaps = [], laterTaps = [];
+      const missed = [], firstTaps = [], laterTaps = [], waits = [];
       for (let r = 0; r < runs; ++r) {
         tab = await phone(browser);
         await open(tab, `${base}?test=1&seed=1&level=${busiest}`, true);
@@ -203,6 +204,7 @@ try {
         const taps = await tab.evaluate('window.__taps');
         firstTaps.push(taps[0]);
         laterTaps.push(taps[1]);
+        waits.push(...await tab.evaluate('window.__tapWaits'));
         await tab.send('Emulation.setCPUThrottlingRate', { rate: 1 });
         await tab.close();
       }
@@ -212,7 +214,8 @@ try {
                     `${missed.join(', ')}; budget none in ${runs} of ${runs}: ${verdict(missed.every((m) => m === 0))}`);
       const worst = Math.max(...firstTaps.concat(laterTaps).filter((t) => t !== undefined));
       console.log(`${rate}x: a tap to the next frame drawn: first taps ${ms(firstTaps)} ms, second taps ${ms(laterTaps)} ms; ` +
-                  `budget ${rate === 1 ? 20 : 40} ms: ${verdict(worst <= (rate === 1 ? 20 : 40))}`);
+                  `budget ${rate === 1 ? 20 : 40} ms: ${verdict(worst <= (rate === 1 ? 20 : 40))}; of which before the ` +
+                  `page's first handler ran: ${ms(waits)} ms`);
     }
   } finally {
     await browser.close();
