@@ -121,9 +121,16 @@ double WebGame::tick(double nowMs, bool atRest, bool pressed) {
     owed_ -= n * kFrameTime;
     drawn_ = false;
     const uint64_t before = shown_;
+    const eng::Game& g = sim_->game();
+    const double due = g.nextTimedEvent();
     steps(n);
     if (drawn_) submit();
-    quietSteps_ = shown_ != before || kept_.movesWithClock() || pointerDown_ ? 0 : quietSteps_ + n;
+    // A change that a timed event made (the tutorial hand's blink) and that
+    // sets nothing moving does not keep the page awake: it is drawn once and
+    // the page sleeps till the next one.
+    const bool timed = due <= g.time() + 1e-9;
+    const bool moving = kept_.movesWithClock() || pointerDown_ || g.nextTimedEvent() <= g.time();
+    quietSteps_ = moving || (shown_ != before && !timed) ? 0 : quietSteps_ + n;
     return quietSteps_ < kQuietStepsForRest ? -1 : restMs();
 }
 

@@ -162,8 +162,8 @@ const visible = (id) => `(() => { const e = document.getElementById('${id}'); ` 
 const storedWins = async (tab) =>
   Number((await tab.evaluate('localStorage.getItem("dulcora:dulcora_v2.txt")') || '').split('\n')[5]);
 
-async function openGame(browser, url) {
-  const tab = await browser.openTab();
+async function openGame(browser, url, options) {
+  const tab = await browser.openTab(options);
   await tab.navigate(url);
   await tab.until('window.dulcora', 'the test hooks');
   await tab.until('document.documentElement.dataset.firstFrameMs', 'the first frame');
@@ -541,8 +541,9 @@ async function main() {
     }
     await tab.close();
 
-    // ---- at rest the page sleeps until the game's next timed event, and the game keeps the wall clock's time
-    tab = await openGame(browser, `${base}?test=1&seed=1&level=0,0_0_0_0_120_0_0_0_0_0`);
+    // ---- at rest the page sleeps until the game's next timed event, and the game keeps the wall clock's time:
+    // a new player's first day, where the tutorial hand blinks (the one thing timed at rest)
+    tab = await openGame(browser, `${base}?test=1&seed=1`, { fresh: true });
     await tab.evaluate('dulcora.runClock()');
     await tab.until('!dulcora.clock().frameAsked && dulcora.clock().wakeIn !== null', 'the level to come to rest', 30)
       .catch(() => {});

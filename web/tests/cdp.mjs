@@ -79,8 +79,10 @@ export class Browser {
   }
 
   // A new tab showing nothing yet, as a phone: 390 x 844 CSS pixels at 2x, touch.
-  async openTab() {
-    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
+  // A fresh tab starts in a browser context of its own: no storage, no worker, a new player.
+  async openTab({ fresh = false } = {}) {
+    const where = fresh ? { browserContextId: (await this.send('Target.createBrowserContext')).browserContextId } : {};
+    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank', ...where });
     const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
     const tab = new Tab(this, targetId, sessionId);
     await tab.send('Page.enable');
