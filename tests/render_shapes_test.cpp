@@ -767,7 +767,9 @@ TEST(RenderSpans, AKeptBoxGivesTheWholeDrawingsRunsInsideItAndNothingElse) {
                         }
                     EXPECT_EQ(wrong, 0) << "box " << box.x0 << "," << box.y0 << " - " << box.x1 << "," << box.y1
                                         << ", batch " << t << ", keeping " << keep << ", round " << round;
-                    if (box.x1 - box.x0 > 40) EXPECT_GT(inside, 0) << "the box crosses smooth edges";
+                    if (box.x1 - box.x0 > 40) {
+                        EXPECT_GT(inside, 0) << "the box crosses smooth edges";
+                    }
                 }
         if (keep) {
             EXPECT_GT(kept.keptBytes(), 0u) << "batches drawn again are kept, keeping " << keep;
