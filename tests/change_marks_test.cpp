@@ -124,7 +124,6 @@ TEST(ChangeMarks, HierarchyChangesMarkBothPlaces) {
         const uint64_t seen = t.look();
         t.other->destroy();  // a root: only the scene knows
         EXPECT_GT(t.s->lastChange(), seen);
-        EXPECT_GT(t.s->rootsChanged(), seen);
         EXPECT_LE(t.root->changedBelowIn(), seen);
     }
     {

@@ -86,7 +86,6 @@ void Scene::addRoot(GameObject* obj) { roots_.push_back(obj); }
 
 void Scene::removeRoot(GameObject* obj) {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), obj), roots_.end());
-    rootsChanged_ = round_;
     noteChange();
 }
 

@@ -54,10 +54,8 @@ public:
     uint64_t changeRound() const { return round_; }
     // Looking changes nothing in the scene, so a const one can be looked at.
     uint64_t closeChangeRound() const { return round_++; }
-    // The round of the latest change anywhere in the scene (0: none yet), and
-    // of the latest object taken from the roots (destroyed or given a parent).
+    // The round of the latest change anywhere in the scene (0: none yet).
     uint64_t lastChange() const { return lastChange_; }
-    uint64_t rootsChanged() const { return rootsChanged_; }
 
     // Frame phase: start() of components not yet started, then update() of all
     // active ones, in the order the components were added.
@@ -82,7 +80,6 @@ private:
     uint64_t nextId_ = 1;
     mutable uint64_t round_ = 1;
     uint64_t lastChange_ = 0;
-    uint64_t rootsChanged_ = 0;
 };
 
 }  // namespace eng
