@@ -35,8 +35,6 @@ bool soundOutputLikely() {
 Audio::Audio() = default;
 
 Audio::~Audio() {
-    stopFilling_ = true;
-    if (filler_.joinable()) filler_.join();
     if (device_) SDL_CloseAudioDevice(device_);
     if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -70,10 +68,8 @@ bool Audio::start() {
     player_ = std::make_unique<sound::Player>(have.freq);
     player_->setMusicOn(musicOn_);
     player_->setEffectsOn(effectsOn_);
-    // The tune is made once, ahead, on a thread of its own (a fraction of a
-    // second of one core); from then on the device's thread only mixes.
-    player_->mixer().fillTuneElsewhere();
-    filler_ = std::thread([this] { player_->mixer().fillTune(stopFilling_); });
+    // The tune is made by the device's own thread as it mixes, a block at a
+    // time (some 11 ns a sample): no thread of its own, nothing of it kept.
     device_ = device;
     SDL_PauseAudioDevice(device_, 0);
     return true;

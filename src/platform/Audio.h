@@ -1,11 +1,9 @@
 #pragma once
 // Plays the game's sound (made by the core's sound::Player) through SDL when
 // an audio device is there, and stays silent when none is.
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -53,8 +51,6 @@ private:
     uint64_t silentSince_ = 0;  // SDL ticks at which both were switched off
     bool musicOn_ = true, effectsOn_ = true;
     std::unique_ptr<sound::Player> player_;
-    std::thread filler_;  // makes the tune ahead of the device
-    std::atomic<bool> stopFilling_{false};
     std::string error_;
 };
 

@@ -4,40 +4,9 @@
 #include <cmath>
 
 namespace sound {
-namespace {
-
-// The tune is kept as 16-bit samples, as the device plays them: half the
-// memory of floats, and nothing a listener could hear.
-int16_t toShort(float v) { return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
-float fromShort(int16_t v) { return static_cast<float>(v) / 32767.0f; }
-
-}  // namespace
 
 Mixer::Mixer(int sampleRate)
-    : music_(sampleRate),
-      // Room for one round of the tune, left unwritten: memory is only taken as it is filled.
-      tune_(new int16_t[static_cast<std::size_t>(music_.loopLength())]),
-      step_(1.0f / (0.02f * static_cast<float>(std::max(1, sampleRate)))) {}
-
-void Mixer::fillTune(const std::atomic<bool>& stop) {
-    const int64_t loop = music_.loopLength();
-    for (int64_t n = made_.load(std::memory_order_acquire); n < loop && !stop.load(std::memory_order_relaxed);) {
-        const int64_t end = std::min(loop, n + 4096);
-        for (; n < end; ++n) tune_[static_cast<std::size_t>(n)] = toShort(music_.sampleAt(n));
-        made_.store(n, std::memory_order_release);
-    }
-}
-
-float Mixer::tuneAt(int64_t n, int64_t made) {
-    if (n < made) return fromShort(tune_[static_cast<std::size_t>(n)]);
-    const int16_t s = toShort(music_.sampleAt(n));
-    // Without a filler, the first round is kept as it plays.
-    if (!filled_ && n == made_.load(std::memory_order_relaxed)) {
-        tune_[static_cast<std::size_t>(n)] = s;
-        made_.store(n + 1, std::memory_order_release);
-    }
-    return fromShort(s);
-}
+    : music_(sampleRate), step_(1.0f / (0.02f * static_cast<float>(std::max(1, sampleRate)))) {}
 
 void Mixer::play(const std::vector<float>* samples) {
     if (!effectsOn_ || !samples || samples->empty()) return;
@@ -46,7 +15,7 @@ void Mixer::play(const std::vector<float>* samples) {
 }
 
 void Mixer::mix(float* out, int frames) {
-    int64_t made = made_.load(std::memory_order_acquire);  // once a block: the filler only adds
+    const int64_t loop = music_.loopLength();
     for (int i = 0; i < frames; ++i) {
         const float musicTarget = musicOn_ ? 1.0f : 0.0f;
         musicGain_ = musicGain_ < musicTarget ? std::min(musicTarget, musicGain_ + step_)
@@ -54,9 +23,12 @@ void Mixer::mix(float* out, int frames) {
         float v = 0;
         // A silent tune holds its place, so switching it back on goes on from there.
         if (musicGain_ > 0) {
-            v += tuneAt(musicPos_, made) * musicGain_ * kMusicLevel;
-            if (!filled_) made = made_.load(std::memory_order_relaxed);
-            musicPos_ = (musicPos_ + 1) % music_.loopLength();
+            if (musicPos_ < tuneFrom_ || musicPos_ >= tuneFrom_ + Music::kBlock) {
+                tuneFrom_ = musicPos_ - musicPos_ % Music::kBlock;
+                music_.render(tuneFrom_, tune_, static_cast<int>(std::min<int64_t>(Music::kBlock, loop - tuneFrom_)));
+            }
+            v += tune_[musicPos_ - tuneFrom_] * musicGain_ * kMusicLevel;
+            musicPos_ = (musicPos_ + 1) % loop;
         }
         const float fxTarget = effectsOn_ ? 1.0f : 0.0f;
         effectsGain_ = effectsGain_ < fxTarget ? std::min(fxTarget, effectsGain_ + step_)

@@ -1,10 +1,8 @@
 #pragma once
 // Mixing the effects and the tune into blocks of mono samples, asked for by
 // whatever plays them (an audio device's callback, a browser's audio graph).
-#include <atomic>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +12,8 @@ namespace sound {
 
 // Mixes effect voices and the tune. Switching music or effects off fades them
 // out over a few milliseconds instead of clicking; the tune holds its place
-// while it is silent and goes on from there.
+// while it is silent and goes on from there. The tune is made as it is mixed,
+// a block at a time, so nothing of it is kept.
 class Mixer {
 public:
     explicit Mixer(int sampleRate);
@@ -31,15 +30,6 @@ public:
 
     std::size_t voices() const { return voices_.size(); }
     int64_t musicPosition() const { return musicPos_; }
-    // How much of the tune is kept in memory, in samples (from the start of
-    // its loop); once a whole round is, the tune plays from memory.
-    std::size_t tuneMade() const { return static_cast<std::size_t>(made_.load()); }
-    // A front end with a thread to spare: from now on that thread makes the
-    // tune ahead (fillTune(), on it alone, at once) and mix() keeps nothing
-    // itself. Called before the first mix().
-    void fillTuneElsewhere() { filled_ = true; }
-    // Makes the rest of the tune's round, in blocks, until done or `stop`.
-    void fillTune(const std::atomic<bool>& stop);
 
     static constexpr std::size_t kMaxVoices = 8;
     static constexpr float kMusicLevel = 0.22f;
@@ -50,19 +40,16 @@ private:
         const std::vector<float>* samples;
         std::size_t pos;
     };
-    // Sample n of the tune: from memory below `made`, else made on the spot;
-    // to 16 bits either way, as it is kept.
-    float tuneAt(int64_t n, int64_t made);
-
     Music music_;
-    std::unique_ptr<int16_t[]> tune_; // the tune's samples from the start of its loop,
-    std::atomic<int64_t> made_{0};    // as far as this
-    bool filled_ = false;             // made by fillTune() on another thread
     std::vector<Voice> voices_;
     bool musicOn_ = true, effectsOn_ = true;
     float musicGain_ = 0, effectsGain_ = 1;
     float step_;  // gain change per sample of a fade
     int64_t musicPos_ = 0;
+    // The block of the tune that musicPos_ is in (5 ms of it), made when the
+    // tune first plays into it; none yet.
+    float tune_[Music::kBlock];
+    int64_t tuneFrom_ = -Music::kBlock;
 };
 
 // The whole of the game's sound at one sample rate: each effect made the

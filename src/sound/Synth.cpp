@@ -140,6 +140,16 @@ struct Chord {
 };
 constexpr Chord kChords[] = {{48, {60, 64, 67}}, {45, {57, 60, 64}}, {41, {57, 60, 65}}, {43, {55, 59, 62}}};
 
+// How each voice of the tune sounds: the weights of a note's first three
+// harmonics and its decay's time constant in seconds; every note has the same
+// attack and release.
+struct VoiceShape {
+    double harmonic[3];
+    double decay;
+};
+constexpr VoiceShape kVoices[] = {{{1, 0.25, 0.1}, 0.6}, {{1, 0.15, 0}, 1.0}, {{1, 0, 0}, 0.25}};
+constexpr double kAttack = 0.01, kRelease = 0.08;
+
 }  // namespace
 
 const std::vector<std::string>& effectNames() {
@@ -157,16 +167,28 @@ std::vector<float> effect(const std::string& name, int sampleRate) {
 Music::Music(int sampleRate) : rate_(std::max(1, sampleRate)) {
     loop_ = static_cast<int64_t>(std::llround(kBeats * kBeat * rate_));
     for (const MelodyNote& m : kMelody)
-        notes_.push_back({m.beat * kBeat, m.beats * kBeat, midi(m.note), 0.5f, 0});
+        notes_.push_back({m.beat * kBeat, m.beats * kBeat, midi(m.note), 0.5f, 0, 0, 0});
     for (int bar = 0; bar < kBeats / 4; ++bar) {
         const Chord& c = kChords[bar % 4];
         const double b = bar * 4;
-        notes_.push_back({b * kBeat, 1.8 * kBeat, midi(c.root), 0.45f, 1});
-        notes_.push_back({(b + 2) * kBeat, 1.8 * kBeat, midi(c.root + 7), 0.4f, 1});
+        notes_.push_back({b * kBeat, 1.8 * kBeat, midi(c.root), 0.45f, 1, 0, 0});
+        notes_.push_back({(b + 2) * kBeat, 1.8 * kBeat, midi(c.root + 7), 0.4f, 1, 0, 0});
         for (double off : {1.0, 3.0})
-            for (int n : c.triad) notes_.push_back({(b + off) * kBeat, 0.5 * kBeat, midi(n), 0.12f, 2});
+            for (int n : c.triad) notes_.push_back({(b + off) * kBeat, 0.5 * kBeat, midi(n), 0.12f, 2, 0, 0});
     }
     std::sort(notes_.begin(), notes_.end(), [](const Note& a, const Note& b) { return a.start < b.start; });
+    // The samples a note sounds in, by the very test sampleAt() makes: start <= t < start + length.
+    const auto timeOf = [this](int64_t n) { return static_cast<double>(n) / rate_; };
+    for (Note& note : notes_) {
+        note.first = static_cast<int64_t>(std::ceil(note.start * rate_));
+        while (note.first > 0 && timeOf(note.first - 1) >= note.start) --note.first;
+        while (timeOf(note.first) < note.start) ++note.first;
+        note.end = std::max(note.first, static_cast<int64_t>(std::ceil((note.start + note.length) * rate_)));
+        while (note.end > note.first && timeOf(note.end - 1) - note.start >= note.length) --note.end;
+        while (timeOf(note.end) - note.start < note.length) ++note.end;
+        note.end = std::min(note.end, loop_);  // the tune's notes all end inside the loop
+        longest_ = std::max(longest_, note.end - note.first);
+    }
 }
 
 float Music::sampleAt(int64_t n) const {
@@ -181,24 +203,69 @@ float Music::sampleAt(int64_t n) const {
         const double local = t - it->start;
         if (local >= it->length) continue;
         const double phase = kTwoPi * it->frequency * local;
-        double w = 0, decay = 0;
-        switch (it->voice) {
-            case 0:
-                w = std::sin(phase) + 0.25 * std::sin(2 * phase) + 0.1 * std::sin(3 * phase);
-                decay = 0.6;
-                break;
-            case 1:
-                w = std::sin(phase) + 0.15 * std::sin(2 * phase);
-                decay = 1.0;
-                break;
-            default:
-                w = std::sin(phase);
-                decay = 0.25;
-                break;
-        }
-        sum += it->level * envelope(local, it->length, 0.01, 0.08, decay) * w;
+        const VoiceShape& v = kVoices[it->voice];
+        double w = v.harmonic[0] * std::sin(phase);
+        if (v.harmonic[1] != 0) w += v.harmonic[1] * std::sin(2 * phase);
+        if (v.harmonic[2] != 0) w += v.harmonic[2] * std::sin(3 * phase);
+        sum += it->level * envelope(local, it->length, kAttack, kRelease, v.decay) * w;
     }
     return static_cast<float>(sum * kMusicScale);
+}
+
+void Music::addNote(const Note& note, int64_t seed, int64_t from, int frames, double* sum) const {
+    const VoiceShape& v = kVoices[note.voice];
+    const double local = static_cast<double>(seed) / rate_ - note.start;
+    // The wave as a turning pointer (cos, sin): one small rotation a sample, the
+    // second and third harmonics from it by the double- and triple-angle rules.
+    const double phase = kTwoPi * note.frequency * local, turn = kTwoPi * note.frequency / rate_;
+    double c = std::cos(phase), s = std::sin(phase);
+    const double ct = std::cos(turn), st = std::sin(turn);
+    const double h1 = v.harmonic[0], h2 = 2 * v.harmonic[1], h3 = v.harmonic[2];
+    // The envelope's three parts, each stepped: the attack and release ramps
+    // by adding, the decay by a constant factor.
+    double attack = local / kAttack, release = (note.length - local) / kRelease;
+    const double attackStep = 1.0 / (kAttack * rate_), releaseStep = 1.0 / (kRelease * rate_);
+    double decay = note.level * std::exp(-local / v.decay);
+    const double fade = std::exp(-1.0 / (v.decay * rate_));
+    const int skip = static_cast<int>(from - seed);
+    for (int i = -skip; i < frames; ++i) {
+        if (i >= 0) {
+            const double w = s * (h1 + h2 * c + h3 * (3 - 4 * s * s));
+            sum[i] += decay * std::min(1.0, attack) * std::clamp(release, 0.0, 1.0) * w;
+        }
+        const double nc = c * ct - s * st;
+        s = s * ct + c * st;
+        c = nc;
+        attack += attackStep;
+        release -= releaseStep;
+        decay *= fade;
+    }
+}
+
+void Music::render(int64_t from, float* out, int frames) const {
+    int64_t n = from % loop_;
+    if (n < 0) n += loop_;
+    double sum[kBlock];
+    while (frames > 0) {
+        // Worked out block by block of a fixed grid, each note's oscillator
+        // started afresh at the block's start (or the note's): so a sample
+        // is the same to the last bit however it is asked for.
+        const int64_t grid = n - n % kBlock;
+        const int64_t end = std::min({n + frames, grid + kBlock, loop_});
+        const int count = static_cast<int>(end - n);
+        std::fill(sum, sum + count, 0.0);
+        // Looked up once a block: the notes that began at most the longest note before it.
+        auto it = std::lower_bound(notes_.begin(), notes_.end(), grid - longest_,
+                                   [](const Note& a, int64_t v) { return a.first < v; });
+        for (; it != notes_.end() && it->first < end; ++it) {
+            const int64_t a = std::max(n, it->first), b = std::min(end, it->end);
+            if (a < b) addNote(*it, std::max(grid, it->first), a, static_cast<int>(b - a), sum + (a - n));
+        }
+        for (int i = 0; i < count; ++i) out[i] = static_cast<float>(sum[i] * kMusicScale);
+        out += count;
+        frames -= count;
+        n = end == loop_ ? 0 : end;
+    }
 }
 
 }  // namespace sound

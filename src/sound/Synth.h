@@ -22,6 +22,16 @@ public:
     explicit Music(int sampleRate);
     int sampleRate() const { return rate_; }
     int64_t loopLength() const { return loop_; }
+    // Samples [from, from + frames) of the tune, round the loop as often as
+    // asked. This is how the tune is played: each note is an oscillator
+    // stepped sample by sample (a few multiplications), where sampleAt()
+    // works out sines and exponentials for every sample. A sample comes out
+    // the same however the blocks are cut; blocks starting on a multiple of
+    // kBlock are the cheapest.
+    void render(int64_t from, float* out, int frames) const;
+    static constexpr int kBlock = 256;
+    // Sample n straight from the tune's formula: the tune's definition, which
+    // render() keeps to within rounding; far too slow to play from.
     float sampleAt(int64_t n) const;
 
 private:
@@ -30,9 +40,15 @@ private:
         double frequency;
         float level;
         int voice;  // 0 melody, 1 bass, 2 soft chord
+        int64_t first, end;  // the samples it sounds in, [first, end)
     };
+    // Adds samples [from, from + frames) of one note, all inside it, to
+    // `sum`, its oscillator started at sample `seed` (at most `from`).
+    void addNote(const Note& note, int64_t seed, int64_t from, int frames, double* sum) const;
+
     int rate_;
     int64_t loop_;
+    int64_t longest_ = 0;  // the longest note, in samples
     std::vector<Note> notes_;
 };
 

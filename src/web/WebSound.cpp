@@ -60,8 +60,8 @@ const float* WebSound::tune(int64_t from, int frames) {
     if (!music_ || from < 0 || frames <= 0 || from >= music_->loopLength()) return nullptr;
     const int64_t end = std::min(music_->loopLength(), from + frames);
     block_.resize(std::size_t(end - from));
-    for (int64_t n = from; n < end; ++n)
-        block_[std::size_t(n - from)] = music_->sampleAt(n) * sound::Mixer::kMusicLevel;
+    music_->render(from, block_.data(), int(end - from));
+    for (float& s : block_) s *= sound::Mixer::kMusicLevel;
     return block_.data();
 }
 

@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <numeric>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sound/Mixer.h"
@@ -75,22 +73,75 @@ TEST(AudioEffects, UnknownNameOrRateGivesNothing) {
     EXPECT_TRUE(synth::effect("win", 0).empty());
 }
 
+// The tune as it plays: made in blocks.
+std::vector<float> rendered(const synth::Music& music, int64_t from, int64_t count, int block) {
+    std::vector<float> out(static_cast<std::size_t>(count));
+    for (int64_t done = 0; done < count; done += block)
+        music.render(from + done, out.data() + done, static_cast<int>(std::min<int64_t>(block, count - done)));
+    return out;
+}
+
 TEST(AudioMusic, LoopsWithoutASeamAndStaysBounded) {
     synth::Music music(kRate);
     const int64_t loop = music.loopLength();
     ASSERT_GT(loop, 10 * kRate) << "a tune of a few notes repeats too soon";
     ASSERT_LT(loop, 60 * kRate);
-    std::vector<float> all(static_cast<std::size_t>(loop));
-    for (int64_t n = 0; n < loop; ++n) all[static_cast<std::size_t>(n)] = music.sampleAt(n);
+    const std::vector<float> all = rendered(music, 0, loop, 4096);
     EXPECT_LE(peak(all), 1.0f);
     EXPECT_GT(rms(all.data(), all.size()), 0.02) << "the tune is nearly silent";
-    // Around the loop point the tune is quiet and continuous.
-    EXPECT_LT(std::fabs(all.back() - all.front()), 0.01f);
-    for (int64_t n : {int64_t(0), int64_t(12345), loop - 1})
-        EXPECT_EQ(music.sampleAt(n), music.sampleAt(n + loop)) << n;
     // No second of the tune is silent: it is music, not a few bleeps.
     for (int64_t s = 0; s + kRate <= loop; s += kRate)
         EXPECT_GT(rms(all.data() + s, kRate), 0.005) << "second " << s / kRate;
+    for (int64_t n : {int64_t(0), int64_t(12345), loop - 1})
+        EXPECT_EQ(music.sampleAt(n), music.sampleAt(n + loop)) << n;
+    // Around the loop point the tune is quiet and runs on with no jump: the
+    // step across it is no bigger than the steps just before and after.
+    const int around = kRate / 20;
+    const std::vector<float> seam = rendered(music, loop - around, 2 * around, 1000);
+    for (int i = 0; i < 2 * around; ++i)
+        ASSERT_EQ(seam[std::size_t(i)], all[std::size_t((loop - around + i) % loop)]) << i;
+    float biggestStep = 0;
+    for (int i = 1; i < 2 * around; ++i)
+        if (i != around) biggestStep = std::max(biggestStep, std::fabs(seam[std::size_t(i)] - seam[std::size_t(i - 1)]));
+    EXPECT_LT(std::fabs(all.back() - all.front()), 0.01f);
+    EXPECT_LE(std::fabs(seam[std::size_t(around)] - seam[std::size_t(around - 1)]), std::max(biggestStep, 1e-4f))
+        << "a click where the end runs into the start";
+}
+
+// The tune as played keeps to its formula sample for sample over the whole
+// loop, within a sixteenth of a 16-bit step (it differs by rounding only,
+// about 1e-8); and it is the same to the last bit in blocks of any size, from
+// any place.
+TEST(AudioMusic, MadeInBlocksItIsTheFormulaOverTheWholeLoop) {
+    constexpr float kTolerance = 1.0f / 32767 / 16;
+    for (int rate : {48000, 44100}) {
+        synth::Music music(rate);
+        const int64_t loop = music.loopLength();
+        const std::vector<float> whole = rendered(music, 0, loop, static_cast<int>(loop));
+        int64_t worstAt = 0;
+        float worst = 0;
+        for (int64_t n = 0; n < loop; ++n) {
+            const float off = std::fabs(whole[std::size_t(n)] - music.sampleAt(n));
+            if (off > worst) worst = off, worstAt = n;
+        }
+        EXPECT_LE(worst, kTolerance) << "rate " << rate << ": worst at sample " << worstAt;
+        struct Case {
+            int64_t from, count;
+            int block;
+        };
+        // Blocks of one sample (across a note's start), odd sizes, a device's;
+        // starting mid-block, before the loop, and rounds further on.
+        const int64_t noteStart = rate * 5 / 8;  // the second beat
+        for (const Case& c : {Case{noteStart - 700, 1400, 1}, Case{0, loop, 1024}, Case{17, loop, 333},
+                              Case{-5 * loop - 99, loop, 4096}, Case{3 * loop + 12345, loop, 997}}) {
+            const std::vector<float> made = rendered(music, c.from, c.count, c.block);
+            const int64_t first = (c.from % loop + loop) % loop;
+            int64_t differ = 0;
+            for (int64_t i = 0; i < c.count; ++i)
+                differ += made[std::size_t(i)] != whole[std::size_t((first + i) % loop)];
+            EXPECT_EQ(differ, 0) << "rate " << rate << ", from " << c.from << " in blocks of " << c.block;
+        }
+    }
 }
 
 TEST(AudioMusic, IsTheSameForEveryInstance) {
@@ -124,7 +175,13 @@ TEST_F(MixerTest, MusicOffFadesOutAtOnceAndHoldsItsPlace) {
     mixer.setMusicOn(true);
     const std::vector<float> back = mixed(mixer, kRate / 10);
     EXPECT_GT(rms(back.data() + kRate / 50, back.size() - kRate / 50), 0.001);
-    EXPECT_GT(mixer.musicPosition(), held);
+    EXPECT_EQ(mixer.musicPosition(), held + kRate / 10);
+    // Back on, it goes on from the very sample where it fell silent.
+    synth::Music music(kRate);
+    std::vector<float> tune(back.size());
+    music.render(held, tune.data(), static_cast<int>(tune.size()));
+    for (std::size_t i = kRate / 50 + 1; i < back.size(); ++i)
+        ASSERT_FLOAT_EQ(back[i], tune[i] * Mixer::kMusicLevel) << i;
 }
 
 TEST_F(MixerTest, EffectsPlayOnlyWhileSwitchedOn) {
@@ -153,46 +210,26 @@ TEST_F(MixerTest, FinishedEffectsLeaveAndTooManyGiveWay) {
     EXPECT_EQ(out.back(), 0.0f);
 }
 
-TEST(AudioMusic, TheSecondRoundOfTheTunePlaysFromMemoryWithTheSameSamples) {
-    // A low rate keeps a whole round short; the tune is the same function of the sample at any rate.
+TEST(AudioMusic, TheMixerPlaysTheTuneRoundAfterRoundAtItsLevel) {
+    // A low rate keeps a round short; the tune is the same function of the sample at any rate.
     constexpr int rate = 4000;
     Mixer mixer(rate);
     synth::Music music(rate);
     const int64_t loop = music.loopLength();
-    std::vector<float> first = mixed(mixer, static_cast<int>(loop));
-    EXPECT_EQ(mixer.tuneMade(), static_cast<std::size_t>(loop)) << "one round made, as it played";
-    const std::vector<float> second = mixed(mixer, static_cast<int>(loop));
-    EXPECT_EQ(mixer.tuneMade(), static_cast<std::size_t>(loop)) << "and no more after";
-    // Past the fade-in the rounds are sample for sample the same, and the
-    // tune itself to the 16 bits it is kept in.
-    for (int64_t n = rate; n < loop; n += 37) {
-        ASSERT_EQ(first[std::size_t(n)], second[std::size_t(n)]) << n;
-        ASSERT_NEAR(second[std::size_t(n)], std::clamp(music.sampleAt(n), -1.0f, 1.0f) * Mixer::kMusicLevel,
-                    0.5f / 32767 * Mixer::kMusicLevel * 1.001f)
-            << n;
+    // In blocks of a size that does not divide the loop, so a block spans the seam.
+    std::vector<float> out;
+    for (int64_t done = 0; done < 2 * loop; done += 777) {
+        const std::vector<float> b = mixed(mixer, static_cast<int>(std::min<int64_t>(777, 2 * loop - done)));
+        out.insert(out.end(), b.begin(), b.end());
+    }
+    EXPECT_EQ(mixer.musicPosition(), 0) << "two whole rounds played";
+    // From the end of the 20 ms fade-in, each sample is the tune's own at the
+    // music level, and the second round is the first again.
+    for (int64_t n = rate / 50 + 1; n < loop; ++n) {
+        ASSERT_NEAR(out[std::size_t(n)], music.sampleAt(n) * Mixer::kMusicLevel, 1e-6f) << n;
+        ASSERT_EQ(out[std::size_t(n)], out[std::size_t(n + loop)]) << n;
     }
 }
-
-#ifndef __EMSCRIPTEN__  // the browser build has no threads
-TEST(AudioMusic, MadeAheadOnAnotherThreadTheTuneIsTheSame) {
-    constexpr int rate = 4000;
-    Mixer alone(rate), helped(rate);
-    helped.fillTuneElsewhere();
-    std::atomic<bool> stop{false};
-    std::thread filler([&] { helped.fillTune(stop); });
-    // Mixed while the other thread is still at it: what is not made yet is made on the spot.
-    const int64_t loop = alone.musicPosition() + synth::Music(rate).loopLength();
-    std::vector<float> a, b;
-    for (int64_t done = 0; done < 2 * loop; done += 1000) {
-        const std::vector<float> x = mixed(alone, 1000), y = mixed(helped, 1000);
-        a.insert(a.end(), x.begin(), x.end());
-        b.insert(b.end(), y.begin(), y.end());
-    }
-    filler.join();
-    EXPECT_EQ(helped.tuneMade(), static_cast<std::size_t>(loop)) << "the whole round is kept";
-    EXPECT_EQ(a, b);
-}
-#endif
 
 TEST(SoundPlayer, EachEffectIsMadeTheFirstTimeItIsPlayed) {
     sound::Player player(kRate);
