@@ -385,23 +385,34 @@
   var FADE = 0.02;    // seconds, the desktop mixer's fade
   var MAX_VOICES = 8;
   var PIECE = 2048;   // tune samples made a call
-  var SLICE_MS = 3;   // the most one task spends making the tune, so input waits no longer
+  var SLICE_MS = 3;   // the most one task spends making the sound, so input waits no longer
+  var FRAME_SLICE_MS = 8;  // the most it spends of an idle time between frames (input waits for the frame anyway)
 
+  // The next piece of the sound's making: while frames are drawn, in the idle
+  // time after one; at rest, in a task of its own at once (idle callbacks come
+  // one an idle period, up to 50 ms apart, and would spread a few milliseconds
+  // of work over a second).
+  var soundTasks = window.MessageChannel ? new MessageChannel() : null, soundTask = null;
+  if (soundTasks) soundTasks.port1.onmessage = function () { var t = soundTask; soundTask = null; if (t) t(); };
   function whenIdle(a, work) {
-    if (window.requestIdleCallback) requestIdleCallback(function (deadline) { work(a, deadline); }, {timeout: 500});
+    if (!frameAsked && soundTasks) {
+      soundTask = function () { work(a, null); };
+      soundTasks.port2.postMessage(0);
+    } else if (window.requestIdleCallback) requestIdleCallback(function (deadline) { work(a, deadline); }, {timeout: 500});
     else setTimeout(function () { work(a, null); }, 0);
   }
   // Made for the context `a` alone: a game handed to another tab and back starts afresh.
   function makeSound(a, deadline) {
     if (!M || a !== audio || a.tune) return;
     var began = performance.now();
+    var idleTime = deadline && !deadline.didTimeout;
     function timeLeft() {
-      var left = SLICE_MS - (performance.now() - began);
-      return deadline && !deadline.didTimeout ? Math.min(left, deadline.timeRemaining()) : left;
+      var left = (idleTime ? FRAME_SLICE_MS : SLICE_MS) - (performance.now() - began);
+      return idleTime ? Math.min(left, deadline.timeRemaining()) : left;
     }
-    // The effects first, one a task, then the tune.
-    if (M._web_audio_prepare()) { whenIdle(a, makeSound); return; }
-    while (a.made < a.tuneLength && timeLeft() > 0) {
+    // The effects first, then the tune, as much as the slice has time for.
+    while (timeLeft() > 0 && a.made < a.tuneLength) {
+      if (M._web_audio_prepare()) continue;
       var n = Math.min(PIECE, a.tuneLength - a.made);
       var p = M._web_audio_tune(a.made, n);
       if (!p) return;
