@@ -14,19 +14,35 @@ void Mixer::play(const std::vector<float>* samples) {
     voices_.push_back({samples, 0});
 }
 
+void Mixer::makeTune() {
+    if (musicPos_ >= tuneFrom_ && musicPos_ < tuneFrom_ + Music::kBlock) return;
+    tuneFrom_ = musicPos_ - musicPos_ % Music::kBlock;
+    music_.render(tuneFrom_, tune_,
+                  static_cast<int>(std::min<int64_t>(Music::kBlock, music_.loopLength() - tuneFrom_)));
+}
+
 void Mixer::mix(float* out, int frames) {
     const int64_t loop = music_.loopLength();
     for (int i = 0; i < frames; ++i) {
+        // The tune alone at its full level (no fade, no effect): the rest of its block at once,
+        // the very samples the general path below gives.
+        if (voices_.empty() && musicOn_ && musicGain_ == 1.0f && effectsGain_ == (effectsOn_ ? 1.0f : 0.0f)) {
+            makeTune();
+            const int64_t at = musicPos_ - tuneFrom_;
+            const int64_t made = std::min<int64_t>(Music::kBlock, loop - tuneFrom_);
+            const int count = static_cast<int>(std::min<int64_t>(frames - i, made - at));
+            for (int k = 0; k < count; ++k) out[i + k] = std::clamp(tune_[at + k] * kMusicLevel, -1.0f, 1.0f);
+            musicPos_ = (musicPos_ + count) % loop;
+            i += count - 1;
+            continue;
+        }
         const float musicTarget = musicOn_ ? 1.0f : 0.0f;
         musicGain_ = musicGain_ < musicTarget ? std::min(musicTarget, musicGain_ + step_)
                                               : std::max(musicTarget, musicGain_ - step_);
         float v = 0;
         // A silent tune holds its place, so switching it back on goes on from there.
         if (musicGain_ > 0) {
-            if (musicPos_ < tuneFrom_ || musicPos_ >= tuneFrom_ + Music::kBlock) {
-                tuneFrom_ = musicPos_ - musicPos_ % Music::kBlock;
-                music_.render(tuneFrom_, tune_, static_cast<int>(std::min<int64_t>(Music::kBlock, loop - tuneFrom_)));
-            }
+            makeTune();
             v += tune_[musicPos_ - tuneFrom_] * musicGain_ * kMusicLevel;
             musicPos_ = (musicPos_ + 1) % loop;
         }

@@ -40,6 +40,9 @@ private:
         const std::vector<float>* samples;
         std::size_t pos;
     };
+    // Makes the tune's block that musicPos_ is in, unless it is made.
+    void makeTune();
+
     Music music_;
     std::vector<Voice> voices_;
     bool musicOn_ = true, effectsOn_ = true;

@@ -212,27 +212,15 @@ float Music::sampleAt(int64_t n) const {
     return static_cast<float>(sum * kMusicScale);
 }
 
-void Music::addNote(const Note& note, int64_t seed, int64_t from, int frames, double* sum) const {
-    const VoiceShape& v = kVoices[note.voice];
-    const double local = static_cast<double>(seed) / rate_ - note.start;
-    // The wave as a turning pointer (cos, sin): one small rotation a sample, the
-    // second and third harmonics from it by the double- and triple-angle rules.
-    const double phase = kTwoPi * note.frequency * local, turn = kTwoPi * note.frequency / rate_;
-    double c = std::cos(phase), s = std::sin(phase);
-    const double ct = std::cos(turn), st = std::sin(turn);
-    const double h1 = v.harmonic[0], h2 = 2 * v.harmonic[1], h3 = v.harmonic[2];
-    // The envelope's three parts, each stepped: the attack and release ramps
-    // by adding, the decay by a constant factor.
-    double attack = local / kAttack, release = (note.length - local) / kRelease;
-    const double attackStep = 1.0 / (kAttack * rate_), releaseStep = 1.0 / (kRelease * rate_);
-    double decay = note.level * std::exp(-local / v.decay);
-    const double fade = std::exp(-1.0 / (v.decay * rate_));
-    const int skip = static_cast<int>(from - seed);
-    for (int i = -skip; i < frames; ++i) {
-        if (i >= 0) {
-            const double w = s * (h1 + h2 * c + h3 * (3 - 4 * s * s));
-            sum[i] += decay * std::min(1.0, attack) * std::clamp(release, 0.0, 1.0) * w;
-        }
+namespace {
+
+// One note's oscillator and envelope, stepped a sample at a time.
+struct NoteState {
+    double c, s, ct, st;  // the wave as a turning pointer (cos, sin) and its turn a sample
+    double h1, h2, h3;    // the harmonics' weights, h2 doubled (2 sin cos is the second)
+    double attack, attackStep, release, releaseStep, decay, fade;
+
+    void step() {
         const double nc = c * ct - s * st;
         s = s * ct + c * st;
         c = nc;
@@ -240,6 +228,41 @@ void Music::addNote(const Note& note, int64_t seed, int64_t from, int frames, do
         release -= releaseStep;
         decay *= fade;
     }
+    // Adds `frames` samples to `sum`, with as many harmonics as the voice has:
+    // the terms left out are zero, so the sum is the same to the last bit.
+    template <int kHarmonics>
+    void add(int frames, double* sum) {
+        for (int i = 0; i < frames; ++i) {
+            double w = h1;
+            if constexpr (kHarmonics >= 2) w += h2 * c;
+            if constexpr (kHarmonics >= 3) w += h3 * (3 - 4 * s * s);
+            sum[i] += decay * std::min(1.0, attack) * std::clamp(release, 0.0, 1.0) * (s * w);
+            step();
+        }
+    }
+};
+
+}  // namespace
+
+void Music::addNote(const Note& note, int64_t seed, int64_t from, int frames, double* sum) const {
+    const VoiceShape& v = kVoices[note.voice];
+    const double local = static_cast<double>(seed) / rate_ - note.start;
+    // One small rotation a sample; the second and third harmonics come from
+    // the pointer by the double- and triple-angle rules. The envelope's parts
+    // are stepped too: the attack and release ramps by adding, the decay by a
+    // constant factor.
+    const double phase = kTwoPi * note.frequency * local, turn = kTwoPi * note.frequency / rate_;
+    NoteState n{std::cos(phase), std::sin(phase), std::cos(turn), std::sin(turn),
+                v.harmonic[0], 2 * v.harmonic[1], v.harmonic[2],
+                local / kAttack, 1.0 / (kAttack * rate_), (note.length - local) / kRelease, 1.0 / (kRelease * rate_),
+                note.level * std::exp(-local / v.decay), std::exp(-1.0 / (v.decay * rate_))};
+    for (int64_t i = seed; i < from; ++i) n.step();
+    if (v.harmonic[2] != 0)
+        n.add<3>(frames, sum);
+    else if (v.harmonic[1] != 0)
+        n.add<2>(frames, sum);
+    else
+        n.add<1>(frames, sum);
 }
 
 void Music::render(int64_t from, float* out, int frames) const {

@@ -102,7 +102,8 @@ TEST(AudioMusic, LoopsWithoutASeamAndStaysBounded) {
         ASSERT_EQ(seam[std::size_t(i)], all[std::size_t((loop - around + i) % loop)]) << i;
     float biggestStep = 0;
     for (int i = 1; i < 2 * around; ++i)
-        if (i != around) biggestStep = std::max(biggestStep, std::fabs(seam[std::size_t(i)] - seam[std::size_t(i - 1)]));
+        if (i != around)
+            biggestStep = std::max(biggestStep, std::fabs(seam[std::size_t(i)] - seam[std::size_t(i - 1)]));
     EXPECT_LT(std::fabs(all.back() - all.front()), 0.01f);
     EXPECT_LE(std::fabs(seam[std::size_t(around)] - seam[std::size_t(around - 1)]), std::max(biggestStep, 1e-4f))
         << "a click where the end runs into the start";
@@ -224,10 +225,28 @@ TEST(AudioMusic, TheMixerPlaysTheTuneRoundAfterRoundAtItsLevel) {
     }
     EXPECT_EQ(mixer.musicPosition(), 0) << "two whole rounds played";
     // From the end of the 20 ms fade-in, each sample is the tune's own at the
-    // music level, and the second round is the first again.
-    for (int64_t n = rate / 50 + 1; n < loop; ++n) {
-        ASSERT_NEAR(out[std::size_t(n)], music.sampleAt(n) * Mixer::kMusicLevel, 1e-6f) << n;
+    // music level, the seam included, and the second round is the first again.
+    for (int64_t n = 0; n < loop; ++n) {
+        const float tune = music.sampleAt(n) * Mixer::kMusicLevel;
+        ASSERT_NEAR(out[std::size_t(n + loop)], tune, 1e-6f) << n;
+        if (n <= rate / 50) continue;
+        ASSERT_NEAR(out[std::size_t(n)], tune, 1e-6f) << n;
         ASSERT_EQ(out[std::size_t(n)], out[std::size_t(n + loop)]) << n;
+    }
+}
+
+TEST_F(MixerTest, AnEffectSoundsOverTheTune) {
+    mixed(mixer, kRate / 2);  // the tune at its full level
+    const int64_t at = mixer.musicPosition();
+    mixer.play(&blip);
+    const std::vector<float> out = mixed(mixer, static_cast<int>(blip.size()) + 100);
+    EXPECT_EQ(mixer.voices(), 0u);
+    synth::Music music(kRate);
+    std::vector<float> tune(out.size());
+    music.render(at, tune.data(), static_cast<int>(tune.size()));
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float effect = i < blip.size() ? blip[i] * Mixer::kEffectsLevel : 0.0f;
+        ASSERT_FLOAT_EQ(out[i], tune[i] * Mixer::kMusicLevel + effect) << i;
     }
 }
 
