@@ -63,15 +63,32 @@ std::vector<FontChoice> Fonts::candidates(const std::string& path, int index) {
     std::vector<FontChoice> out;
     if (!path.empty()) out.push_back({path, index, true});
     if (const char* env = std::getenv("DULCORA_FONT"); env && *env) out.push_back({env, 0, true});
-#ifdef DULCORA_HAVE_FONTCONFIG
-    FontChoice fc;
-    if (fontconfigCjk(fc)) out.push_back(fc);
-#endif
     for (const char* known : kKnownFonts) {
         std::error_code ec;
         if (std::filesystem::exists(known, ec)) out.push_back({known, 0, false});
     }
     return out;
+}
+
+// Opens a candidate and keeps it when it serves; a font named by hand is
+// taken as it is, a found one must have the day glyph.
+bool Fonts::tryFont(const FontChoice& choice) {
+    constexpr int kProbeSize = 32;
+    TTF_Font* font = TTF_OpenFontIndex(choice.path.c_str(), kProbeSize, choice.index);
+    if (!font) {
+        if (!error_.empty()) error_ += "; ";
+        error_ += "font \"" + choice.path + "\" did not open: " + TTF_GetError();
+        return false;
+    }
+    if (!choice.named && !TTF_GlyphIsProvided32(font, kDayGlyph)) {
+        TTF_CloseFont(font);
+        return false;
+    }
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    chosen_ = choice;
+    face_ = font;
+    size_ = kProbeSize;
+    return true;
 }
 
 Fonts::Fonts(const std::string& path, int index) {
@@ -80,47 +97,31 @@ Fonts::Fonts(const std::string& path, int index) {
         return;
     }
     ttfStarted_ = true;
-    const std::vector<FontChoice> list = candidates(path, index);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        TTF_Font* probe = TTF_OpenFontIndex(list[i].path.c_str(), 32, list[i].index);
-        if (!probe) {
-            if (!error_.empty()) error_ += "; ";
-            error_ += "font \"" + list[i].path + "\" did not open: " + TTF_GetError();
-            continue;
-        }
-        // A font named by hand is taken as it is; a found one must have the day glyph.
-        const bool usable = list[i].named || TTF_GlyphIsProvided32(probe, kDayGlyph);
-        if (usable) {
-            chosen_ = list[i];
-            sizes_[32] = probe;
-            return;
-        }
-        TTF_CloseFont(probe);
-    }
+    for (const FontChoice& choice : candidates(path, index))
+        if (tryFont(choice)) return;
+#ifdef DULCORA_HAVE_FONTCONFIG
+    FontChoice fc;
+    if (fontconfigCjk(fc) && tryFont(fc)) return;
+#endif
     if (!error_.empty()) error_ += "; ";
     error_ += "no usable font found (set DULCORA_FONT to a font file)";
 }
 
 Fonts::~Fonts() {
-    for (auto& [size, font] : sizes_) TTF_CloseFont(font);
-    sizes_.clear();
+    if (face_) TTF_CloseFont(face_);
     if (ttfStarted_) TTF_Quit();
 }
 
 TTF_Font* Fonts::at(int pixelSize) {
-    if (!ok()) return nullptr;
+    if (!face_) return nullptr;
     pixelSize = std::clamp(pixelSize, 1, 512);
-    if (auto it = sizes_.find(pixelSize); it != sizes_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFontIndex(chosen_.path.c_str(), pixelSize, chosen_.index);
-    if (!font) return nullptr;
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    sizes_[pixelSize] = font;
-    return font;
+    if (pixelSize != size_) {
+        if (TTF_SetFontSize(face_, pixelSize) != 0) return nullptr;
+        size_ = pixelSize;
+    }
+    return face_;
 }
 
-bool Fonts::hasGlyph(char32_t codepoint) {
-    TTF_Font* font = at(32);
-    return font && TTF_GlyphIsProvided32(font, codepoint);
-}
+bool Fonts::hasGlyph(char32_t codepoint) { return face_ && TTF_GlyphIsProvided32(face_, codepoint); }
 
 }  // namespace platform
