@@ -9,6 +9,8 @@
 
 #ifdef DULCORA_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+
+#include "platform/LateCalls.h"
 #endif
 
 namespace platform {
@@ -17,35 +19,63 @@ namespace {
 constexpr char32_t kDayGlyph = 0x5929;  // 天
 
 #ifdef DULCORA_HAVE_FONTCONFIG
+#define DULCORA_FONTCONFIG_CALLS(X)                                                                               \
+    X(FcInit) X(FcPatternCreate) X(FcCharSetCreate) X(FcCharSetAddChar) X(FcPatternAddCharSet) X(FcPatternAddString) \
+    X(FcPatternAddBool) X(FcConfigSubstitute) X(FcDefaultSubstitute) X(FcFontMatch) X(FcPatternGetCharSet)          \
+    X(FcCharSetHasChar) X(FcPatternGetString) X(FcPatternGetInteger) X(FcPatternDestroy) X(FcCharSetDestroy)
+
+// Fontconfig, opened the first time it is asked (and kept open: it keeps its
+// configuration); null when it is not installed.
+struct Fontconfig {
+#define DULCORA_FONTCONFIG_SLOT(name) decltype(&::name) name = nullptr;
+    DULCORA_FONTCONFIG_CALLS(DULCORA_FONTCONFIG_SLOT)
+#undef DULCORA_FONTCONFIG_SLOT
+};
+
+const Fontconfig* fontconfig() {
+    static const Fontconfig* calls = []() -> const Fontconfig* {
+        void* library = SDL_LoadObject("libfontconfig.so.1");
+        if (!library) return nullptr;
+        static Fontconfig fc;
+        bool all = true;
+#define DULCORA_FONTCONFIG_FIND(name) all = all && lateCall(library, fc.name, #name);
+        DULCORA_FONTCONFIG_CALLS(DULCORA_FONTCONFIG_FIND)
+#undef DULCORA_FONTCONFIG_FIND
+        return all ? &fc : nullptr;
+    }();
+    return calls;
+}
+
 // Fontconfig's pick for Chinese text that really has the day glyph.
 bool fontconfigCjk(FontChoice& out) {
-    if (!FcInit()) return false;
-    FcPattern* pattern = FcPatternCreate();
-    FcCharSet* wanted = FcCharSetCreate();
-    FcCharSetAddChar(wanted, kDayGlyph);
-    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    const Fontconfig* fc = fontconfig();
+    if (!fc || !fc->FcInit()) return false;
+    FcPattern* pattern = fc->FcPatternCreate();
+    FcCharSet* wanted = fc->FcCharSetCreate();
+    fc->FcCharSetAddChar(wanted, kDayGlyph);
+    fc->FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    fc->FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+    fc->FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    fc->FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    fc->FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = fc->FcFontMatch(nullptr, pattern, &result);
     bool found = false;
     if (match) {
         FcCharSet* has = nullptr;
         FcChar8* file = nullptr;
         int index = 0;
-        if (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, kDayGlyph) &&
-            FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-            if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+        if (fc->FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
+            fc->FcCharSetHasChar(has, kDayGlyph) && fc->FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+            if (fc->FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
             out.path = reinterpret_cast<const char*>(file);
             out.index = index;
             found = true;
         }
-        FcPatternDestroy(match);
+        fc->FcPatternDestroy(match);
     }
-    FcCharSetDestroy(wanted);
-    FcPatternDestroy(pattern);
+    fc->FcCharSetDestroy(wanted);
+    fc->FcPatternDestroy(pattern);
     return found;
 }
 #endif
@@ -99,12 +129,19 @@ Fonts::Fonts(const std::string& path, int index) {
     ttfStarted_ = true;
     for (const FontChoice& choice : candidates(path, index))
         if (tryFont(choice)) return;
-#ifdef DULCORA_HAVE_FONTCONFIG
     FontChoice fc;
-    if (fontconfigCjk(fc) && tryFont(fc)) return;
-#endif
+    if (fontconfigChoice(fc) && tryFont(fc)) return;
     if (!error_.empty()) error_ += "; ";
     error_ += "no usable font found (set DULCORA_FONT to a font file)";
+}
+
+bool Fonts::fontconfigChoice(FontChoice& out) {
+#ifdef DULCORA_HAVE_FONTCONFIG
+    return fontconfigCjk(out);
+#else
+    (void)out;
+    return false;
+#endif
 }
 
 Fonts::~Fonts() {

@@ -39,6 +39,9 @@ public:
     // Candidates in the order tried, without opening them; fontconfig's pick
     // is tried after them, when none of them serves.
     static std::vector<FontChoice> candidates(const std::string& path, int index);
+    // Fontconfig's best match for Chinese text that has the day glyph; false
+    // when fontconfig is not installed or finds none.
+    static bool fontconfigChoice(FontChoice& out);
 
 private:
     bool tryFont(const FontChoice& choice);

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "platform/LateCalls.h"
+
 namespace platform {
 
 struct ImageFiles::Calls {
@@ -13,14 +15,6 @@ struct ImageFiles::Calls {
     decltype(&IMG_SavePNG) savePng = nullptr;
     decltype(&IMG_SaveJPG) saveJpg = nullptr;
 };
-
-namespace {
-template <typename Fn>
-bool find(void* handle, Fn& slot, const char* name) {
-    slot = reinterpret_cast<Fn>(SDL_LoadFunction(handle, name));
-    return slot != nullptr;
-}
-}  // namespace
 
 ImageFiles& ImageFiles::shared() {
     // The soname SDL_image 2 has on Linux; the unversioned name of a development install after it.
@@ -45,8 +39,9 @@ const ImageFiles::Calls* ImageFiles::open(std::string& error) {
         if (!handle_) {
             problem_ = "the picture file library " + (names_.empty() ? std::string("SDL_image") : names_.front()) +
                        " did not load (" + SDL_GetError() + ")";
-        } else if (!(find(handle_, calls->init, "IMG_Init") && find(handle_, calls->load, "IMG_Load") &&
-                     find(handle_, calls->savePng, "IMG_SavePNG") && find(handle_, calls->saveJpg, "IMG_SaveJPG"))) {
+        } else if (!(lateCall(handle_, calls->init, "IMG_Init") && lateCall(handle_, calls->load, "IMG_Load") &&
+                     lateCall(handle_, calls->savePng, "IMG_SavePNG") &&
+                     lateCall(handle_, calls->saveJpg, "IMG_SaveJPG"))) {
             problem_ = std::string("the picture file library lacks a call: ") + SDL_GetError();
             SDL_UnloadObject(handle_);
             handle_ = nullptr;
