@@ -24,10 +24,9 @@ ImageFiles& ImageFiles::shared() {
 
 ImageFiles::ImageFiles(std::vector<std::string> libraryNames) : names_(std::move(libraryNames)) {}
 
-ImageFiles::~ImageFiles() {
-    delete calls_;
-    if (handle_) SDL_UnloadObject(handle_);
-}
+// The library stays loaded to the end of the process: SDL_image keeps its
+// codecs started, and unloading it as the process ends gains nothing.
+ImageFiles::~ImageFiles() { delete calls_; }
 
 const ImageFiles::Calls* ImageFiles::open(std::string& error) {
     std::lock_guard<std::mutex> hold(lock_);
