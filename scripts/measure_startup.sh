@@ -21,6 +21,10 @@
 # the game shows its frames) are printed beside: start-up within 1.2x plus
 # 0.1 s, memory at most 1.5x.
 #
+# The load average is printed at the start and at the end (the machine may be
+# shared). DULCORA_MEMORY_MAPS=1 adds, at each size, what each mapping of the
+# game and of the framebuffer's bare window holds resident (one run of each).
+#
 # When installed (apt-get install five-or-more sgt-puzzles), GNOME Five or
 # More and sgt-samegame run alternately with the others, at their own window
 # size: their start-up is the time from exec to their window showing on the
@@ -105,6 +109,20 @@ median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 
 status=0
 table=""
+# With DULCORA_MEMORY_MAPS=1, one more run of the game and of the framebuffer's bare
+# window at each size: what each mapping holds resident 1.8 s after exec.
+maps() {
+  local pid
+  "$@" >/dev/null 2>&1 &
+  pid=$!
+  sleep 1.8
+  awk '/^[0-9a-f]+-[0-9a-f]+ / { path = ($NF == "(deleted)" ? $(NF - 1) : $NF); n = split(path, part, "/")
+                                 name = (NF >= 6 ? part[n] : "[anonymous]") }
+       /^Rss:/ { kb[name] += $2 }
+       END { for (m in kb) print kb[m], m }' "/proc/$pid/smaps" 2>/dev/null
+  wait "$pid" 2>/dev/null || true
+}
+printf "load average at the start: %s\n" "$(cut -d' ' -f1-3 /proc/loadavg)"
 printf "medians of %d runs each on Xvfb; start-up to the first frame of the board, memory 2 s later\n" "$runs"
 printf "%-10s %-30s %14s %17s\n" "window" "" "start-up (ms)" "peak memory (MB)"
 for size in 540x960 1080x1920; do
@@ -138,6 +156,15 @@ for size in 540x960 1080x1920; do
     printf "%-10s %-30s %14.1f %16.2fx\n", size, "target (framebuffer)", 1.2 * fms + 100, 1.5
     exit (gms <= 1.2 * bms + 100 && gkb / bkb <= 1.15) ? 0 : 1
   }' || status=1
+  if [ "${DULCORA_MEMORY_MAPS:-0}" = 1 ]; then
+    maps "$game" --window "$size" --data-dir "$work/maps$size" >"$work/game.maps"
+    maps "$baseline" --window "$size" --framebuffer >"$work/bare.maps"
+    echo "$size resident kB by mapping (dulcora, bare window), 40 kB and more:"
+    awk 'FNR == NR { g[$2] = $1; next } { b[$2] = $1 }
+         END { for (m in g) if (g[m] + b[m] >= 40) printf "  %7d %7d  %s\n", g[m], b[m], m
+               for (m in b) if (!(m in g) && b[m] >= 40) printf "  %7d %7d  %s\n", 0, b[m], m }' \
+      "$work/game.maps" "$work/bare.maps" | sort -rn
+  fi
   cell() { [ -s "$1" ] && cut -d' ' -f"$2" "$1" | median || echo ""; }
   five="$work/five-or-more.txt"
   same="$work/sgt-samegame.txt"
@@ -153,4 +180,5 @@ done
 [ ${#peers[@]} -gt 0 ] || echo "(GNOME Five or More and sgt-samegame are not installed: measured against the bare window only)"
 echo
 printf "%s" "$table"
+printf "load average at the end: %s\n" "$(cut -d' ' -f1-3 /proc/loadavg)"
 exit "$status"

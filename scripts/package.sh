@@ -8,7 +8,9 @@
 # adds the package's changelog and control data, and writes
 # OUT_DIR/dulcora_<version>_<arch>.deb; prints its path. Depends lists the
 # Debian packages of the libraries the programs link, as dpkg-shlibdeps finds
-# them; a CJK font is recommended (the day label starts with "天").
+# them, and SDL_image, which the game opens when it first reads or writes a
+# picture file; a CJK font and fontconfig are recommended (the day label
+# starts with "天").
 # DULCORA_BUILD_DIR picks the build folder, DULCORA_MAINTAINER the
 # maintainer written into the package.
 set -euo pipefail
@@ -56,6 +58,19 @@ printf 'Source: dulcora\n\nPackage: dulcora\nArchitecture: any\n' >"$stage/shlib
 depends="$(cd "$stage/shlibs" && dpkg-shlibdeps -O "$pkg"/usr/games/* 2>"$stage/shlibdeps.log" | sed -n 's/^shlibs:Depends=//p')" ||
   { cat "$stage/shlibdeps.log" >&2; exit 1; }
 [ -n "$depends" ] || { echo "package: dpkg-shlibdeps found no dependencies" >&2; cat "$stage/shlibdeps.log" >&2; exit 1; }
+# Opened when first needed, so dpkg-shlibdeps cannot see them: SDL_image (captures,
+# shots and picture files) is needed; fontconfig only finds a font when none of the
+# known font files is installed.
+late_package() {
+  local file
+  file="$(/sbin/ldconfig -p | awk -v so="$1" '$1 == so { print $NF; exit }')"
+  [ -n "$file" ] && dpkg -S "$(readlink -f "$file")" 2>/dev/null | head -n1 | cut -d: -f1
+}
+image_pkg="$(late_package libSDL2_image-2.0.so.0)"
+[ -n "$image_pkg" ] || { echo "package: the package of libSDL2_image-2.0.so.0 is not installed" >&2; exit 1; }
+depends="$depends, $image_pkg"
+fontconfig_pkg="$(late_package libfontconfig.so.1)"
+recommends="fonts-wqy-microhei | fonts-noto-cjk${fontconfig_pkg:+, $fontconfig_pkg}"
 
 find "$pkg" -type d -exec chmod 0755 {} +
 find "$pkg" -type f -exec chmod 0644 {} +
@@ -68,7 +83,7 @@ Architecture: $arch
 Maintainer: $maintainer
 Installed-Size: $(du -sk --exclude=DEBIAN "$pkg" | cut -f1)
 Depends: $depends
-Recommends: fonts-wqy-microhei | fonts-noto-cjk
+Recommends: $recommends
 Section: games
 Priority: optional
 Description: cake-merging puzzle game

@@ -1,9 +1,9 @@
 #include "platform/Canvas.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include "platform/ImageFiles.h"
 #include "progress/SafeFile.h"
 
 #include <sys/stat.h>
@@ -42,14 +42,6 @@ namespace {
 
 constexpr int kMaxSide = 16384;
 constexpr double kPi = 3.14159265358979323846;
-
-void startImageCodecs() {
-    static const bool started = [] {
-        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-        return true;
-    }();
-    (void)started;
-}
 
 std::string lowerExtension(const std::string& path) {
     std::string ext = std::filesystem::path(path).extension().string();
@@ -147,7 +139,6 @@ bool Canvas::setUp(const CanvasOptions& options, std::string&) {
     // The still shapes under a moving one are drawn again every frame it
     // moves: half a byte a pixel of their runs is kept (1 MB at 1080 x 1920).
     spans_.keepRepeats(std::size_t(width_) * std::size_t(height_) / 2);
-    startImageCodecs();
     fonts_ = std::make_unique<Fonts>(options.fontPath, options.fontIndex);
     pictures_ = std::make_unique<Pictures>(renderer_);
     // Font trouble only costs the text, so it is reported, not fatal.
@@ -585,11 +576,13 @@ bool Canvas::saveFrame(const std::string& path, bool jpeg, int quality, bool rep
     // then given the real name, which never replaces an earlier picture.
     const std::string part = dulcora::temporaryFor(path);
     ::unlink(part.c_str());
-    const int rc = jpeg ? IMG_SaveJPG(s, part.c_str(), std::clamp(quality, 1, 100)) : IMG_SavePNG(s, part.c_str());
+    std::string why;
+    const bool written = jpeg ? ImageFiles::shared().saveJpg(s, part, std::clamp(quality, 1, 100), why)
+                              : ImageFiles::shared().savePng(s, part, why);
     SDL_FreeSurface(s);
     std::error_code ec;
-    if (rc != 0) {
-        error_ = "capture to \"" + path + "\" failed: " + IMG_GetError();
+    if (!written) {
+        error_ = "capture to \"" + path + "\" failed: " + why;
         std::filesystem::remove(part, ec);
         return false;
     }

@@ -1,9 +1,9 @@
 #pragma once
-// The game's one typeface, opened at each pixel size the screens ask for.
+// The game's one typeface: one face, set to each pixel size as it is used.
 // The day label starts with "天", so the face must cover CJK: it comes from a
-// setting, else the DULCORA_FONT environment variable, else fontconfig's
-// best match for Chinese text, else a few well-known font files.
-#include <map>
+// setting, else the DULCORA_FONT environment variable, else a few well-known
+// font files, else fontconfig's best match for Chinese text (asked only then:
+// starting fontconfig parses its whole configuration).
 #include <string>
 #include <vector>
 
@@ -31,17 +31,25 @@ public:
     // What went wrong while choosing, if anything (empty when all went well).
     const std::string& error() const { return error_; }
 
-    // The face at a pixel size (clamped to 1..512); null when no font opened.
+    // The face set to a pixel size (clamped to 1..512), good until the next
+    // call asks for another size; null when no font opened.
     TTF_Font* at(int pixelSize);
     bool hasGlyph(char32_t codepoint);
 
-    // Candidates in the order tried, without opening them.
+    // Candidates in the order tried, without opening them; fontconfig's pick
+    // is tried after them, when none of them serves.
     static std::vector<FontChoice> candidates(const std::string& path, int index);
+    // Fontconfig's best match for Chinese text that has the day glyph; false
+    // when fontconfig is not installed or finds none.
+    static bool fontconfigChoice(FontChoice& out);
 
 private:
+    bool tryFont(const FontChoice& choice);
+
     FontChoice chosen_;
     std::string error_;
-    std::map<int, TTF_Font*> sizes_;
+    TTF_Font* face_ = nullptr;
+    int size_ = 0;
     bool ttfStarted_ = false;
 };
 

@@ -1,9 +1,8 @@
 #include "platform/Pictures.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
-
 #include "engine/Log.h"
+#include "platform/ImageFiles.h"
 
 namespace platform {
 
@@ -77,9 +76,10 @@ bool Pictures::load(const std::string& name, const std::string& file) {
         error_ = "a picture needs a name";
         return false;
     }
-    SDL_Surface* surface = IMG_Load(file.c_str());
+    std::string why;
+    SDL_Surface* surface = ImageFiles::shared().load(file, why);
     if (!surface) {
-        error_ = "picture \"" + name + "\" from \"" + file + "\": " + IMG_GetError();
+        error_ = "picture \"" + name + "\" from \"" + file + "\": " + why;
         return false;
     }
     return putSurface(name, surface);

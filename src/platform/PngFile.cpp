@@ -1,7 +1,8 @@
 #include "platform/PngFile.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+
+#include "platform/ImageFiles.h"
 
 namespace platform {
 
@@ -18,8 +19,9 @@ bool writeRgbaPng(const std::string& path, int width, int height, const std::vec
         if (error) *error = SDL_GetError();
         return false;
     }
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok && error) *error = IMG_GetError();
+    std::string why;
+    const bool ok = ImageFiles::shared().savePng(s, path, why);
+    if (!ok && error) *error = why;
     SDL_FreeSurface(s);
     return ok;
 }

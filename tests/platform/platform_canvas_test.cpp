@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -402,6 +403,43 @@ TEST(PlatformFonts, EnvironmentVariableNamesTheFont) {
     platform::Fonts fonts;
     ::unsetenv("DULCORA_FONT");
     EXPECT_EQ(fonts.choice().path, found.back().path);
+}
+
+// A line of text as drawn at one size: its size and its alpha bytes.
+std::string drawnText(TTF_Font* font, const char* text) {
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+    if (!s) return "not drawn";
+    std::string out = std::to_string(s->w) + "x" + std::to_string(s->h) + ":";
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) out += char(static_cast<const uint32_t*>(s->pixels)[y * s->pitch / 4 + x] >> 24);
+    SDL_FreeSurface(s);
+    return out;
+}
+
+TEST(PlatformFonts, OneFaceSetToEachSizeDrawsAsAFaceOpenedAtThatSize) {
+    platform::Fonts fonts;
+    ASSERT_TRUE(fonts.ok()) << fonts.error();
+    const char* text = "天 12 Bakery";
+    // Sizes in the order screens ask for them, back and forth, the probe's own among them.
+    for (int size : {18, 32, 60, 18, 7, 32, 600}) {
+        TTF_Font* fresh = TTF_OpenFontIndex(fonts.choice().path.c_str(), std::min(size, 512), fonts.choice().index);
+        ASSERT_NE(fresh, nullptr) << TTF_GetError();
+        TTF_SetFontHinting(fresh, TTF_HINTING_LIGHT);
+        const std::string want = drawnText(fresh, text);
+        TTF_CloseFont(fresh);
+        TTF_Font* face = fonts.at(size);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(drawnText(face, text), want) << "at " << size << " px";
+        EXPECT_TRUE(fonts.hasGlyph(U'天'));
+    }
+}
+
+TEST(PlatformFonts, FontconfigsPickOpensAndHasTheDayGlyph) {
+    platform::FontChoice fc;
+    if (!platform::Fonts::fontconfigChoice(fc)) GTEST_SKIP() << "fontconfig finds no CJK face here";
+    platform::Fonts fromFontconfig(fc.path, fc.index);
+    ASSERT_TRUE(fromFontconfig.ok()) << fromFontconfig.error();
+    EXPECT_TRUE(fromFontconfig.hasGlyph(U'天')) << fc.path;
 }
 
 TEST(PlatformSystem, DataFolderIsMadeWhereAskedAndEndsInASeparator) {
