@@ -384,7 +384,7 @@
   var audio = null;
   var FADE = 0.02;    // seconds, the desktop mixer's fade
   var MAX_VOICES = 8;
-  var PIECE = 2048;   // tune samples made a call
+  var PIECE = 2048;   // tune samples made a call (whole blocks of the maker's 256: the cheapest calls)
   var SLICE_MS = 3;   // the most one task spends making the sound, so input waits no longer
   var FRAME_SLICE_MS = 8;  // the most it spends of an idle time between frames (input waits for the frame anyway)
 
