@@ -69,7 +69,7 @@ bool Audio::start() {
     player_->setMusicOn(musicOn_);
     player_->setEffectsOn(effectsOn_);
     // The tune is made by the device's own thread as it mixes, a block at a
-    // time (some 11 ns a sample): no thread of its own, nothing of it kept.
+    // time (under 10 ns a sample): no thread of its own, nothing of it kept.
     device_ = device;
     SDL_PauseAudioDevice(device_, 0);
     return true;
