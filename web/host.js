@@ -22,6 +22,33 @@
   var saved = new Map();  // file name -> contents as stored
   var lastCheck = 0;
   var storageWarned = false;
+  // Whether the game may have written the data folder since the last look:
+  // the file system's own calls that change a file set it, so a batch of
+  // frames that wrote nothing costs no look at the folder.
+  var dataTouched = true;
+
+  function watchWrites(FS) {
+    function inData(path) {
+      // A path the game gave relative to its working folder is taken as possibly there.
+      return typeof path !== 'string' || path.charAt(0) !== '/' || path === DATA || path.indexOf(DATA + '/') === 0;
+    }
+    function wrap(name, touches) {
+      var call = FS[name];
+      if (typeof call !== 'function') { dataTouched = null; return; }  // unknown: look every time
+      FS[name] = function () {
+        if (dataTouched === false && touches.apply(null, arguments)) dataTouched = true;
+        return call.apply(this, arguments);
+      };
+    }
+    var byStream = function (stream) { return !stream || inData(stream.path); };
+    var byPaths = function (a, b) { return inData(a) || (typeof b === 'string' && inData(b)); };
+    // open also creates and truncates; write and truncate change content; the rest names and links.
+    wrap('open', function (path, flags) { return (typeof flags === 'number' ? (flags & 3) !== 0 : true) && inData(path); });
+    wrap('write', byStream);
+    wrap('ftruncate', function () { return true; });
+    wrap('truncate', byPaths);
+    ['rename', 'unlink', 'rmdir', 'mkdir', 'symlink', 'mknod'].forEach(function (name) { wrap(name, byPaths); });
+  }
 
   function bytesToBinary(bytes) {
     var s = '';
@@ -56,8 +83,10 @@
     }
   }
 
-  function persist() {
-    if (!M) return;
+  // `always`: look even though no write was seen (the page is going).
+  function persist(always) {
+    if (!M || (dataTouched === false && !always)) return;
+    if (dataTouched !== null) dataTouched = false;
     var FS = M.FS;
     var now = Date.now();
     var names;
@@ -505,7 +534,7 @@
     }
   }
   // Saves are written as they happen; this only makes sure once more as the page goes.
-  window.addEventListener('pagehide', function () { persist(); });
+  window.addEventListener('pagehide', function () { persist(true); });
   document.addEventListener('visibilitychange', function () {
     if (!document.hidden) wake();
     if (!audio) return;
@@ -618,7 +647,7 @@
   var host = {frame: frame, persist: persist, line: line, effect: playEffect, soundSwitched: followSwitches};
   function startGame() { createDulcora({
     host: host,
-    preRun: [function (m) { restore(m.FS); }],
+    preRun: [function (m) { restore(m.FS); watchWrites(m.FS); }],
     locateFile: function (path, prefix) { return prefix + (path === 'dulcora.wasm' ? WASM : path); },
     print: function (t) { console.log(t); },
     printErr: function (t) { console.warn(t); },
@@ -641,7 +670,7 @@
   }, function (e) { fail(tr('the game did not load: %s', e)); }); }
   // One tab plays at a time (web/tabs.js); the one that hands over saves first.
   function stopGame() {
-    persist();
+    persist(true);
     M = null;
     if (testMode) window.dulcora = undefined;
     if (audio) {
