@@ -667,7 +667,22 @@
     if (!touch) canvas.style.cursor = 'none';  // the game draws its own
     if (testMode) window.dulcora = testHooks();
     wake();
+    rehearse(M);
   }, function (e) { fail(tr('the game did not load: %s', e)); }); }
+  // The game's first move, pick and drag are played once beforehand, unseen, a
+  // stage each idle moment, so that the browser has compiled their code before
+  // the player's first one (WebGame's rehearsal).
+  function rehearse(game) {
+    var idle = window.requestIdleCallback || function (f) { return setTimeout(f, 50); };
+    idle(function next() {
+      if (M !== game) return;  // the game went to another tab
+      var began = performance.now(), more = game._web_rehearse();
+      if (testMode) rehearsal.stages.push(performance.now() - began);
+      if (more) idle(next, {timeout: 1000}); else rehearsal.over = true;
+    }, {timeout: 1000});
+  }
+  var rehearsal = {stages: [], over: false};  // for a test: what each stage took
+
   // One tab plays at a time (web/tabs.js); the one that hands over saves first.
   function stopGame() {
     persist(true);
@@ -753,6 +768,8 @@
         return out;
       },
       framesShown: function () { return frameNumber; },
+      // The milliseconds each stage of the rehearsal of a first move took, and whether it is over.
+      rehearsal: function () { return {stages: rehearsal.stages.slice(), over: rehearsal.over}; },
       // The game's clock and its next timed event (game seconds, null when nothing is timed), whether
       // the page has asked for an animation frame, and in how many ms its timer at rest wakes it (null: none set).
       clock: function () {
