@@ -574,6 +574,8 @@
       if (e.pointerId !== playing) return;
       playing = null;
       send(kind, e);
+      // A dragged cake let go is shown landing at once, as a press is.
+      if (M) M._web_tick(performance.now(), atRest ? 1 : 0, 1);
     };
   }
   canvas.addEventListener('pointerup', lift(2));
