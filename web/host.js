@@ -356,6 +356,10 @@
 
   function finishFrame() {
     trimTextCache();
+    if (rehearseAfterFrame) {
+      rehearseAfterFrame = false;
+      rehearse(M);
+    }
     if (!firstFrameAt) {
       firstFrameAt = performance.now();
       document.documentElement.setAttribute('data-first-frame-ms', String(Math.round(firstFrameAt)));
@@ -655,8 +659,9 @@
     printErr: function (t) { console.warn(t); },
   }).then(function (module) {
     M = module;
-    try { setUpGl(); } catch (e) { fail(e.message); return; }
+    // Sized first: a WebGL canvas resized after its context was made allocates its buffers again.
     layout();
+    try { setUpGl(); } catch (e) { fail(e.message); return; }
     withText(params.get('lang') || navigator.language || '', function (p) { M._web_language(p); });
     var level = params.get('level') || '';
     var seed = params.get('seed');
@@ -668,12 +673,12 @@
     if (refused) { fail(refused); return; }
     if (!touch) canvas.style.cursor = 'none';  // the game draws its own
     if (testMode) window.dulcora = testHooks();
-    wake();
-    rehearse(M);
+    rehearseAfterFrame = true;
+    loop(performance.now());  // the first step at once, not at the next animation frame
   }, function (e) { fail(tr('the game did not load: %s', e)); }); }
-  // The game's first move, pick and drag are played once beforehand, unseen, a
-  // stage each idle moment, so that the browser has compiled their code before
-  // the player's first one (WebGame's rehearsal).
+  // Once the game's first frame is shown, a first pick, move and drag are
+  // played once, unseen, a stage each idle moment, so that the browser has
+  // compiled their code before the player's first one (WebGame's rehearsal).
   function rehearse(game) {
     var idle = window.requestIdleCallback || function (f) { return setTimeout(f, 50); };
     idle(function next() {
@@ -684,6 +689,7 @@
     }, {timeout: 1000});
   }
   var rehearsal = {stages: [], over: false};  // for a test: what each stage took
+  var rehearseAfterFrame = false;  // a game just started: the rehearsal waits for its first frame
 
   // One tab plays at a time (web/tabs.js); the one that hands over saves first.
   function stopGame() {
