@@ -28,6 +28,7 @@
   var dataTouched = true;
 
   function watchWrites(FS) {
+    dataTouched = true;  // a game started afresh looks once
     function inData(path) {
       // A path the game gave relative to its working folder is taken as possibly there.
       return typeof path !== 'string' || path.charAt(0) !== '/' || path === DATA || path.indexOf(DATA + '/') === 0;
