@@ -660,6 +660,7 @@
     printErr: function (t) { console.warn(t); },
   }).then(function (module) {
     M = module;
+    rehearseAfterFrame = true;
     // Sized first: a WebGL canvas resized after its context was made allocates its buffers again.
     layout();
     try { setUpGl(); } catch (e) { fail(e.message); return; }
@@ -674,7 +675,6 @@
     if (refused) { fail(refused); return; }
     if (!touch) canvas.style.cursor = 'none';  // the game draws its own
     if (testMode) window.dulcora = testHooks();
-    rehearseAfterFrame = true;
     loop(performance.now());  // the first step at once, not at the next animation frame
   }, function (e) { fail(tr('the game did not load: %s', e)); }); }
   // Once the game's first frame is shown, a first pick, move and drag are
