@@ -681,6 +681,7 @@
   // played once, unseen, a stage each idle moment, so that the browser has
   // compiled their code before the player's first one (WebGame's rehearsal).
   function rehearse(game) {
+    rehearsal = {stages: [], over: false};
     var idle = window.requestIdleCallback || function (f) { return setTimeout(f, 50); };
     idle(function next() {
       if (M !== game) return;  // the game went to another tab
