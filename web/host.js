@@ -683,10 +683,15 @@
   function rehearse(game) {
     rehearsal = {stages: [], over: false};
     var idle = window.requestIdleCallback || function (f) { return setTimeout(f, 50); };
-    idle(function next() {
-      if (M !== game) return;  // the game went to another tab
-      var began = performance.now(), more = game._web_rehearse();
-      if (testMode) rehearsal.stages.push(performance.now() - began);
+    idle(function next(deadline) {
+      var more = true;
+      // Stages while the idle moment lasts (most take a millisecond or two).
+      do {
+        if (M !== game) return;  // the game went to another tab
+        var began = performance.now();
+        more = game._web_rehearse();
+        if (testMode) rehearsal.stages.push(performance.now() - began);
+      } while (more && deadline && !deadline.didTimeout && deadline.timeRemaining() > 4);
       if (more) idle(next, {timeout: 1000}); else rehearsal.over = true;
     }, {timeout: 1000});
   }

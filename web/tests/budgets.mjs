@@ -68,7 +68,11 @@ async function mainThreadSeconds(tab) {
 }
 // Frames drawn, animation frames asked and the main thread's share of a core over `seconds`.
 async function atRest(tab, seconds) {
-  for (let i = 0; i < 40; ++i) {  // settled: a second without an animation frame asked
+  // Settled: the start's work once is done, the rehearsal of a first move and the tune's making
+  // (when the page has its hooks to say so)...
+  await tab.until('!window.dulcora || (dulcora.rehearsal().over && dulcora.tune().state !== "making")',
+                  'the rehearsal and the tune to be made', 60);
+  for (let i = 0; i < 40; ++i) {  // ... and a second went by without an animation frame asked
     const a = await tab.evaluate('window.__asked');
     await sleep(1000);
     if (await tab.evaluate('window.__asked') === a) break;
