@@ -1,5 +1,8 @@
 #include "Rehearsal.h"
 
+#include <string>
+#include <utility>
+
 #include "cake/Cake.h"
 #include "host/SimDriver.h"
 #include "level/Board.h"
