@@ -22,6 +22,34 @@
   var saved = new Map();  // file name -> contents as stored
   var lastCheck = 0;
   var storageWarned = false;
+  // Whether the game may have written the data folder since the last look:
+  // the file system's own calls that change a file set it, so a batch of
+  // frames that wrote nothing costs no look at the folder.
+  var dataTouched = true;
+
+  function watchWrites(FS) {
+    dataTouched = true;  // a game started afresh looks once
+    function inData(path) {
+      // A path the game gave relative to its working folder is taken as possibly there.
+      return typeof path !== 'string' || path.charAt(0) !== '/' || path === DATA || path.indexOf(DATA + '/') === 0;
+    }
+    function wrap(name, touches) {
+      var call = FS[name];
+      if (typeof call !== 'function') { dataTouched = null; return; }  // unknown: look every time
+      FS[name] = function () {
+        if (dataTouched === false && touches.apply(null, arguments)) dataTouched = true;
+        return call.apply(this, arguments);
+      };
+    }
+    var byStream = function (stream) { return !stream || inData(stream.path); };
+    var byPaths = function (a, b) { return inData(a) || (typeof b === 'string' && inData(b)); };
+    // open also creates and truncates; write and truncate change content; the rest names and links.
+    wrap('open', function (path, flags) { return (typeof flags === 'number' ? (flags & 3) !== 0 : true) && inData(path); });
+    wrap('write', byStream);
+    wrap('ftruncate', function () { return true; });
+    wrap('truncate', byPaths);
+    ['rename', 'unlink', 'rmdir', 'mkdir', 'symlink', 'mknod'].forEach(function (name) { wrap(name, byPaths); });
+  }
 
   function bytesToBinary(bytes) {
     var s = '';
@@ -56,8 +84,10 @@
     }
   }
 
-  function persist() {
-    if (!M) return;
+  // `always`: look even though no write was seen (the page is going).
+  function persist(always) {
+    if (!M || (dataTouched === false && !always)) return;
+    if (dataTouched !== null) dataTouched = false;
     var FS = M.FS;
     var now = Date.now();
     var names;
@@ -327,6 +357,10 @@
 
   function finishFrame() {
     trimTextCache();
+    if (rehearseAfterFrame) {
+      rehearseAfterFrame = false;
+      rehearse(M);
+    }
     if (!firstFrameAt) {
       firstFrameAt = performance.now();
       document.documentElement.setAttribute('data-first-frame-ms', String(Math.round(firstFrameAt)));
@@ -516,7 +550,7 @@
     }
   }
   // Saves are written as they happen; this only makes sure once more as the page goes.
-  window.addEventListener('pagehide', function () { persist(); });
+  window.addEventListener('pagehide', function () { persist(true); });
   document.addEventListener('visibilitychange', function () {
     if (!document.hidden) wake();
     if (!audio) return;
@@ -556,6 +590,8 @@
       if (e.pointerId !== playing) return;
       playing = null;
       send(kind, e);
+      // A dragged cake let go is shown landing at once, as a press is.
+      if (M) M._web_tick(performance.now(), atRest ? 1 : 0, 1);
     };
   }
   canvas.addEventListener('pointerup', lift(2));
@@ -629,14 +665,16 @@
   var host = {frame: frame, persist: persist, line: line, effect: playEffect, soundSwitched: followSwitches};
   function startGame() { createDulcora({
     host: host,
-    preRun: [function (m) { restore(m.FS); }],
+    preRun: [function (m) { restore(m.FS); watchWrites(m.FS); }],
     locateFile: function (path, prefix) { return prefix + (path === 'dulcora.wasm' ? WASM : path); },
     print: function (t) { console.log(t); },
     printErr: function (t) { console.warn(t); },
   }).then(function (module) {
     M = module;
-    try { setUpGl(); } catch (e) { fail(e.message); return; }
+    rehearseAfterFrame = true;
+    // Sized first: a WebGL canvas resized after its context was made allocates its buffers again.
     layout();
+    try { setUpGl(); } catch (e) { fail(e.message); return; }
     withText(params.get('lang') || navigator.language || '', function (p) { M._web_language(p); });
     var level = params.get('level') || '';
     var seed = params.get('seed');
@@ -648,11 +686,32 @@
     if (refused) { fail(refused); return; }
     if (!touch) canvas.style.cursor = 'none';  // the game draws its own
     if (testMode) window.dulcora = testHooks();
-    wake();
+    loop(performance.now());  // the first step at once, not at the next animation frame
   }, function (e) { fail(tr('the game did not load: %s', e)); }); }
+  // Once the game's first frame is shown, a first pick, move and drag are
+  // played once, unseen, a stage each idle moment, so that the browser has
+  // compiled their code before the player's first one (WebGame's rehearsal).
+  function rehearse(game) {
+    rehearsal = {stages: [], over: false};
+    var idle = window.requestIdleCallback || function (f) { return setTimeout(f, 50); };
+    idle(function next(deadline) {
+      var more = true;
+      // Stages while the idle moment lasts (most take a millisecond or two).
+      do {
+        if (M !== game) return;  // the game went to another tab
+        var began = performance.now();
+        more = game._web_rehearse();
+        if (testMode) rehearsal.stages.push(performance.now() - began);
+      } while (more && deadline && !deadline.didTimeout && deadline.timeRemaining() > 4);
+      if (more) idle(next, {timeout: 1000}); else rehearsal.over = true;
+    }, {timeout: 1000});
+  }
+  var rehearsal = {stages: [], over: false};  // for a test: what each stage took
+  var rehearseAfterFrame = false;  // a game just started: the rehearsal waits for its first frame
+
   // One tab plays at a time (web/tabs.js); the one that hands over saves first.
   function stopGame() {
-    persist();
+    persist(true);
     M = null;
     if (testMode) window.dulcora = undefined;
     if (audio) {
@@ -735,6 +794,8 @@
         return out;
       },
       framesShown: function () { return frameNumber; },
+      // The milliseconds each stage of the rehearsal of a first move took, and whether it is over.
+      rehearsal: function () { return {stages: rehearsal.stages.slice(), over: rehearsal.over}; },
       // The game's clock and its next timed event (game seconds, null when nothing is timed), whether
       // the page has asked for an animation frame, and in how many ms its timer at rest wakes it (null: none set).
       clock: function () {

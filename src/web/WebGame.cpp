@@ -234,6 +234,16 @@ void WebGame::submit() {
     ++shown_;
 }
 
+bool WebGame::rehearse() {
+    if (rehearsed_) return false;
+    const eng::Game& g = sim_->game();
+    if (!rehearsal_) rehearsal_ = std::make_unique<Rehearsal>(g.screenWidth(), g.screenHeight());
+    if (rehearsal_->next()) return true;
+    rehearsal_.reset();  // what it held is let go
+    rehearsed_ = true;
+    return false;
+}
+
 void WebGame::resize(int width, int height, float minButtonPixels) {
     width = std::max(16, width);
     height = std::max(16, height);

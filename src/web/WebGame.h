@@ -14,6 +14,7 @@
 #include "render/KeptScene.h"
 #include "render/SceneDraw.h"
 #include "ChangedArea.h"
+#include "Rehearsal.h"
 #include "WebSound.h"
 
 namespace web {
@@ -61,6 +62,8 @@ public:
     void pointer(int kind, float x, float y);
     void key(const std::string& k);
     WebSound& sound() { return sound_; }
+    // Plays the next stage of the rehearsal (see Rehearsal.h); false once it is over.
+    bool rehearse();
 
     // Test hooks: the runner's commands, answered as the runner prints them.
     void frames(int n);
@@ -111,6 +114,8 @@ private:
     render::KeptScene kept_;
     render::DrawList list_;  // what is handed to the page
     ChangedArea changed_;
+    std::unique_ptr<Rehearsal> rehearsal_;
+    bool rehearsed_ = false;
     std::vector<PixelBox> wholeCanvas_;
     bool drawWanted_ = false;
     bool drawn_ = false;       // the last step brought the kept drawing up to date, and it changed

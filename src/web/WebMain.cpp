@@ -87,6 +87,9 @@ EMSCRIPTEN_KEEPALIVE void web_key(const char* k) {
     if (game && k) game->key(k);
 }
 
+// One stage of the rehearsal of a first move (Rehearsal.h); 0 once it is over.
+EMSCRIPTEN_KEEPALIVE int web_rehearse() { return game && game->rehearse() ? 1 : 0; }
+
 EMSCRIPTEN_KEEPALIVE void web_audio_start(int sampleRate) {
     if (game) game->sound().start(sampleRate);
 }

@@ -461,6 +461,20 @@ async function main() {
     check(await tab.evaluate('dulcora.framesShown()') > shownStill, 'picking the cake up is drawn');
     await tab.close();
 
+    // ---- the rehearsal of a first move, played while the page is idle, shows, stores and says nothing
+    tab = await openGame(browser, `${base}?test=1&seed=1`, { fresh: true });
+    const beforeRehearsal = await tab.evaluate('JSON.stringify([dulcora.framesShown(), dulcora.state(), dulcora.stored()])');
+    await tab.evaluate('dulcora.log()');
+    await tab.until('dulcora.rehearsal().over', 'the rehearsal to end', 20);
+    const rehearsal = await tab.evaluate('dulcora.rehearsal()');
+    const afterRehearsal = await tab.evaluate('JSON.stringify([dulcora.framesShown(), dulcora.state(), dulcora.stored()])');
+    const saidMeanwhile = await tab.evaluate('dulcora.log()');
+    check(rehearsal.stages.length >= 6 && afterRehearsal === beforeRehearsal && saidMeanwhile.length === 0 &&
+          tab.warnings.length === 0,
+          'a first move is rehearsed while the page is idle, and nothing of it is shown, stored or said',
+          JSON.stringify({ rehearsal, saidMeanwhile, warnings: tab.warnings }));
+    await tab.close();
+
     // ---- the phone turned, then a sharper one: the cells follow the size, every device pixel is drawn
     tab = await openGame(browser, `${base}?test=1&seed=1&level=${BUSY}`);
     await setScreen(tab, [844, 390, 2]);

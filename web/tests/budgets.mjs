@@ -30,13 +30,22 @@ const COUNTERS = `
   // The times of the browser's animation frames, only while measured (it costs a frame each).
   window.__beat = () => { (function beat(t) { window.__frames.push(t); ask(beat); })(performance.now()); };
   let tapAt = null;
-  window.__tapWaits = [];  // from the event's time stamp to the page's first handler: the main thread was busy
-  addEventListener('pointerdown', (e) => { tapAt = e.timeStamp; window.__tapWaits.push(performance.now() - e.timeStamp); }, true);
+  window.__tapWaits = [];  // from the event's time stamp to the page's first handler
+  // Marks in the browser's trace: where each tap's first handler ran and where its frame was first drawn.
+  addEventListener('pointerdown', (e) => {
+    performance.mark('dulcora-tap');
+    tapAt = e.timeStamp;
+    window.__tapWaits.push(performance.now() - e.timeStamp);
+  }, true);
   for (const gl of [WebGLRenderingContext, WebGL2RenderingContext]) {
     const draw = gl.prototype.drawElements;
     gl.prototype.drawElements = function (...a) {
       ++window.__drawn;
-      if (tapAt !== null) { window.__taps.push(performance.now() - tapAt); tapAt = null; }
+      if (tapAt !== null) {
+        window.__taps.push(performance.now() - tapAt);
+        tapAt = null;
+        performance.mark('dulcora-tap-drawn');
+      }
       return draw.apply(this, a);
     };
   }`;
@@ -59,7 +68,11 @@ async function mainThreadSeconds(tab) {
 }
 // Frames drawn, animation frames asked and the main thread's share of a core over `seconds`.
 async function atRest(tab, seconds) {
-  for (let i = 0; i < 40; ++i) {  // settled: a second without an animation frame asked
+  // Settled: the start's work once is done, the rehearsal of a first move and the tune's making
+  // (when the page has its hooks to say so)...
+  await tab.until('!window.dulcora || (dulcora.rehearsal().over && dulcora.tune().state !== "making")',
+                  'the rehearsal and the tune to be made', 60);
+  for (let i = 0; i < 40; ++i) {  // ... and a second went by without an animation frame asked
     const a = await tab.evaluate('window.__asked');
     await sleep(1000);
     if (await tab.evaluate('window.__asked') === a) break;
@@ -70,6 +83,24 @@ async function atRest(tab, seconds) {
   return { asked: await tab.evaluate('window.__asked') - asked, drawn: await tab.evaluate('window.__drawn') - drawn,
            core: (await mainThreadSeconds(tab) - busy) / seconds };
 }
+// Each tap's way through the browser, from a trace: when the browser handed the
+// touch to the page's process (ms before the page's first handler ran) and
+// from there to the tap's frame drawn. A touch sent through DevTools is held in
+// the browser until the page has shown its next frame (DevTools waits so that
+// the touch meets what is on screen); a finger's touch is not, so the way from
+// the hand-over is what a player waits.
+function tapWays(events) {
+  const at = (name, pick = () => true) => events.filter((e) => e.name === name && pick(e)).map((e) => e.ts).sort((a, b) => a - b);
+  const forwarded = at('RenderInputRouter::ForwardTouchEvent');
+  const handled = at('dulcora-tap'), drawn = at('dulcora-tap-drawn');
+  return handled.map((h, i) => {
+    const from = forwarded.filter((f) => f <= h).pop();
+    const d = drawn.find((t) => t >= h && (i + 1 >= handled.length || t < handled[i + 1]));
+    return { toHandler: from === undefined ? undefined : (h - from) / 1000,
+             toFrame: from === undefined || d === undefined ? undefined : (d - from) / 1000 };
+  });
+}
+
 async function touchCell(tab, x, y) {
   const [px, py] = await tab.evaluate(`dulcora.where(${x}, ${y})`);
   await tab.touch('touchStart', px, py);
@@ -185,7 +216,7 @@ try {
 
     // ---- at 4x CPU throttling: a transfer on the busiest level, and the taps' way to a frame
     for (const rate of [1, 4]) {
-      const missed = [], firstTaps = [], laterTaps = [], waits = [];
+      const missed = [], firstTaps = [], laterTaps = [], waits = [], handed = [], handedWaits = [];
       for (let r = 0; r < runs; ++r) {
         tab = await phone(browser);
         await open(tab, `${base}?test=1&seed=1&level=${busiest}`, true);
@@ -193,11 +224,15 @@ try {
         await tab.send('Emulation.setCPUThrottlingRate', { rate });
         await tab.evaluate('window.__beat()');
         await sleep(1500);  // the level has come in
+        const trace = await browser.startTrace(['input', 'blink.user_timing']);
         await touchCell(tab, move[0], move[1]);
         await sleep(300);
         const from = await tab.evaluate('window.__frames.length');
         await touchCell(tab, move[2], move[3]);
         await sleep(3000);
+        const ways = tapWays(await trace.stop());
+        handed.push(...ways.map((w) => w.toFrame));
+        handedWaits.push(...ways.map((w) => w.toHandler));
         const beats = (await tab.evaluate('window.__frames')).slice(from);
         const gaps = beats.slice(1).map((t, i) => t - beats[i]);
         missed.push(gaps.filter((g) => g > 1.5 * 1000 / 60).length);
@@ -212,10 +247,14 @@ try {
       if (rate === 4)
         console.log(`4x throttled, 3 s of a transfer on the busiest level: missed frames at 60 Hz per run: ` +
                     `${missed.join(', ')}; budget none in ${runs} of ${runs}: ${verdict(missed.every((m) => m === 0))}`);
-      const worst = Math.max(...firstTaps.concat(laterTaps).filter((t) => t !== undefined));
-      console.log(`${rate}x: a tap to the next frame drawn: first taps ${ms(firstTaps)} ms, second taps ${ms(laterTaps)} ms; ` +
-                  `budget ${rate === 1 ? 20 : 40} ms: ${verdict(worst <= (rate === 1 ? 20 : 40))}; of which before the ` +
-                  `page's first handler ran: ${ms(waits)} ms`);
+      const budget = rate === 1 ? 20 : 40;
+      const worst = (list) => Math.max(...list.filter((t) => t !== undefined));
+      console.log(`${rate}x: a tap, from the browser's hand-over to the page, to its frame drawn (first, second tap of ` +
+                  `each run): ${ms(handed)} ms; budget ${budget} ms: ${verdict(worst(handed) <= budget)}; of which ` +
+                  `before the page's first handler ran: ${ms(handedWaits)} ms`);
+      console.log(`${rate}x: the same from the touch's time stamp (DevTools holds it until the page's next frame): ` +
+                  `first taps ${ms(firstTaps)} ms, second taps ${ms(laterTaps)} ms (worst ${worst(firstTaps.concat(laterTaps)).toFixed(1)}); ` +
+                  `of which before the page's first handler ran: ${ms(waits)} ms`);
     }
   } finally {
     await browser.close();

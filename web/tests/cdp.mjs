@@ -94,6 +94,29 @@ export class Browser {
     return tab;
   }
 
+  // Records the browser's trace (every process) in `categories`; the answer's
+  // stop() ends it and resolves to its events, whose `ts` (microseconds) is one
+  // clock for all processes, the page's performance marks included.
+  async startTrace(categories) {
+    const events = [];
+    let finished;
+    const complete = new Promise((r) => { finished = r; });
+    const listener = (m) => {
+      if (m.method === 'Tracing.dataCollected') events.push(...m.params.value);
+      if (m.method === 'Tracing.tracingComplete') finished();
+    };
+    this.listeners.push(listener);
+    await this.send('Tracing.start', { transferMode: 'ReportEvents', traceConfig: { includedCategories: categories } });
+    return {
+      stop: async () => {
+        await this.send('Tracing.end');
+        await complete;
+        this.listeners.splice(this.listeners.indexOf(listener), 1);
+        return events;
+      },
+    };
+  }
+
   async close() {
     try { await Promise.race([this.send('Browser.close'), new Promise((r) => setTimeout(r, 3000))]); } catch { /* gone */ }
     if (this.child.exitCode === null) {
