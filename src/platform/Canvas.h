@@ -70,6 +70,10 @@ public:
     };
     void setClip(const Box& box);
     void clearClip();
+    // The pixels of `box` (inside the canvas) out to `pixels`, rows `stride`
+    // pixels apart, and back: what is drawn so far is in them.
+    void copyOut(const Box& box, uint32_t* pixels, std::size_t stride);
+    void copyIn(const Box& box, const uint32_t* pixels, std::size_t stride);
     // Finishes the frame: everything drawn is in the pixels below.
     void present();
 

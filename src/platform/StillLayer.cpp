@@ -222,16 +222,17 @@ Canvas::Box StillLayer::redraw(Canvas& canvas, const Boxes& changed, bool compar
     if (share_ > kWholeFrame) share_ = 1;
 
     Canvas::Box box = whole;
+    underShare_ = 0;
     if (share_ >= 1) {
+        under_.objects = 0;
         canvas.clear(background);
-        paint(nullptr);
+        paint(nullptr, false);
     } else {
         // Each box afresh from the background: where two overlap, both give the same pixels.
         box = {};
         for (const Canvas::Box& b : boxes) {
             canvas.setClip(b);
-            canvas.clear(background);
-            paint(&b);
+            paint(&b, boxes.size() == 1);
             canvas.clearClip();
             if (box.x1 <= box.x0) box = b;
             box = {std::min(box.x0, b.x0), std::min(box.y0, b.y0), std::max(box.x1, b.x1), std::max(box.y1, b.y1)};
@@ -282,7 +283,8 @@ Canvas::Box StillLayer::draw(Canvas& canvas, const render::DrawList& list, rende
         }
     }
 
-    const Canvas::Box box = redraw(canvas, changed, comparable, background, [&](const Canvas::Box*) {
+    const Canvas::Box box = redraw(canvas, changed, comparable, background, [&](const Canvas::Box* b, bool) {
+        if (b) canvas.clear(background);
         canvas.draw(list);
     });
     std::swap(previous_, current_);
@@ -305,7 +307,7 @@ Canvas::Box StillLayer::draw(Canvas& canvas, const render::KeptScene& scene, ren
             if (!a.empty()) b.add(a.x0, a.y0), b.add(a.x1, a.y1);
             changed.add(b);
         }
-    return redraw(canvas, changed, comparable, background, [&](const Canvas::Box* b) {
+    return redraw(canvas, changed, comparable, background, [&](const Canvas::Box* b, bool alone) {
         if (!b) {
             // A whole frame's list is made for the moment it is drawn.
             render::DrawList whole;
@@ -313,12 +315,127 @@ Canvas::Box StillLayer::draw(Canvas& canvas, const render::KeptScene& scene, ren
             canvas.draw(whole);
             return;
         }
-        render::Area box;
-        box.add(float(b->x0), float(b->y0));
-        box.add(float(b->x1), float(b->y1));
-        scene.listWithin(box, kReach, within_);
-        canvas.draw(within_);
+        drawBox(canvas, scene, *b, alone, background);
     });
+}
+
+namespace {
+
+render::Area areaOf(const Canvas::Box& b) {
+    render::Area a;
+    a.add(float(b.x0), float(b.y0));
+    a.add(float(b.x1), float(b.y1));
+    return a;
+}
+
+Canvas::Box overlap(const Canvas::Box& a, const Canvas::Box& b) {
+    const Canvas::Box o{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    return o.x1 > o.x0 && o.y1 > o.y0 ? o : Canvas::Box{};
+}
+
+// The canvas fills a run of triangles of one colour as one shape, whose
+// smooth edges add up inside it; a list drawn in two parts gives the pixels
+// of the whole only where no such run goes on from the first part into the
+// second (nor a run of blended geometry).
+bool partedBetweenRuns(const render::DrawList& first, const render::DrawList& second) {
+    using Kind = render::DrawList::Kind;
+    if (first.commands().empty() || second.commands().empty()) return true;
+    if (first.commands().back().kind != Kind::Mesh || second.commands().front().kind != Kind::Mesh) return true;
+    struct End {
+        bool found = false, uniform = false;
+        render::Rgba colour;
+    };
+    // A triangle of one colour that is wholly clear is passed over, as the canvas does.
+    auto look = [](const render::Mesh& m, uint32_t i, End& e) {
+        const render::Vertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                             &c = m.vertices[m.indices[i + 2]];
+        const render::Rgba ca{a.r, a.g, a.b, a.a};
+        const bool uniform = ca == render::Rgba{b.r, b.g, b.b, b.a} && ca == render::Rgba{c.r, c.g, c.b, c.a};
+        if (uniform && ca.a == 0) return false;
+        e = {true, uniform, ca};
+        return true;
+    };
+    End last, next;
+    const render::Mesh& m1 = first.geometry();
+    const uint32_t begin = first.commands().back().indexBegin;
+    for (uint32_t i = static_cast<uint32_t>(m1.indices.size()) / 3 * 3; i >= begin + 3;)
+        if (look(m1, i -= 3, last)) break;
+    const render::Mesh& m2 = second.geometry();
+    for (uint32_t i = 0, end = second.indexEnd(0) / 3 * 3; i < end; i += 3)
+        if (look(m2, i, next)) break;
+    if (!last.found || !next.found) return true;
+    if (last.uniform != next.uniform) return true;
+    return last.uniform && !(last.colour == next.colour);
+}
+
+}  // namespace
+
+void StillLayer::drawBox(Canvas& canvas, const render::KeptScene& scene, const Canvas::Box& b, bool alone,
+                         render::Rgba background) {
+    const render::Area area = areaOf(b);
+    const std::size_t count = scene.drawnCount();
+    // Kept pixels are worth it for a box of modest size: a plate, a cake on its way.
+    constexpr std::size_t kMostShare = 16;  // at most this share of the canvas
+    const std::size_t pixels = std::size_t(b.x1 - b.x0) * std::size_t(b.y1 - b.y0);
+    const bool small = pixels * kMostShare <= std::size_t(canvas.width()) * std::size_t(canvas.height());
+    // The objects kept under the last box are still the first of the drawing
+    // order, just as they were: their pixels there hold.
+    const bool reuse = alone && small && under_.objects > 0 && under_.update + 1 == scene.updates() &&
+                       scene.steady() >= under_.objects && overlap(under_.box, b).x1 > 0;
+    const std::size_t cut = reuse ? under_.objects : (alone && small ? scene.steady() : 0);
+    under_.objects = 0;
+    // Reused, the objects under the cut are drawn only where the kept box
+    // does not reach (often nowhere): their list is made for that part alone.
+    const Canvas::Box kept = reuse ? overlap(under_.box, b) : Canvas::Box{};
+    const Canvas::Box pieces[4] = {{b.x0, b.y0, b.x1, kept.y0},
+                                   {b.x0, kept.y1, b.x1, b.y1},
+                                   {b.x0, kept.y0, kept.x0, kept.y1},
+                                   {kept.x1, kept.y0, b.x1, kept.y1}};
+    render::Area fresh = reuse ? render::Area{} : area;
+    if (reuse)
+        for (const Canvas::Box& p : pieces)
+            if (p.x1 > p.x0 && p.y1 > p.y0) fresh.add(areaOf(p));
+    if (cut > 0) {
+        scene.listWithin(fresh, kReach, below_, 0, cut);  // none reaches an empty area: only their colour runs
+        scene.listWithin(area, kReach, within_, cut, count);
+    }
+    if (cut == 0 || !partedBetweenRuns(below_, within_)) {
+        canvas.clear(background);
+        scene.listWithin(area, kReach, within_);
+        canvas.draw(within_);
+        return;
+    }
+    const std::size_t w = std::size_t(b.x1 - b.x0);
+    if (reuse) {
+        // What the kept box does not cover is drawn afresh, the rest copied back.
+        const Canvas::Box& o = kept;
+        for (const Canvas::Box& p : pieces) {
+            if (p.x1 <= p.x0 || p.y1 <= p.y0) continue;
+            canvas.setClip(p);
+            canvas.clear(background);
+            canvas.draw(below_);
+        }
+        const std::size_t stride = std::size_t(under_.box.x1 - under_.box.x0);
+        canvas.copyIn(o, under_.pixels.data() + std::size_t(o.y0 - under_.box.y0) * stride +
+                             std::size_t(o.x0 - under_.box.x0),
+                      stride);
+        underShare_ = double(o.x1 - o.x0) * double(o.y1 - o.y0) / double(pixels);
+        canvas.setClip(b);
+    } else {
+        canvas.clear(background);
+        canvas.draw(below_);
+    }
+    // A box inside the kept one (a pulse shrinking) leaves it as it is: it
+    // still holds what lies under the cut, for the pulse to grow back into.
+    const bool inside = reuse && kept.x0 == b.x0 && kept.y0 == b.y0 && kept.x1 == b.x1 && kept.y1 == b.y1;
+    if (!inside) {
+        under_.pixels.resize(pixels);
+        canvas.copyOut(b, under_.pixels.data(), w);
+        under_.box = b;
+    }
+    under_.objects = cut;
+    under_.update = scene.updates();
+    canvas.draw(within_);
 }
 
 }  // namespace platform

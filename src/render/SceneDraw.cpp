@@ -490,6 +490,7 @@ struct KeptScene::Unit {
     bool whole = false;  // blends its colours across triangles: always drawn whole within a box
     std::vector<Vertex> passes;  // three a colour run it starts, for listWithin()
     uint64_t seen = 0;           // the update it was last part of
+    uint64_t changed = 0;        // the update that last drew it again, or showed it again or elsewhere
     int32_t at = -1;             // its place in that update's drawing order
 };
 
@@ -545,6 +546,7 @@ bool KeptScene::update(const eng::Scene& scene) {
     changes_.clear();
     redrawn_ = 0;
     visited_ = 0;
+    steady_ = 0;
     if (!whole_ && !movesWithClock_ && scene.lastChange() <= since) return false;
     ++stamp_;
     movesWithClock_ = false;
@@ -631,6 +633,7 @@ bool KeptScene::update(const eng::Scene& scene) {
             walker.setWedgeLayer(layer);
             walker.draw(item);
             u.drawn = true;
+            u.changed = stamp_;
             ++redrawn_;
             // Where it lands, and the colour runs it starts on the way.
             u.area = {};
@@ -666,6 +669,7 @@ bool KeptScene::update(const eng::Scene& scene) {
         } else if (!wasShown || u.at < latest) {
             // Shown again, or now in front of what it was behind: drawn again where it lies.
             changes_.push_back(u.area);
+            u.changed = stamp_;
         }
         if (wasShown) latest = std::max(latest, u.at);
         u.seen = stamp_;
@@ -676,6 +680,10 @@ bool KeptScene::update(const eng::Scene& scene) {
     // What is no longer drawn leaves its place.
     for (Unit* u : previous_)
         if (u->seen != stamp_) changes_.push_back(u->area);
+    if (!whole_)
+        while (steady_ < order_.size() && steady_ < previous_.size() && order_[steady_] == previous_[steady_] &&
+               order_[steady_]->changed != stamp_)
+            ++steady_;
     return whole_ || !changes_.empty();
 }
 
@@ -685,8 +693,14 @@ void KeptScene::fullList(DrawList& out) const {
 }
 
 void KeptScene::listWithin(const Area& box, float reach, DrawList& out) const {
+    listWithin(box, reach, out, 0, order_.size());
+}
+
+void KeptScene::listWithin(const Area& box, float reach, DrawList& out, std::size_t from, std::size_t to) const {
     out.clear();
-    for (const Unit* u : order_) {
+    to = std::min(to, order_.size());
+    for (std::size_t i = from; i < to; ++i) {
+        const Unit* u = order_[i];
         // The canvas draws what lies on the box's rows and not wholly right of it
         // (coverage is carried along a row from the left).
         const Area& a = u->area;

@@ -2,7 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__GNUC__)
+#define INLINE_ALWAYS __attribute__((always_inline))
+#else
+#define INLINE_ALWAYS
+#endif
 
 namespace render {
 namespace {
@@ -480,6 +487,22 @@ void SpanBuilder::sweep(int row) const {
         if (v >= 1 - 0.5 / 255) return 255;
         return static_cast<uint8_t>(v * 255 + 0.5);
     };
+    // emit() for the one sweep of its row: the row holds no run before it,
+    // so the last run is known here without looking it up.
+    std::size_t last = SIZE_MAX;
+    auto put = [&](int x0, int x1, uint8_t coverage) INLINE_ALWAYS {
+        if (last != SIZE_MAX) {
+            Span& s = spans_[last];
+            const bool joins = coverage == 255 ? x0 <= s.x1 && x1 >= s.x0 : x0 == s.x1;
+            if (s.coverage == coverage && joins) {
+                s.x0 = std::min(s.x0, x0);
+                s.x1 = std::max(s.x1, x1);
+                return;
+            }
+        }
+        last = spans_.size();
+        spans_.push_back({row, x0, x1, coverage});
+    };
     double sum = 0;  // coverage carried in from the left
     for (std::size_t i = 0; i < cells.size();) {
         const int x = cells[i].x;
@@ -489,11 +512,11 @@ void SpanBuilder::sweep(int row) const {
             area += cells[i].area;
         }
         if (x >= keepX0_)
-            if (const uint8_t c = share(sum + cover - area)) emit(row, x, x + 1, c);
+            if (const uint8_t c = share(sum + cover - area)) put(x, x + 1, c);
         sum += cover;
         const int from = std::max(x + 1, keepX0_), to = i < cells.size() ? cells[i].x : keepX1_;
         if (to > from)
-            if (const uint8_t c = share(sum)) emit(row, from, to, c);
+            if (const uint8_t c = share(sum)) put(from, to, c);
     }
     cells.clear();
 }
