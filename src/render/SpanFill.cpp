@@ -244,7 +244,8 @@ void SpanBuilder::work() const {
     }
     findOutlines();
     if (cells_.size() < std::size_t(height_)) cells_.resize(height_);
-    rowsWithCells_.clear();
+    firstRow_ = height_;
+    lastRow_ = -1;
     for (std::size_t i = 0; i < triangles_.size(); ++i) {
         const Point* p = triangles_[i].p;
         const double cross = (double(p[1].x) - p[0].x) * (double(p[2].y) - p[0].y) -
@@ -260,8 +261,8 @@ void SpanBuilder::work() const {
     }
     // Row by row from the top, so that the runs come out by row (which rows
     // go first changes no pixel: each holds its own).
-    std::sort(rowsWithCells_.begin(), rowsWithCells_.end());
-    for (const int row : rowsWithCells_) sweep(row);
+    for (int row = firstRow_; row <= lastRow_; ++row)
+        if (!cells_[std::size_t(row)].empty()) sweep(row);
     resolved_ = true;
 }
 
@@ -450,7 +451,10 @@ void SpanBuilder::walkInRow(int row, double xa, double ya, double xb, double yb)
 
 void SpanBuilder::addCell(int row, int x, double cover, double area) const {
     std::vector<Cell>& cells = cells_[std::size_t(row)];
-    if (cells.empty()) rowsWithCells_.push_back(row);
+    if (cells.empty()) {
+        firstRow_ = std::min(firstRow_, row);
+        lastRow_ = std::max(lastRow_, row);
+    }
     // Only an edge's own pieces are added up as they come: what a row holds
     // must not depend on which other shapes were walked between them.
     if (!cells.empty() && cells.back().x == x && cells.back().walk == walk_) {

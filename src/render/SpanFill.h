@@ -104,7 +104,7 @@ private:
     };
     mutable uint32_t walk_ = 0;
     mutable std::vector<std::vector<Cell>> cells_;
-    mutable std::vector<int> rowsWithCells_;
+    mutable int firstRow_ = 0, lastRow_ = -1;  // the rows holding cells lie between
 
     // Kept batches: their triangles (to tell them apart for certain) and
     // their whole runs, by row.
