@@ -4,10 +4,14 @@
 #include <cmath>
 #include <cstring>
 
+#include <sys/mman.h>
+
 namespace platform {
 
 StillLayer::StillLayer() = default;
 StillLayer::~StillLayer() = default;
+
+void StillLayer::Unmap::operator()(uint32_t* p) const { ::munmap(p, bytes); }
 
 namespace {
 
@@ -333,108 +337,79 @@ Canvas::Box overlap(const Canvas::Box& a, const Canvas::Box& b) {
     return o.x1 > o.x0 && o.y1 > o.y0 ? o : Canvas::Box{};
 }
 
-// The canvas fills a run of triangles of one colour as one shape, whose
-// smooth edges add up inside it; a list drawn in two parts gives the pixels
-// of the whole only where no such run goes on from the first part into the
-// second (nor a run of blended geometry).
-bool partedBetweenRuns(const render::DrawList& first, const render::DrawList& second) {
-    using Kind = render::DrawList::Kind;
-    if (first.commands().empty() || second.commands().empty()) return true;
-    if (first.commands().back().kind != Kind::Mesh || second.commands().front().kind != Kind::Mesh) return true;
-    struct End {
-        bool found = false, uniform = false;
-        render::Rgba colour;
-    };
-    // A triangle of one colour that is wholly clear is passed over, as the canvas does.
-    auto look = [](const render::Mesh& m, uint32_t i, End& e) {
-        const render::Vertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
-                             &c = m.vertices[m.indices[i + 2]];
-        const render::Rgba ca{a.r, a.g, a.b, a.a};
-        const bool uniform = ca == render::Rgba{b.r, b.g, b.b, b.a} && ca == render::Rgba{c.r, c.g, c.b, c.a};
-        if (uniform && ca.a == 0) return false;
-        e = {true, uniform, ca};
-        return true;
-    };
-    End last, next;
-    const render::Mesh& m1 = first.geometry();
-    const uint32_t begin = first.commands().back().indexBegin;
-    for (uint32_t i = static_cast<uint32_t>(m1.indices.size()) / 3 * 3; i >= begin + 3;)
-        if (look(m1, i -= 3, last)) break;
-    const render::Mesh& m2 = second.geometry();
-    for (uint32_t i = 0, end = second.indexEnd(0) / 3 * 3; i < end; i += 3)
-        if (look(m2, i, next)) break;
-    if (!last.found || !next.found) return true;
-    if (last.uniform != next.uniform) return true;
-    return last.uniform && !(last.colour == next.colour);
-}
-
 }  // namespace
 
 void StillLayer::drawBox(Canvas& canvas, const render::KeptScene& scene, const Canvas::Box& b, bool alone,
                          render::Rgba background) {
     const render::Area area = areaOf(b);
-    const std::size_t count = scene.drawnCount();
     // Kept pixels are worth it for a box of modest size: a plate, a cake on its way.
-    constexpr std::size_t kMostShare = 16;  // at most this share of the canvas
     const std::size_t pixels = std::size_t(b.x1 - b.x0) * std::size_t(b.y1 - b.y0);
-    const bool small = pixels * kMostShare <= std::size_t(canvas.width()) * std::size_t(canvas.height());
+    const bool small = pixels * kUnderShare <= std::size_t(canvas.width()) * std::size_t(canvas.height());
     // The objects kept under the last box are still the first of the drawing
     // order, just as they were: their pixels there hold.
     const bool reuse = alone && small && under_.objects > 0 && under_.update + 1 == scene.updates() &&
                        scene.steady() >= under_.objects && overlap(under_.box, b).x1 > 0;
-    const std::size_t cut = reuse ? under_.objects : (alone && small ? scene.steady() : 0);
-    under_.objects = 0;
-    // Reused, the objects under the cut are drawn only where the kept box
-    // does not reach (often nowhere): their list is made for that part alone.
-    const Canvas::Box kept = reuse ? overlap(under_.box, b) : Canvas::Box{};
-    const Canvas::Box pieces[4] = {{b.x0, b.y0, b.x1, kept.y0},
-                                   {b.x0, kept.y1, b.x1, b.y1},
-                                   {b.x0, kept.y0, kept.x0, kept.y1},
-                                   {kept.x1, kept.y0, b.x1, kept.y1}};
-    render::Area fresh = reuse ? render::Area{} : area;
-    if (reuse)
-        for (const Canvas::Box& p : pieces)
-            if (p.x1 > p.x0 && p.y1 > p.y0) fresh.add(areaOf(p));
-    if (cut > 0) {
-        scene.listWithin(fresh, kReach, below_, 0, cut);  // none reaches an empty area: only their colour runs
-        scene.listWithin(area, kReach, within_, cut, count);
+    std::size_t cut = reuse ? under_.objects : (alone && small ? scene.steady() : 0);
+    if (cut > 0 && !under_.pixels) {
+        // Room for the largest such box, once for the whole motion.
+        const std::size_t room = std::size_t(canvas.width()) * std::size_t(canvas.height()) / kUnderShare + 1;
+        void* p = ::mmap(nullptr, room * 4, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p != MAP_FAILED) {
+            under_.pixels = std::unique_ptr<uint32_t, Unmap>(static_cast<uint32_t*>(p), Unmap{room * 4});
+            under_.room = room;
+        }
     }
-    if (cut == 0 || !partedBetweenRuns(below_, within_)) {
+    if (pixels > under_.room) cut = 0;
+    // Drawn in two parts, the frame must not cut a run of one colour in two.
+    if (cut > 0 && !scene.runsPartAt(cut)) cut = 0;
+    under_.objects = 0;
+    if (cut == 0) {
         canvas.clear(background);
         scene.listWithin(area, kReach, within_);
         canvas.draw(within_);
         return;
     }
-    const std::size_t w = std::size_t(b.x1 - b.x0);
+    const Canvas::Box kept = reuse ? overlap(under_.box, b) : Canvas::Box{};
     if (reuse) {
-        // What the kept box does not cover is drawn afresh, the rest copied back.
-        const Canvas::Box& o = kept;
+        // What the kept box does not cover is drawn afresh (often nothing), the rest copied back.
+        const Canvas::Box pieces[4] = {{b.x0, b.y0, b.x1, kept.y0},
+                                       {b.x0, kept.y1, b.x1, b.y1},
+                                       {b.x0, kept.y0, kept.x0, kept.y1},
+                                       {kept.x1, kept.y0, b.x1, kept.y1}};
+        render::Area fresh;
+        for (const Canvas::Box& p : pieces)
+            if (p.x1 > p.x0 && p.y1 > p.y0) fresh.add(areaOf(p));
+        if (!fresh.empty()) scene.listWithin(fresh, kReach, within_, 0, cut);
+        canvas.keepNew(false);
         for (const Canvas::Box& p : pieces) {
             if (p.x1 <= p.x0 || p.y1 <= p.y0) continue;
             canvas.setClip(p);
             canvas.clear(background);
-            canvas.draw(below_);
+            canvas.draw(within_);
         }
+        canvas.keepNew(true);
         const std::size_t stride = std::size_t(under_.box.x1 - under_.box.x0);
-        canvas.copyIn(o, under_.pixels.data() + std::size_t(o.y0 - under_.box.y0) * stride +
-                             std::size_t(o.x0 - under_.box.x0),
+        canvas.copyIn(kept,
+                      under_.pixels.get() + std::size_t(kept.y0 - under_.box.y0) * stride +
+                          std::size_t(kept.x0 - under_.box.x0),
                       stride);
-        underShare_ = double(o.x1 - o.x0) * double(o.y1 - o.y0) / double(pixels);
+        underShare_ = double(kept.x1 - kept.x0) * double(kept.y1 - kept.y0) / double(pixels);
         canvas.setClip(b);
     } else {
         canvas.clear(background);
-        canvas.draw(below_);
+        scene.listWithin(area, kReach, within_, 0, cut);
+        canvas.draw(within_);
     }
     // A box inside the kept one (a pulse shrinking) leaves it as it is: it
     // still holds what lies under the cut, for the pulse to grow back into.
     const bool inside = reuse && kept.x0 == b.x0 && kept.y0 == b.y0 && kept.x1 == b.x1 && kept.y1 == b.y1;
     if (!inside) {
-        under_.pixels.resize(pixels);
-        canvas.copyOut(b, under_.pixels.data(), w);
+        canvas.copyOut(b, under_.pixels.get(), std::size_t(b.x1 - b.x0));
         under_.box = b;
     }
     under_.objects = cut;
     under_.update = scene.updates();
+    scene.listWithin(area, kReach, within_, cut, scene.drawnCount());
     canvas.draw(within_);
 }
 

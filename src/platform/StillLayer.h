@@ -19,6 +19,10 @@ class Boxes;
 
 class StillLayer {
 public:
+    // The pixels kept under what moves are for a box of at most this share
+    // of the canvas (a quarter of a byte a canvas pixel).
+    static constexpr std::size_t kUnderShare = 16;
+
     StillLayer();
     ~StillLayer();
     // `list` into `canvas`, on `background`; the box round all that was drawn
@@ -33,7 +37,11 @@ public:
         rest();
     }
     // Nothing moves for now: what is kept for the next frame of a motion goes.
-    void rest() { under_ = {}; }
+    void rest() {
+        under_.pixels.reset();
+        under_.room = 0;
+        under_.objects = 0;
+    }
 
     // The share of the canvas drawn again last time, 0 to 1.
     double redrawnShare() const { return share_; }
@@ -66,12 +74,17 @@ private:
     std::unique_ptr<Boxes> changed_;  // kept for its memory
     std::vector<Canvas::Box> boxes_;
     render::DrawList within_;  // what reaches into one box
-    render::DrawList below_;   // what of it lies under everything that changed
+    // Pages of their own, so that a motion's end gives them back to the system whole.
+    struct Unmap {
+        std::size_t bytes;
+        void operator()(uint32_t* p) const;
+    };
     // The pixels of a box as the objects drawn first, which did not change,
     // left them: the next frame of a pulse or a travel starts from them
     // instead of drawing the room, the tray and the plates beneath again.
     struct Under {
-        std::vector<uint32_t> pixels;
+        std::unique_ptr<uint32_t, Unmap> pixels;
+        std::size_t room = 0;  // pixels there is room for
         Canvas::Box box;
         std::size_t objects = 0;  // the first this many of the drawing order
         uint64_t update = 0;      // the scene's update they were drawn in

@@ -63,9 +63,14 @@ public:
     // does for the whole frame.
     void listWithin(const Area& box, float reach, DrawList& out) const;
     // The same of only the objects at places [from, to) of the drawing order:
-    // the list of [0, n) and then that of [n, end) draw what the whole one does,
-    // as long as the canvas does not batch across the two.
+    // the list of [0, n) and then that of [n, end) draw what the whole one does
+    // where the canvas's runs part at n (runsPartAt).
     void listWithin(const Area& box, float reach, DrawList& out, std::size_t from, std::size_t to) const;
+    // Whether the canvas's runs of one colour (and of blended geometry) part
+    // at place `at` of the drawing order, in the list of any box: only then
+    // do the lists of [0, at) and [at, end) drawn one after the other give
+    // the pixels of the whole.
+    bool runsPartAt(std::size_t at) const;
     // How many objects this frame's drawing order holds.
     std::size_t drawnCount() const { return order_.size(); }
     // How many objects at the front of the drawing order are the very ones

@@ -692,6 +692,53 @@ void KeptScene::fullList(DrawList& out) const {
     for (const Unit* u : order_) out.append(u->out);
 }
 
+bool KeptScene::runsPartAt(std::size_t at) const {
+    // The triangle that shows last before `at` and the one that shows first
+    // from it on (wholly clear ones the canvas passes over), unless a text or
+    // picture comes between: that ends a run anyway. A unit left out of a box
+    // leaves the colours of its runs, so what is found here holds in any box.
+    struct End {
+        bool found = false, uniform = false;
+        Rgba colour;
+    };
+    auto look = [](const Mesh& m, uint32_t i, End& e) {
+        const Vertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &c = m.vertices[m.indices[i + 2]];
+        const Rgba ca{a.r, a.g, a.b, a.a};
+        const bool uniform = ca == Rgba{b.r, b.g, b.b, b.a} && ca == Rgba{c.r, c.g, c.b, c.a};
+        if (uniform && ca.a == 0) return false;
+        e = {true, uniform, ca};
+        return true;
+    };
+    // Each side: true once it ends, with `e` found or not (a text, a picture, the list's end).
+    auto before = [&](End& e) {
+        for (std::size_t u = std::min(at, order_.size()); u-- > 0;) {
+            const DrawList& out = order_[u]->out;
+            const Mesh& m = out.geometry();
+            for (std::size_t c = out.commands().size(); c-- > 0;) {
+                if (out.commands()[c].kind != DrawList::Kind::Mesh) return;
+                for (uint32_t i = out.indexEnd(c) / 3 * 3, begin = out.commands()[c].indexBegin; i >= begin + 3;)
+                    if (look(m, i -= 3, e)) return;
+            }
+        }
+    };
+    auto after = [&](End& e) {
+        for (std::size_t u = at; u < order_.size(); ++u) {
+            const DrawList& out = order_[u]->out;
+            const Mesh& m = out.geometry();
+            for (std::size_t c = 0; c < out.commands().size(); ++c) {
+                if (out.commands()[c].kind != DrawList::Kind::Mesh) return;
+                for (uint32_t i = out.commands()[c].indexBegin, end = out.indexEnd(c) / 3 * 3; i < end; i += 3)
+                    if (look(m, i, e)) return;
+            }
+        }
+    };
+    End last, next;
+    before(last);
+    after(next);
+    if (!last.found || !next.found || last.uniform != next.uniform) return true;
+    return last.uniform && !(last.colour == next.colour);
+}
+
 void KeptScene::listWithin(const Area& box, float reach, DrawList& out) const {
     listWithin(box, reach, out, 0, order_.size());
 }

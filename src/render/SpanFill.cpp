@@ -157,6 +157,7 @@ bool SpanBuilder::fromKept() const {
             break;
         }
     if (found == kept_.end()) {
+        if (!keepNew_) return false;
         const auto sighted = std::find(seen_.begin(), seen_.end(), key);
         if (sighted == seen_.end()) {
             constexpr std::size_t kSeen = 64;

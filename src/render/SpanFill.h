@@ -52,6 +52,9 @@ public:
     // its runs within any box are then what working it out again gives.
     void keepRepeats(std::size_t bytes);
     std::size_t keptBytes() const { return keptBytes_; }
+    // While off, batches kept already are still used but no others are kept
+    // (for thin pieces of the picture, whose batches seldom come again).
+    void keepNew(bool on) { keepNew_ = on; }
 
     // Smooth outlines (the default) or sharp pixel-centre edges everywhere.
     void setAntialias(bool on) { antialias_ = on; }
@@ -119,6 +122,7 @@ private:
     };
     uint64_t hash_ = 0;
     std::size_t keepBudget_ = 0;
+    bool keepNew_ = true;
     mutable std::size_t keptBytes_ = 0;
     mutable uint64_t uses_ = 0;
     mutable std::vector<Kept> kept_;
