@@ -349,7 +349,9 @@ void StillLayer::drawBox(Canvas& canvas, const render::KeptScene& scene, const C
     // order, just as they were: their pixels there hold.
     const bool reuse = alone && small && under_.objects > 0 && under_.update + 1 == scene.updates() &&
                        scene.steady() >= under_.objects && overlap(under_.box, b).x1 > 0;
-    std::size_t cut = reuse ? under_.objects : (alone && small ? scene.steady() : 0);
+    const bool going = moving_;
+    moving_ = true;
+    std::size_t cut = reuse ? under_.objects : (alone && small && going ? scene.steady() : 0);
     if (cut > 0 && !under_.pixels) {
         // Room for the largest such box, once for the whole motion.
         const std::size_t room = std::size_t(canvas.width()) * std::size_t(canvas.height()) / kUnderShare + 1;

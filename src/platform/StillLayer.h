@@ -41,6 +41,7 @@ public:
         under_.pixels.reset();
         under_.room = 0;
         under_.objects = 0;
+        moving_ = false;
     }
 
     // The share of the canvas drawn again last time, 0 to 1.
@@ -90,6 +91,9 @@ private:
         uint64_t update = 0;      // the scene's update they were drawn in
     } under_;
     double underShare_ = 0;
+    // A box was drawn since the last rest: the first frame after one (a blink,
+    // say) is drawn as it is, and only a motion that goes on keeps pixels.
+    bool moving_ = false;
     bool known_ = false;
     int width_ = 0, height_ = 0;
     render::Rgba background_;
