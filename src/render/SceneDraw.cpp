@@ -709,7 +709,8 @@ bool KeptScene::runsPartAt(std::size_t at) const {
         e = {true, uniform, ca};
         return true;
     };
-    // Each side: true once it ends, with `e` found or not (a text, a picture, the list's end).
+    // Each side stops at the first triangle that shows, or where its run ends unfound (a text, a
+    // picture, the end of the list).
     auto before = [&](End& e) {
         for (std::size_t u = std::min(at, order_.size()); u-- > 0;) {
             const DrawList& out = order_[u]->out;
