@@ -1,6 +1,9 @@
 // dulcora-frame-cost: what one shown frame costs the game itself, a step and
-// its drawing into a draw list, on the busiest kind of level while it is played. Built natively
-// and for the browser, so the two can be set side by side.
+// its drawing into a draw list as the page and the desktop make it (the kept
+// scene brought up to date, and the list of what reaches into the boxes that
+// changed, or the whole list when most did), on the busiest kind of level
+// while it is played. Built natively and for the browser, so the two can be
+// set side by side.
 //
 //   dulcora-frame-cost [FRAMES] [REPEATS]
 #include <algorithm>
@@ -11,7 +14,9 @@
 
 #include "host/SimDriver.h"
 #include "render/DrawList.h"
+#include "render/KeptScene.h"
 #include "render/SceneDraw.h"
+#include "ChangedArea.h"
 
 namespace {
 
@@ -24,6 +29,9 @@ const char* kBusy =
 
 using Clock = std::chrono::steady_clock;
 
+// How far past a box the page's lists reach, as it draws them.
+constexpr float kReach = 2;
+
 double millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 }  // namespace
@@ -33,8 +41,9 @@ int main(int argc, char** argv) {
     const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     static render::GamePictures pictures;
     double best = 1e30, bestStep = 0, bestDraw = 0;
-    std::size_t triangles = 0;
+    std::size_t bestTriangles = 0;
     for (int r = 0; r < repeats; ++r) {
+        std::size_t triangles = 0, lists = 0;
         dulcora::SimOptions o;
         o.level = kBusy;
         o.seed = 1;
@@ -43,10 +52,26 @@ int main(int argc, char** argv) {
         o.platform.pictures = &pictures;
         dulcora::SimDriver sim(o);
         render::DrawList list;
+        render::KeptScene kept(web::textBounds);
+        web::ChangedArea changed;
         Clock::duration drawing{};
         sim.game().onDraw = [&](eng::Scene& scene) {
             const auto t = Clock::now();
-            render::drawScene(scene, list);
+            if (kept.update(scene)) {
+                const int w = scene.game().screenWidth(), h = scene.game().screenHeight();
+                const std::vector<web::PixelBox>& boxes =
+                    kept.whole() ? std::vector<web::PixelBox>{{0, 0, w, h}} : changed.covering(kept.changes(), w, h);
+                if (boxes.size() == 1 && boxes[0] == web::PixelBox{0, 0, w, h}) {
+                    kept.fullList(list);
+                } else if (!boxes.empty()) {
+                    render::Area within;
+                    for (const web::PixelBox& b : boxes)
+                        within.add(render::Area{float(b.x0), float(b.y0), float(b.x1), float(b.y1)});
+                    kept.listWithin(within, kReach, list);
+                }
+                triangles += list.geometry().triangleCount();
+                ++lists;
+            }
             drawing += Clock::now() - t;
         };
         sim.frames(60);  // customers walk in first
@@ -68,15 +93,15 @@ int main(int argc, char** argv) {
         }
         const double total = millis(Clock::now() - start) / frames;
         const double draw = millis(drawing) / frames;
-        triangles = list.geometry().triangleCount();
         if (total < best) {
             best = total;
             bestDraw = draw;
             bestStep = total - draw;
+            bestTriangles = lists ? triangles / lists : 0;
         }
         sim.game().onDraw = nullptr;
     }
-    std::printf("frame: %.4f ms (step %.4f ms, drawing %.4f ms), %zu triangles, best of %d x %d frames\n", best,
-                bestStep, bestDraw, triangles, repeats, frames);
+    std::printf("frame: %.4f ms (step %.4f ms, drawing %.4f ms), %zu triangles a list, best of %d x %d frames\n",
+                best, bestStep, bestDraw, bestTriangles, repeats, frames);
     return 0;
 }

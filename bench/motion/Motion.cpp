@@ -58,6 +58,7 @@ double cpuMs() {
 struct Figures {
     int steps = 0, drawn = 0;
     std::size_t allocations = 0;  // in the drawing of the counted frames
+    double under = 0;  // shares of the redrawn boxes copied back from the pixels kept under what moves
     double stepMs = 0;  // all counted steps, drawing included
     std::vector<double> frameMs;
 };
@@ -71,6 +72,7 @@ public:
             platform::Canvas::Box box;
             const std::size_t before = allocations;
             drew_ = kept_.draw(s, canvas_, {24, 18, 16, 255}, first_, box);
+            under_ = drew_ ? kept_.underShare() : 0;
             if (drew_) canvas_.present();
             allocated_ = allocations - before;
             first_ = false;
@@ -89,6 +91,7 @@ public:
         into->allocations += allocated_;
         if (drew_) {
             ++into->drawn;
+            into->under += under_;
             into->frameMs.push_back(ms);
         }
     }
@@ -98,6 +101,7 @@ private:
     platform::Canvas& canvas_;
     platform::KeptFrame kept_;
     std::size_t allocated_ = 0;
+    double under_ = 0;
     bool drew_ = false, first_ = true;
 };
 
@@ -110,9 +114,9 @@ void report(const char* name, int w, int h, Figures& f) {
     const double p95 = f.frameMs.empty() ? 0 : f.frameMs[std::min(f.frameMs.size() - 1, f.frameMs.size() * 95 / 100)];
     const double worst = f.frameMs.empty() ? 0 : f.frameMs.back();
     std::printf("%-7s %4dx%-4d %6.1f frames/s %7.3f ms/frame (p95 %.3f, worst %.3f) %6.2f %% of a core, "
-                "%.1f allocations/frame\n",
+                "%.1f allocations/frame, %.0f %% of the boxes from kept pixels\n",
                 name, w, h, seconds > 0 ? f.drawn / seconds : 0, mean, p95, worst,
-                seconds > 0 ? f.stepMs / (10 * seconds) : 0, f.drawn ? double(f.allocations) / f.drawn : 0.0);
+                seconds > 0 ? f.stepMs / (10 * seconds) : 0, f.drawn ? double(f.allocations) / f.drawn : 0.0, f.drawn ? 100 * f.under / f.drawn : 0.0);
     std::fflush(stdout);
 }
 

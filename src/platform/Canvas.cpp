@@ -223,6 +223,22 @@ void Canvas::savePixels(std::vector<uint32_t>& out) {
                     std::size_t(width_) * 4);
 }
 
+void Canvas::copyOut(const Box& box, uint32_t* pixels, std::size_t stride) {
+    SDL_RenderFlush(renderer_);
+    const auto* base = static_cast<const uint8_t*>(surface_->pixels);
+    const std::size_t w = std::size_t(box.x1 - box.x0);
+    for (int y = box.y0; y < box.y1; ++y, pixels += stride)
+        std::memcpy(pixels, base + std::ptrdiff_t(y) * surface_->pitch + std::ptrdiff_t(box.x0) * 4, w * 4);
+}
+
+void Canvas::copyIn(const Box& box, const uint32_t* pixels, std::size_t stride) {
+    SDL_RenderFlush(renderer_);
+    auto* base = static_cast<uint8_t*>(surface_->pixels);
+    const std::size_t w = std::size_t(box.x1 - box.x0);
+    for (int y = box.y0; y < box.y1; ++y, pixels += stride)
+        std::memcpy(base + std::ptrdiff_t(y) * surface_->pitch + std::ptrdiff_t(box.x0) * 4, pixels, w * 4);
+}
+
 void Canvas::drawMesh(const render::Mesh& m, uint32_t begin, uint32_t end) {
     end = std::min<uint32_t>(end, static_cast<uint32_t>(m.indices.size())) / 3 * 3;
     if (begin >= end || m.vertices.empty()) return;

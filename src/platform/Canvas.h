@@ -70,6 +70,13 @@ public:
     };
     void setClip(const Box& box);
     void clearClip();
+    // Off: what is drawn keeps nothing new for later frames (a thin piece of
+    // the picture), though what is kept is still used.
+    void keepNew(bool on) { spans_.keepNew(on); }
+    // The pixels of `box` (inside the canvas) out to `pixels`, rows `stride`
+    // pixels apart, and back: what is drawn so far is in them.
+    void copyOut(const Box& box, uint32_t* pixels, std::size_t stride);
+    void copyIn(const Box& box, const uint32_t* pixels, std::size_t stride);
     // Finishes the frame: everything drawn is in the pixels below.
     void present();
 

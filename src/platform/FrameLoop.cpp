@@ -99,6 +99,7 @@ void FrameLoop::run() {
             drawWanted_ = false;
             // Nothing moved, nothing was pressed, nothing was drawn: at rest.
             quiet_ = acted || drawn_ || kept_.movesWithClock() ? 0 : quiet_ + 1;
+            if (quiet_ == kQuietSteps) kept_.rest();
             // A screen just loaded is stepped and shown at once instead of a frame later:
             // the game's clock goes one step ahead of the wall clock, which nobody sees.
             if (game_.screensLoaded() != loadsSeen_) {

@@ -23,9 +23,12 @@ public:
         still_.reset();
         scene_.reset();
     }
+    // Nothing moves for now: what was kept for the next frame of a motion goes.
+    void rest() { still_.rest(); }
     // The last frame drawn moves with the clock alone: the next one differs.
     bool movesWithClock() const { return scene_.movesWithClock(); }
     double redrawnShare() const { return still_.redrawnShare(); }
+    double underShare() const { return still_.underShare(); }
     const render::KeptScene& scene() const { return scene_; }
 
 private:

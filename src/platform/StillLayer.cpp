@@ -4,10 +4,14 @@
 #include <cmath>
 #include <cstring>
 
+#include <sys/mman.h>
+
 namespace platform {
 
 StillLayer::StillLayer() = default;
 StillLayer::~StillLayer() = default;
+
+void StillLayer::Unmap::operator()(uint32_t* p) const { ::munmap(p, bytes); }
 
 namespace {
 
@@ -222,16 +226,17 @@ Canvas::Box StillLayer::redraw(Canvas& canvas, const Boxes& changed, bool compar
     if (share_ > kWholeFrame) share_ = 1;
 
     Canvas::Box box = whole;
+    underShare_ = 0;
     if (share_ >= 1) {
+        under_.objects = 0;
         canvas.clear(background);
-        paint(nullptr);
+        paint(nullptr, false);
     } else {
         // Each box afresh from the background: where two overlap, both give the same pixels.
         box = {};
         for (const Canvas::Box& b : boxes) {
             canvas.setClip(b);
-            canvas.clear(background);
-            paint(&b);
+            paint(&b, boxes.size() == 1);
             canvas.clearClip();
             if (box.x1 <= box.x0) box = b;
             box = {std::min(box.x0, b.x0), std::min(box.y0, b.y0), std::max(box.x1, b.x1), std::max(box.y1, b.y1)};
@@ -282,7 +287,8 @@ Canvas::Box StillLayer::draw(Canvas& canvas, const render::DrawList& list, rende
         }
     }
 
-    const Canvas::Box box = redraw(canvas, changed, comparable, background, [&](const Canvas::Box*) {
+    const Canvas::Box box = redraw(canvas, changed, comparable, background, [&](const Canvas::Box* b, bool) {
+        if (b) canvas.clear(background);
         canvas.draw(list);
     });
     std::swap(previous_, current_);
@@ -305,7 +311,7 @@ Canvas::Box StillLayer::draw(Canvas& canvas, const render::KeptScene& scene, ren
             if (!a.empty()) b.add(a.x0, a.y0), b.add(a.x1, a.y1);
             changed.add(b);
         }
-    return redraw(canvas, changed, comparable, background, [&](const Canvas::Box* b) {
+    return redraw(canvas, changed, comparable, background, [&](const Canvas::Box* b, bool alone) {
         if (!b) {
             // A whole frame's list is made for the moment it is drawn.
             render::DrawList whole;
@@ -313,12 +319,100 @@ Canvas::Box StillLayer::draw(Canvas& canvas, const render::KeptScene& scene, ren
             canvas.draw(whole);
             return;
         }
-        render::Area box;
-        box.add(float(b->x0), float(b->y0));
-        box.add(float(b->x1), float(b->y1));
-        scene.listWithin(box, kReach, within_);
-        canvas.draw(within_);
+        drawBox(canvas, scene, *b, alone, background);
     });
+}
+
+namespace {
+
+render::Area areaOf(const Canvas::Box& b) {
+    render::Area a;
+    a.add(float(b.x0), float(b.y0));
+    a.add(float(b.x1), float(b.y1));
+    return a;
+}
+
+Canvas::Box overlap(const Canvas::Box& a, const Canvas::Box& b) {
+    const Canvas::Box o{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    return o.x1 > o.x0 && o.y1 > o.y0 ? o : Canvas::Box{};
+}
+
+}  // namespace
+
+void StillLayer::drawBox(Canvas& canvas, const render::KeptScene& scene, const Canvas::Box& b, bool alone,
+                         render::Rgba background) {
+    const render::Area area = areaOf(b);
+    // Kept pixels are worth it for a box of modest size: a plate, a cake on its way.
+    const std::size_t pixels = std::size_t(b.x1 - b.x0) * std::size_t(b.y1 - b.y0);
+    const bool small = pixels * kUnderShare <= std::size_t(canvas.width()) * std::size_t(canvas.height());
+    // The objects kept under the last box are still the first of the drawing
+    // order, just as they were: their pixels there hold.
+    const bool reuse = alone && small && under_.objects > 0 && under_.update + 1 == scene.updates() &&
+                       scene.steady() >= under_.objects && overlap(under_.box, b).x1 > 0;
+    const bool going = moving_;
+    moving_ = true;
+    std::size_t cut = reuse ? under_.objects : (alone && small && going ? scene.steady() : 0);
+    if (cut > 0 && !under_.pixels) {
+        // Room for the largest such box, once for the whole motion.
+        const std::size_t room = std::size_t(canvas.width()) * std::size_t(canvas.height()) / kUnderShare + 1;
+        void* p = ::mmap(nullptr, room * 4, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p != MAP_FAILED) {
+            under_.pixels = std::unique_ptr<uint32_t, Unmap>(static_cast<uint32_t*>(p), Unmap{room * 4});
+            under_.room = room;
+        }
+    }
+    if (pixels > under_.room) cut = 0;
+    // Drawn in two parts, the frame must not cut a run of one colour in two.
+    if (cut > 0 && !scene.runsPartAt(cut)) cut = 0;
+    under_.objects = 0;
+    if (cut == 0) {
+        canvas.clear(background);
+        scene.listWithin(area, kReach, within_);
+        canvas.draw(within_);
+        return;
+    }
+    const Canvas::Box kept = reuse ? overlap(under_.box, b) : Canvas::Box{};
+    if (reuse) {
+        // What the kept box does not cover is drawn afresh (often nothing), the rest copied back.
+        const Canvas::Box pieces[4] = {{b.x0, b.y0, b.x1, kept.y0},
+                                       {b.x0, kept.y1, b.x1, b.y1},
+                                       {b.x0, kept.y0, kept.x0, kept.y1},
+                                       {kept.x1, kept.y0, b.x1, kept.y1}};
+        render::Area fresh;
+        for (const Canvas::Box& p : pieces)
+            if (p.x1 > p.x0 && p.y1 > p.y0) fresh.add(areaOf(p));
+        if (!fresh.empty()) scene.listWithin(fresh, kReach, within_, 0, cut);
+        canvas.keepNew(false);
+        for (const Canvas::Box& p : pieces) {
+            if (p.x1 <= p.x0 || p.y1 <= p.y0) continue;
+            canvas.setClip(p);
+            canvas.clear(background);
+            canvas.draw(within_);
+        }
+        canvas.keepNew(true);
+        const std::size_t stride = std::size_t(under_.box.x1 - under_.box.x0);
+        canvas.copyIn(kept,
+                      under_.pixels.get() + std::size_t(kept.y0 - under_.box.y0) * stride +
+                          std::size_t(kept.x0 - under_.box.x0),
+                      stride);
+        underShare_ = double(kept.x1 - kept.x0) * double(kept.y1 - kept.y0) / double(pixels);
+        canvas.setClip(b);
+    } else {
+        canvas.clear(background);
+        scene.listWithin(area, kReach, within_, 0, cut);
+        canvas.draw(within_);
+    }
+    // A box inside the kept one (a pulse shrinking) leaves it as it is: it
+    // still holds what lies under the cut, for the pulse to grow back into.
+    const bool inside = reuse && kept.x0 == b.x0 && kept.y0 == b.y0 && kept.x1 == b.x1 && kept.y1 == b.y1;
+    if (!inside) {
+        canvas.copyOut(b, under_.pixels.get(), std::size_t(b.x1 - b.x0));
+        under_.box = b;
+    }
+    under_.objects = cut;
+    under_.update = scene.updates();
+    scene.listWithin(area, kReach, within_, cut, scene.drawnCount());
+    canvas.draw(within_);
 }
 
 }  // namespace platform

@@ -19,6 +19,10 @@ class Boxes;
 
 class StillLayer {
 public:
+    // The pixels kept under what moves are for a box of at most this share
+    // of the canvas (a quarter of a byte a canvas pixel).
+    static constexpr std::size_t kUnderShare = 16;
+
     StillLayer();
     ~StillLayer();
     // `list` into `canvas`, on `background`; the box round all that was drawn
@@ -28,10 +32,23 @@ public:
     // only what reaches into a changed box is drawn there.
     Canvas::Box draw(Canvas& canvas, const render::KeptScene& scene, render::Rgba background);
     // Forgets the last frame (the canvas was replaced, or drawn on elsewhere).
-    void reset() { known_ = false; }
+    void reset() {
+        known_ = false;
+        rest();
+    }
+    // Nothing moves for now: what is kept for the next frame of a motion goes.
+    void rest() {
+        under_.pixels.reset();
+        under_.room = 0;
+        under_.objects = 0;
+        moving_ = false;
+    }
 
     // The share of the canvas drawn again last time, 0 to 1.
     double redrawnShare() const { return share_; }
+    // The share of the box drawn again last time that came from the pixels
+    // kept under what moves, 0 to 1.
+    double underShare() const { return underShare_; }
 
 private:
     struct Extra {  // a text run or picture, where it lands
@@ -47,6 +64,9 @@ private:
     template <class Paint>
     Canvas::Box redraw(Canvas& canvas, const Boxes& changed, bool comparable, render::Rgba background,
                        const Paint& paint);
+    // One box of a kept scene drawn again, over the pixels kept under what moves where it can.
+    void drawBox(Canvas& canvas, const render::KeptScene& scene, const Canvas::Box& box, bool alone,
+                 render::Rgba background);
     void alignMiddle(std::size_t i, std::size_t iEnd, std::size_t j, std::size_t jEnd, Boxes& changed);
 
     std::vector<render::Vertex> current_, previous_;  // three corners a triangle
@@ -55,6 +75,25 @@ private:
     std::unique_ptr<Boxes> changed_;  // kept for its memory
     std::vector<Canvas::Box> boxes_;
     render::DrawList within_;  // what reaches into one box
+    // Pages of their own, so that a motion's end gives them back to the system whole.
+    struct Unmap {
+        std::size_t bytes;
+        void operator()(uint32_t* p) const;
+    };
+    // The pixels of a box as the objects drawn first, which did not change,
+    // left them: the next frame of a pulse or a travel starts from them
+    // instead of drawing the room, the tray and the plates beneath again.
+    struct Under {
+        std::unique_ptr<uint32_t, Unmap> pixels;
+        std::size_t room = 0;  // pixels there is room for
+        Canvas::Box box;
+        std::size_t objects = 0;  // the first this many of the drawing order
+        uint64_t update = 0;      // the scene's update they were drawn in
+    } under_;
+    double underShare_ = 0;
+    // A box was drawn since the last rest: the first frame after one (a blink,
+    // say) is drawn as it is, and only a motion that goes on keeps pixels.
+    bool moving_ = false;
     bool known_ = false;
     int width_ = 0, height_ = 0;
     render::Rgba background_;

@@ -62,6 +62,23 @@ public:
     // where nothing is drawn, so the canvas batches and blends exactly as it
     // does for the whole frame.
     void listWithin(const Area& box, float reach, DrawList& out) const;
+    // The same of only the objects at places [from, to) of the drawing order:
+    // the list of [0, n) and then that of [n, end) draw what the whole one does
+    // where the canvas's runs part at n (runsPartAt).
+    void listWithin(const Area& box, float reach, DrawList& out, std::size_t from, std::size_t to) const;
+    // Whether the canvas's runs of one colour (and of blended geometry) part
+    // at place `at` of the drawing order, in the list of any box: only then
+    // do the lists of [0, at) and [at, end) drawn one after the other give
+    // the pixels of the whole.
+    bool runsPartAt(std::size_t at) const;
+    // How many objects this frame's drawing order holds.
+    std::size_t drawnCount() const { return order_.size(); }
+    // How many objects at the front of the drawing order are the very ones
+    // the update before had there, drawn from the same inputs: what they draw
+    // into a box is what they drew there then.
+    std::size_t steady() const { return steady_; }
+    // Updates that found something changed (or drew everything), counted.
+    uint64_t updates() const { return stamp_; }
 
     // How many objects were drawn again in the last update.
     std::size_t redrawnCount() const { return redrawn_; }
@@ -99,6 +116,7 @@ private:
     bool movesWithClock_ = false;
     std::size_t redrawn_ = 0;
     std::size_t visited_ = 0;
+    std::size_t steady_ = 0;
 };
 
 }  // namespace render

@@ -490,6 +490,7 @@ struct KeptScene::Unit {
     bool whole = false;  // blends its colours across triangles: always drawn whole within a box
     std::vector<Vertex> passes;  // three a colour run it starts, for listWithin()
     uint64_t seen = 0;           // the update it was last part of
+    uint64_t changed = 0;        // the update that last drew it again, or showed it again or elsewhere
     int32_t at = -1;             // its place in that update's drawing order
 };
 
@@ -545,6 +546,7 @@ bool KeptScene::update(const eng::Scene& scene) {
     changes_.clear();
     redrawn_ = 0;
     visited_ = 0;
+    steady_ = 0;
     if (!whole_ && !movesWithClock_ && scene.lastChange() <= since) return false;
     ++stamp_;
     movesWithClock_ = false;
@@ -631,6 +633,7 @@ bool KeptScene::update(const eng::Scene& scene) {
             walker.setWedgeLayer(layer);
             walker.draw(item);
             u.drawn = true;
+            u.changed = stamp_;
             ++redrawn_;
             // Where it lands, and the colour runs it starts on the way.
             u.area = {};
@@ -666,6 +669,7 @@ bool KeptScene::update(const eng::Scene& scene) {
         } else if (!wasShown || u.at < latest) {
             // Shown again, or now in front of what it was behind: drawn again where it lies.
             changes_.push_back(u.area);
+            u.changed = stamp_;
         }
         if (wasShown) latest = std::max(latest, u.at);
         u.seen = stamp_;
@@ -676,6 +680,10 @@ bool KeptScene::update(const eng::Scene& scene) {
     // What is no longer drawn leaves its place.
     for (Unit* u : previous_)
         if (u->seen != stamp_) changes_.push_back(u->area);
+    if (!whole_)
+        while (steady_ < order_.size() && steady_ < previous_.size() && order_[steady_] == previous_[steady_] &&
+               order_[steady_]->changed != stamp_)
+            ++steady_;
     return whole_ || !changes_.empty();
 }
 
@@ -684,9 +692,63 @@ void KeptScene::fullList(DrawList& out) const {
     for (const Unit* u : order_) out.append(u->out);
 }
 
+bool KeptScene::runsPartAt(std::size_t at) const {
+    // The triangle that shows last before `at` and the one that shows first
+    // from it on (wholly clear ones the canvas passes over), unless a text or
+    // picture comes between: that ends a run anyway. A unit left out of a box
+    // leaves the colours of its runs, so what is found here holds in any box.
+    struct End {
+        bool found = false, uniform = false;
+        Rgba colour;
+    };
+    auto look = [](const Mesh& m, uint32_t i, End& e) {
+        const Vertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &c = m.vertices[m.indices[i + 2]];
+        const Rgba ca{a.r, a.g, a.b, a.a};
+        const bool uniform = ca == Rgba{b.r, b.g, b.b, b.a} && ca == Rgba{c.r, c.g, c.b, c.a};
+        if (uniform && ca.a == 0) return false;
+        e = {true, uniform, ca};
+        return true;
+    };
+    // Each side stops at the first triangle that shows, or where its run ends unfound (a text, a
+    // picture, the end of the list).
+    auto before = [&](End& e) {
+        for (std::size_t u = std::min(at, order_.size()); u-- > 0;) {
+            const DrawList& out = order_[u]->out;
+            const Mesh& m = out.geometry();
+            for (std::size_t c = out.commands().size(); c-- > 0;) {
+                if (out.commands()[c].kind != DrawList::Kind::Mesh) return;
+                for (uint32_t i = out.indexEnd(c) / 3 * 3, begin = out.commands()[c].indexBegin; i >= begin + 3;)
+                    if (look(m, i -= 3, e)) return;
+            }
+        }
+    };
+    auto after = [&](End& e) {
+        for (std::size_t u = at; u < order_.size(); ++u) {
+            const DrawList& out = order_[u]->out;
+            const Mesh& m = out.geometry();
+            for (std::size_t c = 0; c < out.commands().size(); ++c) {
+                if (out.commands()[c].kind != DrawList::Kind::Mesh) return;
+                for (uint32_t i = out.commands()[c].indexBegin, end = out.indexEnd(c) / 3 * 3; i < end; i += 3)
+                    if (look(m, i, e)) return;
+            }
+        }
+    };
+    End last, next;
+    before(last);
+    after(next);
+    if (!last.found || !next.found || last.uniform != next.uniform) return true;
+    return last.uniform && !(last.colour == next.colour);
+}
+
 void KeptScene::listWithin(const Area& box, float reach, DrawList& out) const {
+    listWithin(box, reach, out, 0, order_.size());
+}
+
+void KeptScene::listWithin(const Area& box, float reach, DrawList& out, std::size_t from, std::size_t to) const {
     out.clear();
-    for (const Unit* u : order_) {
+    to = std::min(to, order_.size());
+    for (std::size_t i = from; i < to; ++i) {
+        const Unit* u = order_[i];
         // The canvas draws what lies on the box's rows and not wholly right of it
         // (coverage is carried along a row from the left).
         const Area& a = u->area;

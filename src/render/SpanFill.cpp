@@ -2,7 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__GNUC__)
+#define INLINE_ALWAYS __attribute__((always_inline))
+#else
+#define INLINE_ALWAYS
+#endif
 
 namespace render {
 namespace {
@@ -150,6 +157,7 @@ bool SpanBuilder::fromKept() const {
             break;
         }
     if (found == kept_.end()) {
+        if (!keepNew_) return false;
         const auto sighted = std::find(seen_.begin(), seen_.end(), key);
         if (sighted == seen_.end()) {
             constexpr std::size_t kSeen = 64;
@@ -237,7 +245,8 @@ void SpanBuilder::work() const {
     }
     findOutlines();
     if (cells_.size() < std::size_t(height_)) cells_.resize(height_);
-    rowsWithCells_.clear();
+    firstRow_ = height_;
+    lastRow_ = -1;
     for (std::size_t i = 0; i < triangles_.size(); ++i) {
         const Point* p = triangles_[i].p;
         const double cross = (double(p[1].x) - p[0].x) * (double(p[2].y) - p[0].y) -
@@ -253,8 +262,8 @@ void SpanBuilder::work() const {
     }
     // Row by row from the top, so that the runs come out by row (which rows
     // go first changes no pixel: each holds its own).
-    std::sort(rowsWithCells_.begin(), rowsWithCells_.end());
-    for (const int row : rowsWithCells_) sweep(row);
+    for (int row = firstRow_; row <= lastRow_; ++row)
+        if (!cells_[std::size_t(row)].empty()) sweep(row);
     resolved_ = true;
 }
 
@@ -443,7 +452,10 @@ void SpanBuilder::walkInRow(int row, double xa, double ya, double xb, double yb)
 
 void SpanBuilder::addCell(int row, int x, double cover, double area) const {
     std::vector<Cell>& cells = cells_[std::size_t(row)];
-    if (cells.empty()) rowsWithCells_.push_back(row);
+    if (cells.empty()) {
+        firstRow_ = std::min(firstRow_, row);
+        lastRow_ = std::max(lastRow_, row);
+    }
     // Only an edge's own pieces are added up as they come: what a row holds
     // must not depend on which other shapes were walked between them.
     if (!cells.empty() && cells.back().x == x && cells.back().walk == walk_) {
@@ -480,6 +492,22 @@ void SpanBuilder::sweep(int row) const {
         if (v >= 1 - 0.5 / 255) return 255;
         return static_cast<uint8_t>(v * 255 + 0.5);
     };
+    // emit() for the one sweep of its row: the row holds no run before it,
+    // so the last run is known here without looking it up.
+    std::size_t last = SIZE_MAX;
+    auto put = [&](int x0, int x1, uint8_t coverage) INLINE_ALWAYS {
+        if (last != SIZE_MAX) {
+            Span& s = spans_[last];
+            const bool joins = coverage == 255 ? x0 <= s.x1 && x1 >= s.x0 : x0 == s.x1;
+            if (s.coverage == coverage && joins) {
+                s.x0 = std::min(s.x0, x0);
+                s.x1 = std::max(s.x1, x1);
+                return;
+            }
+        }
+        last = spans_.size();
+        spans_.push_back({row, x0, x1, coverage});
+    };
     double sum = 0;  // coverage carried in from the left
     for (std::size_t i = 0; i < cells.size();) {
         const int x = cells[i].x;
@@ -489,11 +517,11 @@ void SpanBuilder::sweep(int row) const {
             area += cells[i].area;
         }
         if (x >= keepX0_)
-            if (const uint8_t c = share(sum + cover - area)) emit(row, x, x + 1, c);
+            if (const uint8_t c = share(sum + cover - area)) put(x, x + 1, c);
         sum += cover;
         const int from = std::max(x + 1, keepX0_), to = i < cells.size() ? cells[i].x : keepX1_;
         if (to > from)
-            if (const uint8_t c = share(sum)) emit(row, from, to, c);
+            if (const uint8_t c = share(sum)) put(from, to, c);
     }
     cells.clear();
 }

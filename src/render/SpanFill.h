@@ -52,6 +52,9 @@ public:
     // its runs within any box are then what working it out again gives.
     void keepRepeats(std::size_t bytes);
     std::size_t keptBytes() const { return keptBytes_; }
+    // While off, batches kept already are still used but no others are kept
+    // (for thin pieces of the picture, whose batches seldom come again).
+    void keepNew(bool on) { keepNew_ = on; }
 
     // Smooth outlines (the default) or sharp pixel-centre edges everywhere.
     void setAntialias(bool on) { antialias_ = on; }
@@ -104,7 +107,7 @@ private:
     };
     mutable uint32_t walk_ = 0;
     mutable std::vector<std::vector<Cell>> cells_;
-    mutable std::vector<int> rowsWithCells_;
+    mutable int firstRow_ = 0, lastRow_ = -1;  // the rows holding cells lie between
 
     // Kept batches: their triangles (to tell them apart for certain) and
     // their whole runs, by row.
@@ -119,6 +122,7 @@ private:
     };
     uint64_t hash_ = 0;
     std::size_t keepBudget_ = 0;
+    bool keepNew_ = true;
     mutable std::size_t keptBytes_ = 0;
     mutable uint64_t uses_ = 0;
     mutable std::vector<Kept> kept_;

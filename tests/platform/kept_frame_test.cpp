@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -45,6 +46,7 @@ struct Watcher {
     render::DrawList list, assembled;
     std::vector<uint32_t> a, b;
     int frames = 0, drawn = 0, partial = 0, differing = 0, listsDiffering = 0;
+    double under = 0;  // shares of the redrawn boxes that came from the pixels kept under what moves
     std::string first, firstList;
 
     bool make(int w, int h) {
@@ -60,6 +62,7 @@ struct Watcher {
         if (frame.draw(scene, *kept, kBackground, false, box)) {
             ++drawn;
             if (frame.redrawnShare() < 1) ++partial;
+            under += frame.underShare();
         }
         kept->present();
         render::drawScene(scene, list);
@@ -148,6 +151,51 @@ TEST(KeptFrame, ANewPlayersDayOneAndTheMenuAfterTheWinAreKeptExactly) {
         EXPECT_EQ(w.listsDiffering, 0) << "first at " << w.firstList;
     }
     std::filesystem::remove_all(dir);
+}
+
+// A picked plate pulses and a cake travels: each frame starts from the pixels
+// kept under them, and stays exact when what lies under them changes meanwhile.
+TEST(KeptFrame, APulseAndATravelStartFromWhatIsKeptUnderThem) {
+    dulcora::SimOptions o;
+    o.level = dulcora::builtInLevelCodes().at(24);
+    o.width = 360;
+    o.height = 640;
+    o.cursor = 0;
+    o.seed = 1;
+    dulcora::SimDriver sim(o);
+    Watcher w;
+    ASSERT_TRUE(w.make(360, 640));
+    sim.wait(12);  // the customer settles
+    sim.game().onDraw = [&w](eng::Scene& s) { w(s); };
+    sim.frames(5);
+    struct Phase {
+        const char* what;
+        std::function<void()> start;
+        int frames;
+        double leastUnder;  // mean share of a redrawn box from kept pixels
+    };
+    eng::GameObject* cell = sim.game().scene()->find("0_0");
+    ASSERT_NE(cell, nullptr);
+    ASSERT_FALSE(cell->children().empty());
+    eng::GameObject* tile = cell->children().front();
+    const Phase phases[] = {
+        {"a plate pulses", [&] { sim.tap(0, 0); }, 90, 0.8},
+        // The tile under the pulsing plate changes: what was kept there is stale.
+        {"the tile under it changes", [&] { tile->editVisual().color.g *= 0.8f; }, 20, 0.0},
+        {"the cake travels", [&] { sim.tap(1, 5); }, 40, 0.4},
+    };
+    for (const Phase& p : phases) {
+        SCOPED_TRACE(p.what);
+        p.start();
+        const int drawn = w.drawn;
+        const double under = w.under;
+        sim.frames(p.frames);
+        ASSERT_GT(w.drawn, drawn);
+        EXPECT_GE((w.under - under) / (w.drawn - drawn), p.leastUnder);
+    }
+    sim.game().onDraw = nullptr;
+    EXPECT_EQ(w.differing, 0) << "first at " << w.first;
+    EXPECT_EQ(w.listsDiffering, 0) << "first at " << w.firstList;
 }
 
 TEST(KeptFrame, OneObjectChangedIsTheOnlyOneDrawnAgain) {
