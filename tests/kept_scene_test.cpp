@@ -18,6 +18,7 @@
 #include "level/LevelTable.h"
 #include "render/KeptScene.h"
 #include "render/SceneDraw.h"
+#include "support/SmallCanvas.h"
 
 namespace {
 
@@ -174,12 +175,7 @@ TEST(KeptScene, AChangedObjectIsWalkedWithWhatLiesBelowItAndNothingElse) {
 }
 
 TEST(KeptScene, APulsingPlateOnTheBusiestDayWalksThatPlateAlone) {
-    dulcora::SimOptions o;
-    o.level = dulcora::builtInLevelCodes().at(24);
-    o.width = 360;
-    o.height = 640;
-    o.cursor = 0;
-    dulcora::SimDriver sim(o);
+    dulcora::SimDriver sim(dulcora::busiestOnSmallCanvas(0));
     render::KeptScene kept(noTextArea);
     std::size_t mostAtRest = 0;
     int frames = 0;

@@ -18,6 +18,7 @@
 #include "platform/Canvas.h"
 #include "platform/KeptFrame.h"
 #include "render/SceneDraw.h"
+#include "../support/SmallCanvas.h"
 
 namespace {
 
@@ -156,11 +157,7 @@ TEST(KeptFrame, ANewPlayersDayOneAndTheMenuAfterTheWinAreKeptExactly) {
 // A picked plate pulses and a cake travels: each frame starts from the pixels
 // kept under them, and stays exact when what lies under them changes meanwhile.
 TEST(KeptFrame, APulseAndATravelStartFromWhatIsKeptUnderThem) {
-    dulcora::SimOptions o;
-    o.level = dulcora::builtInLevelCodes().at(24);
-    o.width = 360;
-    o.height = 640;
-    o.cursor = 0;
+    dulcora::SimOptions o = dulcora::busiestOnSmallCanvas(0);
     o.seed = 1;
     dulcora::SimDriver sim(o);
     Watcher w;
@@ -199,11 +196,7 @@ TEST(KeptFrame, APulseAndATravelStartFromWhatIsKeptUnderThem) {
 }
 
 TEST(KeptFrame, OneObjectChangedIsTheOnlyOneDrawnAgain) {
-    dulcora::SimOptions o;
-    o.level = dulcora::builtInLevelCodes().at(24);
-    o.width = 360;
-    o.height = 640;
-    dulcora::SimDriver sim(o);
+    dulcora::SimDriver sim(dulcora::busiestOnSmallCanvas());
     Watcher w;
     ASSERT_TRUE(w.make(360, 640));
     sim.wait(12);  // the customer settles

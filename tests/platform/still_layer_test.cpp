@@ -13,6 +13,7 @@
 #include "platform/Canvas.h"
 #include "platform/StillLayer.h"
 #include "render/SceneDraw.h"
+#include "../support/SmallCanvas.h"
 
 namespace {
 
@@ -57,17 +58,8 @@ struct Pair {
     }
 };
 
-const std::string& busiestLevel() {
-    return dulcora::builtInLevelCodes().at(24);  // day 25: the most on the board
-}
-
 TEST(StillLayer, EveryFrameOfPlayIsTheFrameAFullDrawingGives) {
-    dulcora::SimOptions o;
-    o.level = busiestLevel();
-    o.width = 360;
-    o.height = 640;
-    o.cursor = 0;
-    dulcora::SimDriver sim(o);
+    dulcora::SimDriver sim(dulcora::busiestOnSmallCanvas(0));
     Pair p;
     ASSERT_TRUE(p.make(360, 640));
     sim.game().onDraw = [&p](eng::Scene& s) { p.frame(s); };
@@ -91,11 +83,7 @@ TEST(StillLayer, EveryFrameOfPlayIsTheFrameAFullDrawingGives) {
 }
 
 TEST(StillLayer, AChangeAtTheBackIsDrawnAgainInFull) {
-    dulcora::SimOptions o;
-    o.level = busiestLevel();
-    o.width = 360;
-    o.height = 640;
-    dulcora::SimDriver sim(o);
+    dulcora::SimDriver sim(dulcora::busiestOnSmallCanvas());
     Pair p;
     ASSERT_TRUE(p.make(360, 640));
     sim.wait(1);
