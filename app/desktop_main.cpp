@@ -67,8 +67,9 @@ int run(const Options& opt) {
     const std::optional<platform::WindowPlace> place =
         opt.windowGiven ? std::nullopt : platform::readWindowPlace(folder, &placeNote);
     std::string error;
-    const std::unique_ptr<platform::Window> window =
-        platform::Window::open("Dulcora", opt.width, opt.height, &error, place ? &*place : nullptr);
+    std::unique_ptr<platform::Window> window;
+    platform::withoutComposeTable(
+        [&] { window = platform::Window::open("Dulcora", opt.width, opt.height, &error, place ? &*place : nullptr); });
     if (!window) {
         std::fprintf(stderr, "dulcora: %s\n%s\n", eng::trf(eng::tr("%s."), error.c_str()).c_str(),
                      eng::tr("Start it from a desktop session, or play without a window with dulcora-sim, built next "

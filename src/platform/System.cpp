@@ -21,6 +21,13 @@ bool setClipboardText(const std::string& text, std::string* error) {
     return true;
 }
 
+void withoutComposeTable(const std::function<void()>& open) {
+    const bool given = std::getenv("XCOMPOSEFILE") != nullptr;
+    if (!given) ::setenv("XCOMPOSEFILE", "/dev/null", 1);
+    open();
+    if (!given) ::unsetenv("XCOMPOSEFILE");
+}
+
 std::string clipboardText() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || !SDL_HasClipboardText()) return {};
     char* text = SDL_GetClipboardText();

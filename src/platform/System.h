@@ -1,6 +1,7 @@
 #pragma once
 // The few services of the desktop around the game: the clipboard and the
 // per-user folder for the save file and captures.
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -18,5 +19,12 @@ std::string clipboardText();
 // ~/.local/share/Dulcora/, into which the files of the older, nested
 // Dulcora/Dulcora/ move). Empty on failure, with the reason in *error.
 std::string dataFolder(const std::string& override = {}, std::string* error = nullptr);
+
+// Runs `open` (which starts SDL's video) with X's input method told to read
+// no compose table, unless XCOMPOSEFILE is set already; the variable is as it
+// was again afterwards. The game reads key presses, never typed text, and the
+// table of a UTF-8 locale is about half a megabyte of heap for as long as the
+// input method stays open.
+void withoutComposeTable(const std::function<void()>& open);
 
 }  // namespace platform
