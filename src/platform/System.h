@@ -1,6 +1,6 @@
 #pragma once
-// The few services of the desktop around the game: the clipboard and the
-// per-user folder for the save file and captures.
+// The few services of the desktop around the game: the clipboard, the
+// per-user folder for the save file and captures, and the input method's set-up.
 #include <functional>
 #include <string>
 
