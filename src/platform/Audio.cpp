@@ -59,18 +59,20 @@ bool Audio::start() {
     want.freq = 48000;
     want.format = AUDIO_F32SYS;
     want.channels = 1;
-    want.samples = 1024;
+    want.samples = kDeviceFrames;
     want.callback = &Audio::callback;
     want.userdata = this;
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (!device) return fail(SDL_GetError());
     // The device is paused until the player exists, so its callback never sees none.
-    player_ = std::make_unique<sound::Player>(have.freq);
+    // Opened again after a rest, the same player goes on: the tune from where it fell silent.
+    if (!player_ || player_->sampleRate() != have.freq) player_ = std::make_unique<sound::Player>(have.freq);
     player_->setMusicOn(musicOn_);
     player_->setEffectsOn(effectsOn_);
     // The tune is made by the device's own thread as it mixes, a block at a
     // time (under 10 ns a sample): no thread of its own, nothing of it kept.
     device_ = device;
+    silentSince_ = 0;
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
@@ -112,8 +114,6 @@ void Audio::switched() {
     player_->setEffectsOn(effectsOn_);
     SDL_UnlockAudioDevice(device_);
     if (musicOn_ || effectsOn_) {
-        if (paused_) SDL_PauseAudioDevice(device_, 0);
-        paused_ = false;
         silentSince_ = 0;
     } else {
         silentSince_ = SDL_GetTicks64();
@@ -121,11 +121,13 @@ void Audio::switched() {
 }
 
 void Audio::settle() {
-    // Both off: once the fade has run out, the device stops asking for samples.
-    if (!device_ || paused_ || musicOn_ || effectsOn_ || silentSince_ == 0) return;
+    // Both off: once the fade has run out, the device is closed. A paused one
+    // would not do: SDL's thread goes on waking for every buffer of silence.
+    if (!device_ || musicOn_ || effectsOn_ || silentSince_ == 0) return;
     if (SDL_GetTicks64() - silentSince_ < kFadeMs) return;
-    SDL_PauseAudioDevice(device_, 1);
-    paused_ = true;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    silentSince_ = 0;
 }
 
 }  // namespace platform

@@ -25,7 +25,8 @@ public:
     bool start();
     // Where a device that will not open is reported; none: not reported.
     eng::Log* log = nullptr;
-    bool running() const { return device_ != 0; }
+    // The sound has started (a device opened once) and follows the switches from now on.
+    bool running() const { return player_ != nullptr; }
     const std::string& error() const { return error_; }
 
     void play(const std::string& effect) override;
@@ -33,21 +34,26 @@ public:
     void setMusicEnabled(bool on);
     void setEffectsEnabled(bool on);
     // Now and then from the frame thread: with both switched off, the device
-    // is paused once their fade is over, so nothing of the sound runs.
+    // is closed once their fade is over, so nothing of the sound runs; one
+    // switched on again opens it again.
     void settle();
-    // The device is paused (or never opened) while everything is switched off.
-    bool idle() const { return !device_ || paused_; }
+    // No device is open: everything is switched off (or none ever opened).
+    bool idle() const { return !device_; }
 
 private:
     static void callback(void* self, uint8_t* stream, int bytes);
     bool fail(const std::string& why);
     void switched();
     static constexpr uint64_t kFadeMs = 100;  // the mixer's fade, and the device's buffer, run out in this
+    // The device's buffer: 43 ms at 48 kHz (SDL rounds it to a power of two).
+    // An effect is mixed at most this long after its tap; each buffer wakes
+    // SDL's sound thread once, and at rest with the tune playing those wakes
+    // were most of the sound's CPU (1024 frames: 47 a second, 0.25 % of a core).
+    static constexpr int kDeviceFrames = 2048;
 
     uint32_t device_ = 0;
     bool audioStarted_ = false;
     bool wanted_ = false;  // start() was asked for (and waits for a switch to be on)
-    bool paused_ = false;
     uint64_t silentSince_ = 0;  // SDL ticks at which both were switched off
     bool musicOn_ = true, effectsOn_ = true;
     std::unique_ptr<sound::Player> player_;

@@ -1,6 +1,8 @@
 #include "platform/Window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +85,11 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);
     if (!w->window_) return fail(eng::trf(eng::tr("the window did not open: %s"), SDL_GetError()));
     if (!SDL_GetWindowSurface(w->window_)) return fail(eng::trf(eng::tr("no framebuffer for the window: %s"), SDL_GetError()));
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(w->window_, &info) && info.subsystem == SDL_SYSWM_X11) w->x11_ = info.info.x11.display;
+#endif
     std::string why;
     if (!w->fitCanvas(why) || !w->canvas_) return fail(why.empty() ? "the window has no drawing size" : why);
     return w;
@@ -248,10 +255,33 @@ void Window::translate(const SDL_Event& e, eng::Input& input, WindowEvents& out)
     }
 }
 
+bool Window::waitOnDisplay(int waitMs) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    auto* display = static_cast<Display*>(x11_);
+    // Events already read (a present's round trip reads them too) or queued by SDL: heard at once.
+    if (QLength(display) > 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return false;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    // Something from the display, or a signal (SDL turns Ctrl+C into a quit when it pumps).
+    if (::poll(&connection, 1, waitMs) != 0) return false;
+    return SDL_GetTicks64() - pumpedAt_ < kPumpEveryMs;
+#else
+    (void)waitMs;
+    return false;
+#endif
+}
+
 WindowEvents Window::pollEvents(eng::Input& input, int waitMs) {
     WindowEvents out;
     SDL_Event e;
-    if (waitMs > 0 && SDL_WaitEventTimeout(&e, waitMs)) translate(e, input, out);
+    if (x11_) {
+        // On X11 the loop waits on the display's connection itself: SDL's pump
+        // (a flush, a read that finds nothing, its checks) runs only when
+        // something came, and now and then for SDL's own periodic work.
+        if (waitMs > 0 && waitOnDisplay(waitMs)) return out;
+        pumpedAt_ = SDL_GetTicks64();
+    } else if (waitMs > 0 && SDL_WaitEventTimeout(&e, waitMs)) {
+        translate(e, input, out);
+    }
     while (SDL_PollEvent(&e)) translate(e, input, out);
     return out;
 }

@@ -6,6 +6,7 @@
 // memory with the display), so a frame is held once and never copied; while
 // a resize settles, or where the framebuffer's pixels do not suit, it is a
 // canvas of its own. The one window class of the desktop; SDL stays inside it.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,11 +101,17 @@ private:
     bool canDrawOnScreen(int w, int h) const;
     bool drawOnScreen(int w, int h, std::string& error);
     void leaveScreen();
+    // Sleeps on the X11 connection until something comes or `waitMs` pass;
+    // true when nothing came and SDL's pump is not due either.
+    bool waitOnDisplay(int waitMs);
+    static constexpr uint64_t kPumpEveryMs = 100;
 
     SDL_Window* window_ = nullptr;
     std::unique_ptr<Canvas> canvas_;
     bool onScreen_ = false;  // canvas_ draws into the window's framebuffer
     bool videoStarted_ = false;
+    void* x11_ = nullptr;     // the X11 display the window is on, when it is
+    uint64_t pumpedAt_ = 0;   // SDL ticks of SDL's last event pump
     bool fingerDown_ = false;  // the first finger on the screen is the pointer
     long long finger_ = 0;
     WindowPlace windowed_;  // the window before it went full screen

@@ -27,7 +27,14 @@ void Mixer::mix(float* out, int frames) {
         // The tune alone at its full level (no fade, no effect): the rest of its block at once,
         // the very samples the general path below gives.
         if (voices_.empty() && musicOn_ && musicGain_ == 1.0f && effectsGain_ == (effectsOn_ ? 1.0f : 0.0f)) {
-            makeTune();
+            // Past the block already made, the tune goes straight into `out` in one piece.
+            if (musicPos_ < tuneFrom_ || musicPos_ >= tuneFrom_ + Music::kBlock) {
+                const int count = frames - i;
+                music_.render(musicPos_, out + i, count);
+                for (int k = 0; k < count; ++k) out[i + k] = std::clamp(out[i + k] * kMusicLevel, -1.0f, 1.0f);
+                musicPos_ = (musicPos_ + count) % loop;
+                break;
+            }
             const int64_t at = musicPos_ - tuneFrom_;
             const int64_t made = std::min<int64_t>(Music::kBlock, loop - tuneFrom_);
             const int count = static_cast<int>(std::min<int64_t>(frames - i, made - at));

@@ -49,8 +49,9 @@ private:
     float musicGain_ = 0, effectsGain_ = 1;
     float step_;  // gain change per sample of a fade
     int64_t musicPos_ = 0;
-    // The block of the tune that musicPos_ is in (5 ms of it), made when the
-    // tune first plays into it; none yet.
+    // The block of the tune that musicPos_ is in (5 ms of it), made when a
+    // fade or an effect first mixes into it; none yet. The tune alone goes
+    // straight into the output instead.
     float tune_[Music::kBlock];
     int64_t tuneFrom_ = -Music::kBlock;
 };

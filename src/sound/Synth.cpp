@@ -188,6 +188,10 @@ Music::Music(int sampleRate) : rate_(std::max(1, sampleRate)) {
         while (timeOf(note.end) - note.start < note.length) ++note.end;
         note.end = std::min(note.end, loop_);  // the tune's notes all end inside the loop
         longest_ = std::max(longest_, note.end - note.first);
+        const double turn = kTwoPi * note.frequency / rate_;
+        note.cosTurn = std::cos(turn);
+        note.sinTurn = std::sin(turn);
+        note.fade = std::exp(-1.0 / (kVoices[note.voice].decay * rate_));
     }
 }
 
@@ -251,11 +255,11 @@ void Music::addNote(const Note& note, int64_t seed, int64_t from, int frames, do
     // the pointer by the double- and triple-angle rules. The envelope's parts
     // are stepped too: the attack and release ramps by adding, the decay by a
     // constant factor.
-    const double phase = kTwoPi * note.frequency * local, turn = kTwoPi * note.frequency / rate_;
-    NoteState n{std::cos(phase), std::sin(phase), std::cos(turn), std::sin(turn),
+    const double phase = kTwoPi * note.frequency * local;
+    NoteState n{std::cos(phase), std::sin(phase), note.cosTurn, note.sinTurn,
                 v.harmonic[0], 2 * v.harmonic[1], v.harmonic[2],
                 local / kAttack, 1.0 / (kAttack * rate_), (note.length - local) / kRelease, 1.0 / (kRelease * rate_),
-                note.level * std::exp(-local / v.decay), std::exp(-1.0 / (v.decay * rate_))};
+                note.level * std::exp(-local / v.decay), note.fade};
     for (int64_t i = seed; i < from; ++i) n.step();
     if (v.harmonic[2] != 0)
         n.add<3>(frames, sum);

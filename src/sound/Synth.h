@@ -41,6 +41,9 @@ private:
         float level;
         int voice;  // 0 melody, 1 bass, 2 soft chord
         int64_t first, end;  // the samples it sounds in, [first, end)
+        // Its oscillator's turn a sample (cos, sin) and its decay a sample:
+        // the same for every block, so worked out once.
+        double cosTurn = 0, sinTurn = 0, fade = 0;
     };
     // Adds samples [from, from + frames) of one note, all inside it, to
     // `sum`, its oscillator started at sample `seed` (at most `from`).

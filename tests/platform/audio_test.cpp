@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -30,6 +32,23 @@ private:
     const char* name_;
     std::optional<std::string> old_;
 };
+
+// Threads of this process that SDL's sound runs on (it names them "SDLAudioP<n>"),
+// once that count has been `expected` or half a second has passed: a new thread
+// names itself a moment after it starts.
+int soundThreads(int expected) {
+    int n = 0;
+    for (int tries = 0; tries < 50; ++tries, SDL_Delay(10)) {
+        n = 0;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            if (std::getline(comm, name) && name.rfind("SDLAudio", 0) == 0) ++n;
+        }
+        if (n == expected) break;
+    }
+    return n;
+}
 
 TEST(AudioDevice, WithoutAnyDeviceTheGamePlaysOnSilently) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
@@ -69,15 +88,24 @@ TEST(AudioDevice, WithMusicAndEffectsOffNothingOfTheSoundRuns) {
     audio.setEffectsEnabled(true);
     EXPECT_TRUE(audio.running()) << "switched on, the sound starts";
     EXPECT_FALSE(audio.idle());
-    audio.play("win");
-    audio.setEffectsEnabled(false);
-    audio.settle();
-    EXPECT_FALSE(audio.idle()) << "the fade runs out first";
-    SDL_Delay(150);
-    audio.settle();
-    EXPECT_TRUE(audio.idle()) << "then the device is paused";
-    audio.setMusicEnabled(true);
-    EXPECT_FALSE(audio.idle());
+    EXPECT_EQ(soundThreads(1), 1);
+    for (int round = 0; round < 2; ++round) {
+        audio.play("win");
+        audio.setEffectsEnabled(false);
+        audio.settle();
+        EXPECT_FALSE(audio.idle()) << "the fade runs out first";
+        SDL_Delay(150);
+        audio.settle();
+        EXPECT_TRUE(audio.idle()) << "then the device is closed";
+        // A paused device would keep SDL's thread waking for every buffer of silence.
+        EXPECT_EQ(soundThreads(0), 0) << "nothing of the sound runs";
+        EXPECT_TRUE(audio.running()) << "the sound still follows the switches";
+        (round == 0 ? audio.setMusicEnabled(true) : audio.setEffectsEnabled(true));
+        EXPECT_FALSE(audio.idle()) << "switched on again, the device opens again";
+        EXPECT_EQ(soundThreads(1), 1);
+        SDL_Delay(40);
+        audio.setMusicEnabled(false);
+    }
 }
 
 }  // namespace
