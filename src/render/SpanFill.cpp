@@ -586,6 +586,14 @@ void SpanBuilder::walkEdge(Point a, Point b) const {
             std::swap(yl, yr);
             sign = -dir;
         }
+        if (xl >= 0 && xl < endX) {
+            const int x = int(xl), c = x >> kShift;
+            if (xr <= double((c + 1) << kShift)) {  // within one pixel: most steep pieces
+                const int dy = (yr - yl) * sign;
+                add(head, c, dy, dy * (x + int(xr) - 2 * (c << kShift)));
+                return;
+            }
+        }
         const double slope = double(yr - yl) / (xr - xl), from = xl, fromY = yl;
         auto yAt = [&](double x) { return int(roundWhole(fromY + (x - from) * slope)); };
         int y = yl;
@@ -641,9 +649,9 @@ void SpanBuilder::walkEdge(Point a, Point b) const {
 template <class Put>
 void SpanBuilder::sweep(int row, Put&& put) const {
     auto share = [](int64_t v) -> uint8_t {
-        if (v < 0) v = -v;
-        if (v >= kFull) return 255;
-        return static_cast<uint8_t>((v * 255 + kFull / 2) / kFull);
+        const uint64_t u = v < 0 ? 0 - uint64_t(v) : uint64_t(v);
+        if (u >= uint64_t(kFull)) return 255;
+        return static_cast<uint8_t>((u * 255 + kFull / 2) >> (2 * kShift + 1));
     };
     const Cell* const cells = cells_.data();
     int64_t sum = 0;  // cover carried in from the left

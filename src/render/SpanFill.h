@@ -150,8 +150,9 @@ inline void blendRun(uint32_t* row, int x0, int x1, Rgba c, uint32_t alpha) {
     if (alpha == 0) return;
     alpha = std::min<uint32_t>(alpha, 255);
     const uint32_t ia = 255 - alpha;
-    const uint32_t srcRB = ((c.r * alpha) << 16) | (c.b * alpha);
-    const uint32_t srcAG = ((255 * alpha) << 16) | (c.g * alpha);
+    // Each product stays within its 16-bit field, so one multiply gives two.
+    const uint32_t srcRB = ((uint32_t(c.r) << 16) | c.b) * alpha;
+    const uint32_t srcAG = ((255u << 16) | c.g) * alpha;
     for (int x = x0; x < x1; ++x) {
         const uint32_t d = row[x];
         uint32_t rb = (d & 0x00ff00ffu) * ia + srcRB + 0x00800080u;
