@@ -204,20 +204,37 @@ void SpanBuilder::keepRepeats(std::size_t bytes) {
 }
 
 void SpanBuilder::resolve() const {
-    if (fromKept()) {
-        resolved_ = true;
+    const int kept = lookUpKept();
+    if (kept == kNotKept) {
+        work();
         return;
     }
-    work();
+    if (kept >= 0) {
+        spans_.clear();
+        forKeptInBox(kept, [&](int y, int x0, int x1, uint8_t coverage) { spans_.push_back({y, x0, x1, coverage}); });
+    }
+    resolved_ = true;
 }
 
-// A batch kept already is clipped from its runs; one seen once before is
-// worked out whole and kept. A whole drawing keeps nothing: it is seldom
-// drawn again as it is.
-bool SpanBuilder::fromKept() const {
+// The runs of kept batch k inside the box, handed to `put` (y, x0, x1, coverage).
+template <class Put>
+void SpanBuilder::forKeptInBox(int k, Put&& put) const {
+    const std::vector<KeptSpan>& all = kept_[std::size_t(k)].spans;
+    auto it = std::lower_bound(all.begin(), all.end(), keepY0_, [](const KeptSpan& s, int y) { return s.y < y; });
+    for (; it != all.end() && it->y < keepY1_; ++it) {
+        const int a = std::max<int>(it->x0, keepX0_), b = std::min<int>(it->x1, keepX1_);
+        if (a < b) put(int(it->y), a, b, it->coverage);
+    }
+}
+
+// A batch kept already is found (its index), one seen once before is worked
+// out whole and kept; kNotKept when the batch is to be worked out as it is,
+// kInRuns when it was and its runs in the box are in spans_. A whole drawing
+// keeps nothing: it is seldom drawn again as it is.
+int SpanBuilder::lookUpKept() const {
     const bool clipped = keepX0_ > 0 || keepY0_ > 0 || keepX1_ < width_ || keepY1_ < height_;
     if (!keepBudget_ || !antialias_ || !clipped || triangles_.empty() || width_ > 65535 || height_ > 65535)
-        return false;
+        return kNotKept;
     // Hashed only here: most batches are never looked for.
     uint64_t hash = 0x9e3779b97f4a7c15ull;
     for (const Triangle& t : triangles_)
@@ -236,17 +253,17 @@ bool SpanBuilder::fromKept() const {
             break;
         }
     if (found == kept_.end()) {
-        if (!keepNew_) return false;
+        if (!keepNew_) return kNotKept;
         const auto sighted = std::find(seen_.begin(), seen_.end(), key);
         if (sighted == seen_.end()) {
             constexpr std::size_t kSeen = 64;
             if (seen_.size() < kSeen) seen_.push_back(key);
             else seen_[seenNext_++ % kSeen] = key;
-            return false;
+            return kNotKept;
         }
         *sighted = 0;
         const std::size_t bytes = triangles_.size() * sizeof(Triangle);
-        if (bytes > keepBudget_ / 4) return false;  // a big batch, seldom under a small box
+        if (bytes > keepBudget_ / 4) return kNotKept;  // a big batch, seldom under a small box
         // Worked out whole: its runs inside any box are those of the box.
         const int x0 = keepX0_, y0 = keepY0_, x1 = keepX1_, y1 = keepY1_;
         keepX0_ = keepY0_ = 0;
@@ -262,7 +279,7 @@ bool SpanBuilder::fromKept() const {
                 if (sp.y >= keepY0_ && sp.y < keepY1_ && std::max(sp.x0, keepX0_) < std::min(sp.x1, keepX1_))
                     spans_[n++] = {sp.y, std::max(sp.x0, keepX0_), std::min(sp.x1, keepX1_), sp.coverage};
             spans_.resize(n);
-            return true;
+            return kInRuns;
         }
         // The least lately used make room; the last of them gives its
         // memory to the new one.
@@ -301,14 +318,7 @@ bool SpanBuilder::fromKept() const {
         found = kept_.begin() + (slot - kept_.data());
     }
     found->lastUse = uses_;
-    spans_.clear();
-    const std::vector<KeptSpan>& all = found->spans;
-    auto it = std::lower_bound(all.begin(), all.end(), keepY0_, [](const KeptSpan& s, int y) { return s.y < y; });
-    for (; it != all.end() && it->y < keepY1_; ++it) {
-        const int a = std::max<int>(it->x0, keepX0_), b = std::min<int>(it->x1, keepX1_);
-        if (a < b) spans_.push_back({int(it->y), a, b, it->coverage});
-    }
-    return true;
+    return static_cast<int>(found - kept_.begin());
 }
 
 void SpanBuilder::work() const {
@@ -382,7 +392,15 @@ void SpanBuilder::paint(uint32_t* pixels, std::ptrdiff_t pitch, Rgba colour) con
     const Painter painter(colour);
     auto rowAt = [&](int y) { return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + y * pitch); };
     if (!resolved_) {
-        if (antialias_ && !fromKept()) {
+        const int kept = antialias_ ? lookUpKept() : kNotKept;
+        if (kept >= 0) {
+            // Straight from the kept runs.
+            forKeptInBox(kept, [&](int y, int x0, int x1, uint8_t coverage)
+                             INLINE_ALWAYS { painter.run(rowAt(y), x0, x1, coverage); });
+            resolved_ = false;  // spans_ may hold the whole batch's runs, not the box's
+            return;
+        }
+        if (antialias_ && kept == kNotKept) {
             // Straight into the pixels: no runs are made.
             rasterise();
             for (int row = firstRow_; row <= lastRow_; ++row) {
@@ -393,7 +411,7 @@ void SpanBuilder::paint(uint32_t* pixels, std::ptrdiff_t pitch, Rgba colour) con
             releaseCells();
             return;
         }
-        if (antialias_) resolved_ = true;  // fromKept() made the runs
+        if (antialias_) resolved_ = true;  // the kept batch's runs in the box are made
         else work();
     }
     // Smooth runs lie in the kept box already; sharp ones are clipped here.

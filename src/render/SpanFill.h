@@ -75,7 +75,10 @@ private:
     };
     void resolve() const;
     void work() const;
-    bool fromKept() const;
+    static constexpr int kNotKept = -1, kInRuns = -2;
+    int lookUpKept() const;
+    template <class Put>
+    void forKeptInBox(int k, Put&& put) const;
     void sharp(const Triangle& t) const;
     void findOutlines() const;
     void rasterise() const;
