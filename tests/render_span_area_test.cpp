@@ -210,7 +210,7 @@ TEST(SpanArea, AnyKeptBoxGivesTheWholeDrawingsPixelsInsideItAndNothingOutside) {
     const int w = 160, h = 120;
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> bx(-20, w + 20), by(-20, h + 20);
-    const Rgba colours[] = {{200, 40, 90, 255}, {20, 160, 220, 140}};
+    const Rgba colours[] = {{200, 40, 90, 255}, {20, 160, 220, 140}, {255, 255, 255, 255}, {0, 0, 0, 1}};
     // Keeping none, and keeping every batch seen twice.
     for (const std::size_t keep : {std::size_t(0), std::size_t(1) << 20}) {
         SpanBuilder kept;
@@ -220,16 +220,19 @@ TEST(SpanArea, AnyKeptBoxGivesTheWholeDrawingsPixelsInsideItAndNothingOutside) {
         for (int i = 0; i < 12; ++i) batches.push_back(randomBatch(shapes, w, h));
         for (int round = 0; round < 40; ++round) {
             const std::vector<Tri>& tris = batches[std::size_t(round) % batches.size()];
-            const Rgba colour = colours[round % 2];
+            const Rgba colour = colours[round % 4];
             std::vector<uint32_t> whole = picture(w, h);
             SpanBuilder full;
             full.begin(w, h);
             add(full, tris);
             full.paint(whole.data(), std::ptrdiff_t(w) * 4, colour);
-            // Runs laid one by one give the same picture as painting.
+            // Painting gives the picture of laying each run with the plain
+            // blend, at the run's share of the colour's opacity.
             std::vector<uint32_t> fromRuns = picture(w, h);
-            (void)full.spans();
-            full.paint(fromRuns.data(), std::ptrdiff_t(w) * 4, colour);
+            for (const Span& sp : full.spans()) {
+                const uint32_t alpha = colour.a == 255 ? sp.coverage : (colour.a * uint32_t(sp.coverage) + 127) / 255;
+                render::blendRun(fromRuns.data() + std::ptrdiff_t(sp.y) * w, sp.x0, sp.x1, colour, alpha);
+            }
             EXPECT_EQ(fromRuns, whole) << "round " << round;
             int a = bx(rng), b = bx(rng), c = by(rng), d = by(rng);
             if (round % 5 == 0) a = -5, b = w + 5;  // whole rows

@@ -88,7 +88,23 @@ public:
     INLINE_ALWAYS void run(uint32_t* row, int x0, int x1, uint8_t coverage) const {
         if (coverage != 255) {
             // A smooth edge, at its share of the colour.
-            blendRun(row, x0, x1, c_, c_.a == 255 ? coverage : (c_.a * uint32_t(coverage) + 127) / 255);
+            const uint32_t alpha = c_.a == 255 ? coverage : (c_.a * uint32_t(coverage) + 127) / 255;
+#if defined(__SSE2__)
+            // blendRun's sums, each channel in a 16-bit lane of its own.
+            if (alpha == 0) return;
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i a16 = _mm_set1_epi16(static_cast<short>(alpha));
+            const __m128i ia16 = _mm_sub_epi16(_mm_set1_epi16(255), a16);
+            const __m128i src = _mm_add_epi16(_mm_mullo_epi16(colour16_, a16), _mm_set1_epi16(128));
+            for (int x = x0; x < x1; ++x) {
+                const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[x])), zero);
+                const __m128i v = _mm_add_epi16(_mm_mullo_epi16(d, ia16), src);
+                const __m128i r = _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+                row[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(r, r)));
+            }
+#else
+            blendRun(row, x0, x1, c_, alpha);
+#endif
         } else if (c_.a == 255) {
             fillPixels(row + x0, x1 - x0, packed_);
         } else {
@@ -134,6 +150,9 @@ private:
 
     Rgba c_;
     uint32_t packed_, ia_, srcRB_, srcAG_;
+#if defined(__SSE2__)
+    __m128i colour16_ = _mm_set_epi16(255, c_.r, c_.g, c_.b, 255, c_.r, c_.g, c_.b);
+#endif
 };
 
 // The upper end first (the left one when level): how both triangles that
