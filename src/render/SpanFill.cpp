@@ -555,7 +555,7 @@ void SpanBuilder::walkEdge(Point a, Point b) const {
     const int r0 = std::max(keepY0_, floorSmall(std::clamp(ay / kSub, -1.0, limit)));
     const int r1 = std::min(keepY1_, ceilSmall(std::clamp(by / kSub, -1.0, limit)));
     const int end = keepX1_;
-    if (r0 >= r1 || end <= 0) return;
+    if (r0 >= r1 || end <= keepX0_) return;
     firstRow_ = std::min(firstRow_, r0);
     lastRow_ = std::max(lastRow_, r1 - 1);
     // Room for every cell the edge can make: in each row the pixels it
@@ -600,16 +600,18 @@ void SpanBuilder::walkEdge(Point a, Point b) const {
     };
 
     // One row's piece, from (xa, ya) to (xb, yb) downwards, the heights
-    // within the row. Its pixels are visited from the left: what lies left
-    // of the target covers the row from its first pixel on; pixels right of
-    // the kept box add nothing to it, as coverage is carried from the left.
-    const double endX = double(end) * kSub;
+    // within the row. Its pixels are visited from the left. Only the kept
+    // box's pixels are wanted: what lies left of it (or of the target) only
+    // carries its cover into the box's first pixel, which is where it is
+    // added, whole; pixels right of the box add nothing to it.
+    const int begin = keepX0_;
+    const double beginX = double(begin) * kSub, endX = double(end) * kSub;
     auto inRow = [&](int32_t* head, double xa, int ya, double xb, int yb) INLINE_ALWAYS {
         current = -1;
         if (xa == xb) {
             const int dy = (yb - ya) * dir;
-            if (xa < 0) {
-                add(head, 0, dy, 0);
+            if (xa < beginX) {
+                add(head, begin, dy, 0);
             } else if (xa < endX) {
                 const int x = int(xa), c = x >> kShift;
                 add(head, c, dy, dy * 2 * (x - (c << kShift)));
@@ -623,7 +625,7 @@ void SpanBuilder::walkEdge(Point a, Point b) const {
             std::swap(yl, yr);
             sign = -dir;
         }
-        if (xl >= 0 && xl < endX) {
+        if (xl >= beginX && xl < endX) {
             const int x = int(xl), c = x >> kShift;
             if (xr <= double((c + 1) << kShift)) {  // within one pixel: most steep pieces
                 const int dy = (yr - yl) * sign;
@@ -631,14 +633,16 @@ void SpanBuilder::walkEdge(Point a, Point b) const {
                 return;
             }
         }
+        // Each crossing of a pixel's side is worked out from the piece's
+        // left end alone, so the walk meets the same points wherever it starts.
         const double slope = double(yr - yl) / (xr - xl), from = xl, fromY = yl;
         auto yAt = [&](double x) { return int(roundWhole(fromY + (x - from) * slope)); };
         int y = yl;
-        if (xl < 0) {
-            const int ny = xr <= 0 ? yr : yAt(0);
-            if (ny != y) add(head, 0, (ny - y) * sign, 0);
-            if (xr <= 0) return;
-            xl = 0;
+        if (xl < beginX) {
+            const int ny = xr <= beginX ? yr : yAt(beginX);
+            if (ny != y) add(head, begin, (ny - y) * sign, 0);
+            if (xr <= beginX) return;
+            xl = beginX;
             y = ny;
         }
         if (xl >= endX) return;
