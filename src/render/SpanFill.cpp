@@ -354,7 +354,7 @@ void SpanBuilder::work() const {
     rasterise();
     // Row by row from the top, so that the runs come out by row.
     for (int row = firstRow_; row <= lastRow_; ++row) {
-        if (rowHead_[std::size_t(row)] < 0) continue;
+        if (rowHead_[std::size_t(row)] < 0 && rowCarry_[std::size_t(row)] == 0) continue;
         // emit() for the one sweep of its row: the row holds no run before
         // it, so the last run is known here without looking it up.
         std::size_t last = SIZE_MAX;
@@ -379,7 +379,10 @@ void SpanBuilder::work() const {
 // The cells of the batch's outline, each row's in order.
 void SpanBuilder::rasterise() const {
     findOutlines();
-    if (rowHead_.size() < std::size_t(height_)) rowHead_.resize(std::size_t(height_), -1);
+    if (rowHead_.size() < std::size_t(height_)) {
+        rowHead_.resize(std::size_t(height_), -1);
+        rowCarry_.resize(std::size_t(height_), 0);
+    }
     cellCount_ = 0;
     firstRow_ = height_;
     lastRow_ = -1;
@@ -423,7 +426,7 @@ void SpanBuilder::paint(uint32_t* pixels, std::ptrdiff_t pitch, Rgba colour) con
             // Straight into the pixels: no runs are made.
             rasterise();
             for (int row = firstRow_; row <= lastRow_; ++row) {
-                if (rowHead_[std::size_t(row)] < 0) continue;
+                if (rowHead_[std::size_t(row)] < 0 && rowCarry_[std::size_t(row)] == 0) continue;
                 uint32_t* line = rowAt(row);
                 sweep(row, [&](int x0, int x1, uint8_t coverage) INLINE_ALWAYS { painter.run(line, x0, x1, coverage); });
             }
@@ -556,8 +559,21 @@ void SpanBuilder::walkEdge(Point a, Point b) const {
     const int r1 = std::min(keepY1_, ceilSmall(std::clamp(by / kSub, -1.0, limit)));
     const int end = keepX1_;
     if (r0 >= r1 || end <= keepX0_) return;
+    const int begin = keepX0_;
+    const double beginX = double(begin) * kSub, endX = double(end) * kSub;
+    if (std::min(ax, bx) >= endX) return;  // right of the box: adds nothing to it
     firstRow_ = std::min(firstRow_, r0);
     lastRow_ = std::max(lastRow_, r1 - 1);
+    if (std::max(ax, bx) <= beginX) {
+        // Wholly left of the box: only its cover reaches in, row by row.
+        int32_t* const carry = rowCarry_.data();
+        for (int r = r0; r < r1; ++r) {
+            const double rowTop = double(r) * kSub;
+            const double top = std::max(ay, rowTop), bottom = std::min(by, rowTop + kSub);
+            if (bottom > top) carry[r] += int(bottom - top) * dir;
+        }
+        return;
+    }
     // Room for every cell the edge can make: in each row the pixels it
     // crosses, and one for what lies left of the target.
     const double across = std::min(std::fabs(bx - ax) / kSub, double(r1 - r0) * (end + 1));
@@ -604,8 +620,6 @@ void SpanBuilder::walkEdge(Point a, Point b) const {
     // box's pixels are wanted: what lies left of it (or of the target) only
     // carries its cover into the box's first pixel, which is where it is
     // added, whole; pixels right of the box add nothing to it.
-    const int begin = keepX0_;
-    const double beginX = double(begin) * kSub, endX = double(end) * kSub;
     auto inRow = [&](int32_t* head, double xa, int ya, double xb, int yb) INLINE_ALWAYS {
         current = -1;
         if (xa == xb) {
@@ -695,8 +709,15 @@ void SpanBuilder::sweep(int row, Put&& put) const {
         return static_cast<uint8_t>((u * 255 + kFull / 2) >> (2 * kShift + 1));
     };
     const Cell* const cells = cells_.data();
-    int64_t sum = 0;  // cover carried in from the left
-    for (int32_t at = rowHead_[std::size_t(row)]; at >= 0;) {
+    int64_t sum = rowCarry_[std::size_t(row)];  // cover carried in from the left
+    rowCarry_[std::size_t(row)] = 0;
+    int32_t at = rowHead_[std::size_t(row)];
+    if (sum != 0) {
+        const int to = at >= 0 ? cells[at].x : keepX1_;
+        if (to > keepX0_)
+            if (const uint8_t c = share(sum * (2 * kSub))) put(keepX0_, to, c);
+    }
+    while (at >= 0) {
         const Cell& cell = cells[at];
         const int x = cell.x;
         if (x >= keepX0_)

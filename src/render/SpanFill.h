@@ -121,6 +121,7 @@ private:
     mutable std::vector<Cell> cells_;        // the first cellCount_ in use
     mutable std::size_t cellCount_ = 0;
     mutable std::vector<int32_t> rowHead_;  // each row's first cell, or -1
+    mutable std::vector<int32_t> rowCarry_;  // cover of what lies wholly left of the box, by row
     mutable int firstRow_ = 0, lastRow_ = -1;  // the rows holding cells lie between
 
     // Kept batches: their triangles (to tell them apart for certain) and
