@@ -9,7 +9,10 @@
 // inside the shape and is left out; only the outline is walked, pixel by
 // pixel, and the runs between outline pixels are covered whole. Shapes of one
 // batch that meet or overlap add up (to a whole pixel at most), so two that
-// meet along their outlines show no seam.
+// meet along their outlines show no seam. The outline is walked in fixed
+// point (1/1024 of a pixel) and its shares summed in whole numbers, so a
+// pixel's coverage is within one level of 255 of its exact area, and does not
+// depend on how much of the picture is drawn with it.
 // Sharp edges: a pixel is covered when its centre is inside a triangle; a
 // centre exactly on an edge belongs to the triangle on its right (or below),
 // so triangles that share an edge cover every pixel along it exactly once.
