@@ -180,6 +180,7 @@ TEST(SpanArea, ShapesMeetingEdgeToEdgeShowNoSeamAndOverlapsStopAtAWholePixel) {
          {{{2.5f, 10.25f}, {12.5f, 10.25f}, {12.5f, 20.75f}}, {{2.5f, 10.25f}, {12.5f, 20.75f}, {2.5f, 20.75f}},
           {{12.5f, 20.75f}, {12.5f, 10.25f}, {22.5f, 10.25f}}, {{12.5f, 20.75f}, {22.5f, 10.25f}, {22.5f, 20.75f}}}},
         {"one triangle drawn three times", std::vector<Tri>(3, Tri{{3.3f, 4.4f}, {35.1f, 8.2f}, {12.6f, 37.7f}})},
+        {"a small one drawn 1,500 times over", std::vector<Tri>(1500, Tri{{20.3f, 20.4f}, {29.1f, 22.2f}, {22.6f, 29.7f}})},
     };
     for (const Case& c : cases) {
         SpanBuilder spans;

@@ -566,11 +566,11 @@ void SpanBuilder::walkEdge(Point a, Point b) const {
     lastRow_ = std::max(lastRow_, r1 - 1);
     if (std::max(ax, bx) <= beginX) {
         // Wholly left of the box: only its cover reaches in, row by row.
-        int32_t* const carry = rowCarry_.data();
+        uint32_t* const carry = rowCarry_.data();
         for (int r = r0; r < r1; ++r) {
             const double rowTop = double(r) * kSub;
             const double top = std::max(ay, rowTop), bottom = std::min(by, rowTop + kSub);
-            if (bottom > top) carry[r] += int(bottom - top) * dir;
+            if (bottom > top) carry[r] += uint32_t(int(bottom - top) * dir);
         }
         return;
     }
@@ -590,8 +590,8 @@ void SpanBuilder::walkEdge(Point a, Point b) const {
         int32_t prev = -1, at;
         if (current >= 0 && cells[current].x <= x) {
             if (cells[current].x == x) {
-                cells[current].cover += cover;
-                cells[current].area += area;
+                cells[current].cover += uint32_t(cover);
+                cells[current].area += uint32_t(area);
                 return;
             }
             prev = current;
@@ -604,12 +604,12 @@ void SpanBuilder::walkEdge(Point a, Point b) const {
             at = cells[at].next;
         }
         if (at >= 0 && cells[at].x == x) {
-            cells[at].cover += cover;
-            cells[at].area += area;
+            cells[at].cover += uint32_t(cover);
+            cells[at].area += uint32_t(area);
             current = at;
             return;
         }
-        cells[count] = {x, cover, area, at};
+        cells[count] = {x, uint32_t(cover), uint32_t(area), at};
         if (prev < 0) *head = count;
         else cells[prev].next = count;
         current = count++;
@@ -709,24 +709,27 @@ void SpanBuilder::sweep(int row, Put&& put) const {
         return static_cast<uint8_t>((u * 255 + kFull / 2) >> (2 * kShift + 1));
     };
     const Cell* const cells = cells_.data();
-    int64_t sum = rowCarry_[std::size_t(row)];  // cover carried in from the left
+    // Sums wrap round in 32 bits: a pixel's own value fits in them (unless
+    // two thousand layers of the batch overlap in it), whatever went before.
+    auto value = [](uint32_t v) { return int64_t(int32_t(v)); };
+    uint32_t sum = rowCarry_[std::size_t(row)];  // cover carried in from the left
     rowCarry_[std::size_t(row)] = 0;
     int32_t at = rowHead_[std::size_t(row)];
     if (sum != 0) {
         const int to = at >= 0 ? cells[at].x : keepX1_;
         if (to > keepX0_)
-            if (const uint8_t c = share(sum * (2 * kSub))) put(keepX0_, to, c);
+            if (const uint8_t c = share(value(sum * (2 * kSub)))) put(keepX0_, to, c);
     }
     while (at >= 0) {
         const Cell& cell = cells[at];
         const int x = cell.x;
         if (x >= keepX0_)
-            if (const uint8_t c = share((sum + cell.cover) * (2 * kSub) - cell.area)) put(x, x + 1, c);
+            if (const uint8_t c = share(value((sum + cell.cover) * (2 * kSub) - cell.area))) put(x, x + 1, c);
         sum += cell.cover;
         at = cell.next;
         const int from = std::max(x + 1, keepX0_), to = at >= 0 ? cells[at].x : keepX1_;
         if (to > from && sum != 0)
-            if (const uint8_t c = share(sum * (2 * kSub))) put(from, to, c);
+            if (const uint8_t c = share(value(sum * (2 * kSub)))) put(from, to, c);
     }
     rowHead_[std::size_t(row)] = -1;
 }

@@ -118,13 +118,15 @@ private:
     // pixel it crosses (area). One store for the batch, each row's cells a
     // list in order of x (-1 ends it).
     struct Cell {
-        int32_t x, cover, area, next;
+        int32_t x;
+        uint32_t cover, area;  // whole numbers that may wrap round (see sweep)
+        int32_t next;
     };
     static constexpr std::size_t kKeptCells = 8192;  // room kept between batches
     mutable std::vector<Cell> cells_;        // the first cellCount_ in use
     mutable std::size_t cellCount_ = 0;
     mutable std::vector<int32_t> rowHead_;  // each row's first cell, or -1
-    mutable std::vector<int32_t> rowCarry_;  // cover of what lies wholly left of the box, by row
+    mutable std::vector<uint32_t> rowCarry_;  // cover of what lies wholly left of the box, by row
     mutable int firstRow_ = 0, lastRow_ = -1;  // the rows holding cells lie between
 
     // Kept batches: their triangles (to tell them apart for certain) and
