@@ -16,28 +16,9 @@
 #include <cstring>
 #include <filesystem>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace platform {
 
-namespace {
-// One colour into a row of pixels, four at a time: the compiler leaves the
-// plain loop scalar at our optimisation level, and opaque runs are most of a frame.
-inline void fillRow(uint32_t* p, int n, uint32_t value) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
-    for (; i + 8 <= n; i += 8) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 4), v);
-    }
-    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
-#endif
-    for (; i < n; ++i) p[i] = value;
-}
-}  // namespace
 namespace {
 
 constexpr int kMaxSide = 16384;
@@ -166,7 +147,7 @@ void Canvas::clear(render::Rgba c) {
         const Box b = clipping_ ? clip_ : Box{0, 0, surface_->w, surface_->h};
         for (int y = b.y0; y < b.y1; ++y) {
             uint32_t* row = reinterpret_cast<uint32_t*>(base + std::ptrdiff_t(y) * surface_->pitch);
-            fillRow(row + b.x0, b.x1 - b.x0, packed);
+            render::fillPixels(row + b.x0, b.x1 - b.x0, packed);
         }
         return;
     }
@@ -320,12 +301,12 @@ void Canvas::drawMeshAsSpans(const render::Mesh& m, uint32_t begin, uint32_t end
 }
 
 void Canvas::fillSpans(render::Rgba colour) {
-    const std::vector<render::Span>& spans = spans_.spans();
-    if (spans.empty()) return;
     if (intoSurface_) {
         fillSpansIntoSurface(colour);
         return;
     }
+    const std::vector<render::Span>& spans = spans_.spans();
+    if (spans.empty()) return;
     rects_.clear();
     for (const render::Span& s : spans)
         if (s.coverage == 255) rects_.insert(rects_.end(), {s.x0, s.y, s.x1 - s.x0, 1});
@@ -346,72 +327,7 @@ void Canvas::fillSpans(render::Rgba colour) {
 void Canvas::fillSpansIntoSurface(render::Rgba c) {
     // Whatever SDL still has queued lies underneath.
     SDL_RenderFlush(renderer_);
-    uint8_t* base = static_cast<uint8_t*>(surface_->pixels);
-    const int pitch = surface_->pitch;
-    const std::vector<render::Span>* all = &spans_.spans();
-    if (clipping_ && !spans_.antialias()) {  // smooth runs come clipped already
-        clipped_.clear();
-        for (render::Span s : *all) {
-            if (s.y < clip_.y0 || s.y >= clip_.y1) continue;
-            s.x0 = std::max(s.x0, clip_.x0);
-            s.x1 = std::min(s.x1, clip_.x1);
-            if (s.x0 < s.x1) clipped_.push_back(s);
-        }
-        all = &clipped_;
-    }
-    const std::vector<render::Span>& spans = *all;
-    if (c.a == 255) {
-        const uint32_t packed = 0xff000000u | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
-        for (const render::Span& s : spans) {
-            uint32_t* row = reinterpret_cast<uint32_t*>(base + std::ptrdiff_t(s.y) * pitch);
-            if (s.coverage == 255) fillRow(row + s.x0, s.x1 - s.x0, packed);
-            else render::blendRun(row, s.x0, s.x1, c, s.coverage);  // a smooth edge
-        }
-        return;
-    }
-    // The usual "over" blend, as SDL's own blended fills do it, two channels
-    // of a pixel at a time in 16-bit fields: red and blue, alpha and green.
-    const uint32_t a = c.a, ia = 255 - a;
-    const uint32_t srcRB = ((c.r * a) << 16) | (c.b * a);
-    const uint32_t srcAG = ((255 * a) << 16) | (c.g * a);
-    auto div255 = [](uint32_t v) {
-        v += 0x00800080u;
-        return ((v + ((v >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-    };
-#if defined(__SSE2__)
-    // Four pixels at a time, each channel in a 16-bit lane.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i inv = _mm_set1_epi16(static_cast<short>(ia));
-    const __m128i src = _mm_set_epi16(short(255 * a), short(c.r * a), short(c.g * a), short(c.b * a),
-                                      short(255 * a), short(c.r * a), short(c.g * a), short(c.b * a));
-    const __m128i half = _mm_set1_epi16(128);
-    auto blend2 = [&](__m128i d16) {
-        __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(d16, inv), src), half);
-        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
-    };
-#endif
-    for (const render::Span& s : spans) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(base + std::ptrdiff_t(s.y) * pitch);
-        if (s.coverage != 255) {
-            render::blendRun(row, s.x0, s.x1, c, (a * s.coverage + 127) / 255);  // a smooth edge
-            continue;
-        }
-        int x = s.x0;
-#if defined(__SSE2__)
-        for (; x + 4 <= s.x1; x += 4) {
-            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-            const __m128i lo = blend2(_mm_unpacklo_epi8(d, zero));
-            const __m128i hi = blend2(_mm_unpackhi_epi8(d, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
-        }
-#endif
-        for (; x < s.x1; ++x) {
-            const uint32_t d = row[x];
-            const uint32_t rb = div255((d & 0x00ff00ffu) * ia + srcRB);
-            const uint32_t ag = div255(((d >> 8) & 0x00ff00ffu) * ia + srcAG);
-            row[x] = rb | (ag << 8);
-        }
-    }
+    spans_.paint(static_cast<uint32_t*>(surface_->pixels), surface_->pitch, c);
 }
 
 Canvas::CachedText* Canvas::text(const std::string& text, int size) {

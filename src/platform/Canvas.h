@@ -147,7 +147,6 @@ private:
     std::vector<float> xy_;  // vertex positions nudged for the software rasteriser
     bool nudged_ = false;    // xy_ holds this draw list's positions
     render::SpanBuilder spans_;
-    std::vector<render::Span> clipped_;  // spans_ inside the clip box
     std::vector<int> rects_;  // SDL_Rect fields, four to a run
     std::string error_;
 };

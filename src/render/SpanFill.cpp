@@ -23,6 +23,22 @@ struct Edge {
     double at(double y) const { return x0 + (y - y0) * slope; }
 };
 
+constexpr int kShift = 10;
+constexpr int kSub = 1 << kShift;
+constexpr int64_t kFull = int64_t(2) * kSub * kSub;  // a whole pixel's coverage, in cover x area units
+
+// Nearest whole number (ties to even), for |v| below 2^51, without a call.
+inline double roundWhole(double v) {
+    constexpr double kMagic = 6755399441055744.0;  // 1.5 * 2^52
+    return (v + kMagic) - kMagic;
+}
+
+// A coordinate in fixed point; points beyond a billion pixels are pulled in.
+inline double toFixed(float v) {
+    constexpr double kFar = double(int64_t(1) << 40);
+    return roundWhole(std::clamp(double(v) * kSub, -kFar, kFar));
+}
+
 // Smallest whole number not below v, for v already clamped to a small range.
 int ceilSmall(double v) {
     const int i = static_cast<int>(v);
@@ -58,6 +74,87 @@ uint32_t hashEdge(float ax, float ay, float bx, float by) {
     return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
+// Runs of one colour laid over pixels, as SDL's own fills do it: opaque
+// whole runs written, the rest with the usual "over" blend.
+class Painter {
+public:
+    explicit Painter(Rgba c)
+        : c_(c),
+          packed_(0xff000000u | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b),
+          ia_(255u - c.a),
+          srcRB_(((c.r * uint32_t(c.a)) << 16) | (c.b * uint32_t(c.a))),
+          srcAG_(((255 * uint32_t(c.a)) << 16) | (c.g * uint32_t(c.a))) {}
+
+    INLINE_ALWAYS void run(uint32_t* row, int x0, int x1, uint8_t coverage) const {
+        if (coverage != 255) {
+            // A smooth edge, at its share of the colour.
+            const uint32_t alpha = c_.a == 255 ? coverage : (c_.a * uint32_t(coverage) + 127) / 255;
+#if defined(__SSE2__)
+            // blendRun's sums, each channel in a 16-bit lane of its own.
+            if (alpha == 0) return;
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i a16 = _mm_set1_epi16(static_cast<short>(alpha));
+            const __m128i ia16 = _mm_sub_epi16(_mm_set1_epi16(255), a16);
+            const __m128i src = _mm_add_epi16(_mm_mullo_epi16(colour16_, a16), _mm_set1_epi16(128));
+            for (int x = x0; x < x1; ++x) {
+                const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[x])), zero);
+                const __m128i v = _mm_add_epi16(_mm_mullo_epi16(d, ia16), src);
+                const __m128i r = _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+                row[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(r, r)));
+            }
+#else
+            blendRun(row, x0, x1, c_, alpha);
+#endif
+        } else if (c_.a == 255) {
+            fillPixels(row + x0, x1 - x0, packed_);
+        } else {
+            whole(row, x0, x1);
+        }
+    }
+
+private:
+    // Two channels of a pixel at a time in 16-bit fields: red and blue,
+    // alpha and green.
+    void whole(uint32_t* row, int x0, int x1) const {
+        auto div255 = [](uint32_t v) {
+            v += 0x00800080u;
+            return ((v + ((v >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+        };
+        int x = x0;
+#if defined(__SSE2__)
+        // Four pixels at a time, each channel in a 16-bit lane.
+        const uint32_t a = c_.a;
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i inv = _mm_set1_epi16(static_cast<short>(ia_));
+        const __m128i src = _mm_set_epi16(short(255 * a), short(c_.r * a), short(c_.g * a), short(c_.b * a),
+                                          short(255 * a), short(c_.r * a), short(c_.g * a), short(c_.b * a));
+        const __m128i half = _mm_set1_epi16(128);
+        auto blend2 = [&](__m128i d16) {
+            __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(d16, inv), src), half);
+            return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+        };
+        for (; x + 4 <= x1; x += 4) {
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            const __m128i lo = blend2(_mm_unpacklo_epi8(d, zero));
+            const __m128i hi = blend2(_mm_unpackhi_epi8(d, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; x < x1; ++x) {
+            const uint32_t d = row[x];
+            const uint32_t rb = div255((d & 0x00ff00ffu) * ia_ + srcRB_);
+            const uint32_t ag = div255(((d >> 8) & 0x00ff00ffu) * ia_ + srcAG_);
+            row[x] = rb | (ag << 8);
+        }
+    }
+
+    Rgba c_;
+    uint32_t packed_, ia_, srcRB_, srcAG_;
+#if defined(__SSE2__)
+    __m128i colour16_ = _mm_set_epi16(255, c_.r, c_.g, c_.b, 255, c_.r, c_.g, c_.b);
+#endif
+};
+
 // The upper end first (the left one when level): how both triangles that
 // share an edge name it.
 void canonical(Point& a, Point& b) {
@@ -72,7 +169,6 @@ void SpanBuilder::begin(int width, int height) {
     triangles_.clear();
     spans_.clear();
     resolved_ = true;
-    hash_ = 0x9e3779b97f4a7c15ull;
     keepX0_ = keepY0_ = 0;
     keepX1_ = width_;
     keepY1_ = height_;
@@ -94,8 +190,6 @@ void SpanBuilder::addTriangle(Point a, Point b, Point c) {
         !std::isfinite(c.x) || !std::isfinite(c.y))
         return;
     triangles_.push_back({{a, b, c}});
-    if (keepBudget_)
-        for (const Point& p : triangles_.back().p) hash_ = mixIn(mixIn(hash_, bitsOf(p.x)), bitsOf(p.y));
     resolved_ = false;
 }
 
@@ -129,21 +223,42 @@ void SpanBuilder::keepRepeats(std::size_t bytes) {
 }
 
 void SpanBuilder::resolve() const {
-    if (fromKept()) {
-        resolved_ = true;
+    const int kept = lookUpKept();
+    if (kept == kNotKept) {
+        work();
         return;
     }
-    work();
+    if (kept >= 0) {
+        spans_.clear();
+        forKeptInBox(kept, [&](int y, int x0, int x1, uint8_t coverage) { spans_.push_back({y, x0, x1, coverage}); });
+    }
+    resolved_ = true;
 }
 
-// A batch kept already is clipped from its runs; one seen once before is
-// worked out whole and kept. A whole drawing keeps nothing: it is seldom
-// drawn again as it is.
-bool SpanBuilder::fromKept() const {
+// The runs of kept batch k inside the box, handed to `put` (y, x0, x1, coverage).
+template <class Put>
+void SpanBuilder::forKeptInBox(int k, Put&& put) const {
+    const std::vector<KeptSpan>& all = kept_[std::size_t(k)].spans;
+    auto it = std::lower_bound(all.begin(), all.end(), keepY0_, [](const KeptSpan& s, int y) { return s.y < y; });
+    for (; it != all.end() && it->y < keepY1_; ++it) {
+        const int a = std::max<int>(it->x0, keepX0_), b = std::min<int>(it->x1, keepX1_);
+        if (a < b) put(int(it->y), a, b, it->coverage);
+    }
+}
+
+// A batch kept already is found (its index), one seen once before is worked
+// out whole and kept; kNotKept when the batch is to be worked out as it is,
+// kInRuns when it was and its runs in the box are in spans_. A whole drawing
+// keeps nothing: it is seldom drawn again as it is.
+int SpanBuilder::lookUpKept() const {
     const bool clipped = keepX0_ > 0 || keepY0_ > 0 || keepX1_ < width_ || keepY1_ < height_;
     if (!keepBudget_ || !antialias_ || !clipped || triangles_.empty() || width_ > 65535 || height_ > 65535)
-        return false;
-    const uint64_t key = mixIn(mixIn(mixIn(hash_, uint32_t(width_)), uint32_t(height_)), uint32_t(triangles_.size()));
+        return kNotKept;
+    // Hashed only here: most batches are never looked for.
+    uint64_t hash = 0x9e3779b97f4a7c15ull;
+    for (const Triangle& t : triangles_)
+        for (const Point& p : t.p) hash = mixIn(mixIn(hash, bitsOf(p.x)), bitsOf(p.y));
+    const uint64_t key = mixIn(mixIn(mixIn(hash, uint32_t(width_)), uint32_t(height_)), uint32_t(triangles_.size()));
     ++uses_;
     auto same = [&](const Kept& k) {
         return k.triangles.size() == triangles_.size() &&
@@ -157,17 +272,17 @@ bool SpanBuilder::fromKept() const {
             break;
         }
     if (found == kept_.end()) {
-        if (!keepNew_) return false;
+        if (!keepNew_) return kNotKept;
         const auto sighted = std::find(seen_.begin(), seen_.end(), key);
         if (sighted == seen_.end()) {
             constexpr std::size_t kSeen = 64;
             if (seen_.size() < kSeen) seen_.push_back(key);
             else seen_[seenNext_++ % kSeen] = key;
-            return false;
+            return kNotKept;
         }
         *sighted = 0;
         const std::size_t bytes = triangles_.size() * sizeof(Triangle);
-        if (bytes > keepBudget_ / 4) return false;  // a big batch, seldom under a small box
+        if (bytes > keepBudget_ / 4) return kNotKept;  // a big batch, seldom under a small box
         // Worked out whole: its runs inside any box are those of the box.
         const int x0 = keepX0_, y0 = keepY0_, x1 = keepX1_, y1 = keepY1_;
         keepX0_ = keepY0_ = 0;
@@ -183,7 +298,7 @@ bool SpanBuilder::fromKept() const {
                 if (sp.y >= keepY0_ && sp.y < keepY1_ && std::max(sp.x0, keepX0_) < std::min(sp.x1, keepX1_))
                     spans_[n++] = {sp.y, std::max(sp.x0, keepX0_), std::min(sp.x1, keepX1_), sp.coverage};
             spans_.resize(n);
-            return true;
+            return kInRuns;
         }
         // The least lately used make room; the last of them gives its
         // memory to the new one.
@@ -222,14 +337,7 @@ bool SpanBuilder::fromKept() const {
         found = kept_.begin() + (slot - kept_.data());
     }
     found->lastUse = uses_;
-    spans_.clear();
-    const std::vector<KeptSpan>& all = found->spans;
-    auto it = std::lower_bound(all.begin(), all.end(), keepY0_, [](const KeptSpan& s, int y) { return s.y < y; });
-    for (; it != all.end() && it->y < keepY1_; ++it) {
-        const int a = std::max<int>(it->x0, keepX0_), b = std::min<int>(it->x1, keepX1_);
-        if (a < b) spans_.push_back({int(it->y), a, b, it->coverage});
-    }
-    return true;
+    return static_cast<int>(found - kept_.begin());
 }
 
 void SpanBuilder::work() const {
@@ -243,8 +351,39 @@ void SpanBuilder::work() const {
         resolved_ = true;
         return;
     }
+    rasterise();
+    // Row by row from the top, so that the runs come out by row.
+    for (int row = firstRow_; row <= lastRow_; ++row) {
+        if (rowHead_[std::size_t(row)] < 0 && rowCarry_[std::size_t(row)] == 0) continue;
+        // emit() for the one sweep of its row: the row holds no run before
+        // it, so the last run is known here without looking it up.
+        std::size_t last = SIZE_MAX;
+        sweep(row, [&](int x0, int x1, uint8_t coverage) INLINE_ALWAYS {
+            if (last != SIZE_MAX) {
+                Span& s = spans_[last];
+                const bool joins = coverage == 255 ? x0 <= s.x1 && x1 >= s.x0 : x0 == s.x1;
+                if (s.coverage == coverage && joins) {
+                    s.x0 = std::min(s.x0, x0);
+                    s.x1 = std::max(s.x1, x1);
+                    return;
+                }
+            }
+            last = spans_.size();
+            spans_.push_back({row, x0, x1, coverage});
+        });
+    }
+    releaseCells();
+    resolved_ = true;
+}
+
+// The cells of the batch's outline, each row's in order.
+void SpanBuilder::rasterise() const {
     findOutlines();
-    if (cells_.size() < std::size_t(height_)) cells_.resize(height_);
+    if (rowHead_.size() < std::size_t(height_)) {
+        rowHead_.resize(std::size_t(height_), -1);
+        rowCarry_.resize(std::size_t(height_), 0);
+    }
+    cellCount_ = 0;
     firstRow_ = height_;
     lastRow_ = -1;
     for (std::size_t i = 0; i < triangles_.size(); ++i) {
@@ -257,14 +396,52 @@ void SpanBuilder::work() const {
             if (!outlines_[3 * i + k]) continue;
             Point a = p[k], b = p[(k + 1) % 3];
             if (cross < 0) std::swap(a, b);
-            walkEdge(a.x, a.y, b.x, b.y);
+            walkEdge(a, b);
         }
     }
-    // Row by row from the top, so that the runs come out by row (which rows
-    // go first changes no pixel: each holds its own).
-    for (int row = firstRow_; row <= lastRow_; ++row)
-        if (!cells_[std::size_t(row)].empty()) sweep(row);
-    resolved_ = true;
+}
+
+// After the sweep: a one-off big batch (a whole drawing) does not keep its
+// cells' room.
+void SpanBuilder::releaseCells() const {
+    if (cells_.size() > kKeptCells) {
+        cells_.clear();
+        cells_.shrink_to_fit();
+    }
+}
+
+void SpanBuilder::paint(uint32_t* pixels, std::ptrdiff_t pitch, Rgba colour) const {
+    const Painter painter(colour);
+    auto rowAt = [&](int y) { return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + y * pitch); };
+    if (!resolved_) {
+        const int kept = antialias_ ? lookUpKept() : kNotKept;
+        if (kept >= 0) {
+            // Straight from the kept runs.
+            forKeptInBox(kept, [&](int y, int x0, int x1, uint8_t coverage)
+                             INLINE_ALWAYS { painter.run(rowAt(y), x0, x1, coverage); });
+            resolved_ = false;  // spans_ may hold the whole batch's runs, not the box's
+            return;
+        }
+        if (antialias_ && kept == kNotKept) {
+            // Straight into the pixels: no runs are made.
+            rasterise();
+            for (int row = firstRow_; row <= lastRow_; ++row) {
+                if (rowHead_[std::size_t(row)] < 0 && rowCarry_[std::size_t(row)] == 0) continue;
+                uint32_t* line = rowAt(row);
+                sweep(row, [&](int x0, int x1, uint8_t coverage) INLINE_ALWAYS { painter.run(line, x0, x1, coverage); });
+            }
+            releaseCells();
+            return;
+        }
+        if (antialias_) resolved_ = true;  // the kept batch's runs in the box are made
+        else work();
+    }
+    // Smooth runs lie in the kept box already; sharp ones are clipped here.
+    for (const Span& s : spans_) {
+        if (s.y < keepY0_ || s.y >= keepY1_) continue;
+        const int x0 = std::max(s.x0, keepX0_), x1 = std::min(s.x1, keepX1_);
+        if (x0 < x1) painter.run(rowAt(s.y), x0, x1, s.coverage);
+    }
 }
 
 void SpanBuilder::emit(int y, int x0, int x1, uint8_t coverage) const {
@@ -357,173 +534,204 @@ void SpanBuilder::sharp(const Triangle& t) const {
     }
 }
 
-// The outline's edges are walked row by row and, inside a row, pixel by
-// pixel: each pixel it crosses gets the part of the row's height it crosses
-// (signed by the way the edge runs) and the area to the right of it within
-// the pixel. Summed from the left, those give every pixel's coverage.
-void SpanBuilder::walkEdge(double x0, double y0, double x1, double y1) const {
-    if (y0 == y1) return;  // level edges add nothing
-    ++walk_;
-    const double w = width_;
-    auto walkRows = [&](double ax, double ay, double bx, double by) {
-        if (ay == by) return;
-        const double dxdy = (bx - ax) / (by - ay);
-        const double lo = std::min(ay, by), hi = std::max(ay, by);
-        const int r0 = std::max(keepY0_, floorSmall(std::clamp(lo, -1.0, double(height_) + 1)));
-        const int r1 = std::min(keepY1_, ceilSmall(std::clamp(hi, -1.0, double(height_) + 1)));
-        for (int r = r0; r < r1; ++r) {
-            const double ya = std::max(lo, double(r)), yb = std::min(hi, double(r) + 1);
-            if (!(yb > ya)) continue;
-            // In the edge's own direction.
-            const double sa = by > ay ? ya : yb, sb = by > ay ? yb : ya;
-            walkInRow(r, ax + (sa - ay) * dxdy, sa - r, ax + (sb - ay) * dxdy, sb - r);
-        }
-    };
-    // Cut at the left and right sides of the target: what lies left of it
-    // covers the row from the left side on, what lies right of it nothing
-    // that is drawn.
-    double cuts[4] = {0, 1, 1, 1};
-    int n = 1;
-    const double dx = x1 - x0;
-    for (const double side : {0.0, w}) {
-        if (dx == 0) break;
-        const double t = (side - x0) / dx;
-        if (t > 0 && t < 1) cuts[n++] = t;
-    }
-    if (n == 3 && cuts[1] > cuts[2]) std::swap(cuts[1], cuts[2]);
-    cuts[n] = 1;
-    for (int k = 0; k < n; ++k) {
-        const double t0 = cuts[k], t1 = cuts[k + 1];
-        if (!(t1 > t0)) continue;
-        const double ax = x0 + dx * t0, ay = y0 + (y1 - y0) * t0;
-        const double bx = t1 == 1 ? x1 : x0 + dx * t1, by = t1 == 1 ? y1 : y0 + (y1 - y0) * t1;
-        const double mid = 0.5 * (ax + bx);
-        if (mid >= w) continue;
-        if (mid <= 0) walkRows(0, ay, 0, by);
-        else walkRows(std::clamp(ax, 0.0, w), ay, std::clamp(bx, 0.0, w), by);
-    }
-}
+// The outline's edges are walked in fixed point, 1/kSub of a pixel, row by
+// row and, inside a row, pixel by pixel: each pixel it crosses gets the part
+// of the row's height it crosses (signed by the way the edge runs) and that
+// times twice how far into the pixel it crosses (area). Summed from the left,
+// those give every pixel's coverage. Sums of whole numbers do not depend on
+// the order the pieces come in, so a clipped drawing, which leaves some out,
+// adds up the others exactly as a whole one; and every crossing is worked out
+// from its edge's upper end alone, so an edge gives the same pieces wherever
+// its walk starts or stops and two shapes walking it each way round cancel.
 
-void SpanBuilder::walkInRow(int row, double xa, double ya, double xb, double yb) const {
-    // Pixels right of the kept box add nothing to it: coverage is carried
-    // from the left only.
+void SpanBuilder::walkEdge(Point a, Point b) const {
+    double ax = toFixed(a.x), ay = toFixed(a.y), bx = toFixed(b.x), by = toFixed(b.y);
+    if (ay == by) return;  // level edges add nothing
+    // Walked from the upper end down; `dir` says which way the outline runs.
+    int dir = 1;
+    if (ay > by) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
+        dir = -1;
+    }
+    const double limit = double(height_) + 1;
+    const int r0 = std::max(keepY0_, floorSmall(std::clamp(ay / kSub, -1.0, limit)));
+    const int r1 = std::min(keepY1_, ceilSmall(std::clamp(by / kSub, -1.0, limit)));
     const int end = keepX1_;
-    auto piece = [&](int c, double x0, double y0, double x1, double y1) {
-        if (c < 0 || c >= end) return;
-        const double dy = y1 - y0;
-        addCell(row, c, dy, dy * ((x0 - c) + (x1 - c)) * 0.5);
-    };
-    if (xb > xa) {
-        int c = floorSmall(xa);
-        const int last = ceilSmall(xb) - 1;
-        const double slope = (yb - ya) / (xb - xa);
-        double x = xa, y = ya;
-        for (; c < last; ++c) {
-            if (c >= end) return;
-            const double nx = c + 1, ny = ya + (nx - xa) * slope;
-            piece(c, x, y, nx, ny);
-            x = nx;
-            y = ny;
+    if (r0 >= r1 || end <= keepX0_) return;
+    const int begin = keepX0_;
+    const double beginX = double(begin) * kSub, endX = double(end) * kSub;
+    if (std::min(ax, bx) >= endX) return;  // right of the box: adds nothing to it
+    firstRow_ = std::min(firstRow_, r0);
+    lastRow_ = std::max(lastRow_, r1 - 1);
+    if (std::max(ax, bx) <= beginX) {
+        // Wholly left of the box: only its cover reaches in, row by row.
+        uint32_t* const carry = rowCarry_.data();
+        for (int r = r0; r < r1; ++r) {
+            const double rowTop = double(r) * kSub;
+            const double top = std::max(ay, rowTop), bottom = std::min(by, rowTop + kSub);
+            if (bottom > top) carry[r] += uint32_t(int(bottom - top) * dir);
         }
-        piece(c, x, y, xb, yb);
-    } else if (xb < xa) {
-        int c = ceilSmall(xa) - 1;
-        const int last = floorSmall(xb);
-        const double slope = (yb - ya) / (xb - xa);
-        double x = xa, y = ya;
-        if (last >= end) return;
-        if (c >= end) {
-            // Where the walk would have come to, worked out as it would.
-            c = end - 1;
-            x = c + 1;
-            y = ya + (x - xa) * slope;
-        }
-        for (; c > last; --c) {
-            const double nx = c, ny = ya + (nx - xa) * slope;
-            piece(c, x, y, nx, ny);
-            x = nx;
-            y = ny;
-        }
-        piece(c, x, y, xb, yb);
-    } else {
-        piece(std::min(floorSmall(xa), width_ - 1), xa, ya, xb, yb);
-    }
-}
-
-void SpanBuilder::addCell(int row, int x, double cover, double area) const {
-    std::vector<Cell>& cells = cells_[std::size_t(row)];
-    if (cells.empty()) {
-        firstRow_ = std::min(firstRow_, row);
-        lastRow_ = std::max(lastRow_, row);
-    }
-    // Only an edge's own pieces are added up as they come: what a row holds
-    // must not depend on which other shapes were walked between them.
-    if (!cells.empty() && cells.back().x == x && cells.back().walk == walk_) {
-        cells.back().cover += static_cast<float>(cover);
-        cells.back().area += static_cast<float>(area);
         return;
     }
-    cells.push_back({x, static_cast<float>(cover), static_cast<float>(area), walk_});
-}
+    // Room for every cell the edge can make: in each row the pixels it
+    // crosses, and one for what lies left of the target.
+    const double across = std::min(std::fabs(bx - ax) / kSub, double(r1 - r0) * (end + 1));
+    const std::size_t most = cellCount_ + std::size_t(across) + 2 * std::size_t(r1 - r0) + 2;
+    if (cells_.size() < most) cells_.resize(std::max(most, 2 * cells_.size()));
+    Cell* const cells = cells_.data();
+    int32_t* const heads = rowHead_.data();
+    int32_t count = static_cast<int32_t>(cellCount_);
 
-void SpanBuilder::sweep(int row) const {
-    std::vector<Cell>& cells = cells_[std::size_t(row)];
-    // A row mostly holds a few outline pixels, in order already; a row
-    // through many small shapes holds many, in no order. Pieces in one pixel
-    // are ordered by their values too, so they add up the same whatever
-    // order the shapes came in (a clipped drawing leaves some out).
-    auto before = [](const Cell& a, const Cell& b) {
-        if (a.x != b.x) return a.x < b.x;
-        if (a.cover != b.cover) return a.cover < b.cover;
-        return a.area < b.area;
-    };
-    if (cells.size() > 24) {
-        std::sort(cells.begin(), cells.end(), before);
-    } else {
-        for (std::size_t i = 1; i < cells.size(); ++i) {
-            const Cell c = cells[i];
-            std::size_t j = i;
-            for (; j > 0 && before(c, cells[j - 1]); --j) cells[j] = cells[j - 1];
-            cells[j] = c;
+    // Cells of a row are kept in a list by x. Within a row the pieces come
+    // from the left, so the search for the next one starts from the last.
+    int32_t current = -1;
+    auto add = [&](int32_t* head, int x, int cover, int area) INLINE_ALWAYS {
+        int32_t prev = -1, at;
+        if (current >= 0 && cells[current].x <= x) {
+            if (cells[current].x == x) {
+                cells[current].cover += uint32_t(cover);
+                cells[current].area += uint32_t(area);
+                return;
+            }
+            prev = current;
+            at = cells[current].next;
+        } else {
+            at = *head;
         }
-    }
-    auto share = [](double v) -> uint8_t {
-        v = std::fabs(v);
-        if (v >= 1 - 0.5 / 255) return 255;
-        return static_cast<uint8_t>(v * 255 + 0.5);
+        while (at >= 0 && cells[at].x < x) {
+            prev = at;
+            at = cells[at].next;
+        }
+        if (at >= 0 && cells[at].x == x) {
+            cells[at].cover += uint32_t(cover);
+            cells[at].area += uint32_t(area);
+            current = at;
+            return;
+        }
+        cells[count] = {x, uint32_t(cover), uint32_t(area), at};
+        if (prev < 0) *head = count;
+        else cells[prev].next = count;
+        current = count++;
     };
-    // emit() for the one sweep of its row: the row holds no run before it,
-    // so the last run is known here without looking it up.
-    std::size_t last = SIZE_MAX;
-    auto put = [&](int x0, int x1, uint8_t coverage) INLINE_ALWAYS {
-        if (last != SIZE_MAX) {
-            Span& s = spans_[last];
-            const bool joins = coverage == 255 ? x0 <= s.x1 && x1 >= s.x0 : x0 == s.x1;
-            if (s.coverage == coverage && joins) {
-                s.x0 = std::min(s.x0, x0);
-                s.x1 = std::max(s.x1, x1);
+
+    // One row's piece, from (xa, ya) to (xb, yb) downwards, the heights
+    // within the row. Its pixels are visited from the left. Only the kept
+    // box's pixels are wanted: what lies left of it (or of the target) only
+    // carries its cover into the box's first pixel, which is where it is
+    // added, whole; pixels right of the box add nothing to it.
+    auto inRow = [&](int32_t* head, double xa, int ya, double xb, int yb) INLINE_ALWAYS {
+        current = -1;
+        if (xa == xb) {
+            const int dy = (yb - ya) * dir;
+            if (xa < beginX) {
+                add(head, begin, dy, 0);
+            } else if (xa < endX) {
+                const int x = int(xa), c = x >> kShift;
+                add(head, c, dy, dy * 2 * (x - (c << kShift)));
+            }
+            return;
+        }
+        double xl = xa, xr = xb;
+        int yl = ya, yr = yb, sign = dir;
+        if (xb < xa) {
+            std::swap(xl, xr);
+            std::swap(yl, yr);
+            sign = -dir;
+        }
+        if (xl >= beginX && xl < endX) {
+            const int x = int(xl), c = x >> kShift;
+            if (xr <= double((c + 1) << kShift)) {  // within one pixel: most steep pieces
+                const int dy = (yr - yl) * sign;
+                add(head, c, dy, dy * (x + int(xr) - 2 * (c << kShift)));
                 return;
             }
         }
-        last = spans_.size();
-        spans_.push_back({row, x0, x1, coverage});
-    };
-    double sum = 0;  // coverage carried in from the left
-    for (std::size_t i = 0; i < cells.size();) {
-        const int x = cells[i].x;
-        double cover = 0, area = 0;
-        for (; i < cells.size() && cells[i].x == x; ++i) {
-            cover += cells[i].cover;
-            area += cells[i].area;
+        // Each crossing of a pixel's side is worked out from the piece's
+        // left end alone, so the walk meets the same points wherever it starts.
+        const double slope = double(yr - yl) / (xr - xl), from = xl, fromY = yl;
+        auto yAt = [&](double x) { return int(roundWhole(fromY + (x - from) * slope)); };
+        int y = yl;
+        if (xl < beginX) {
+            const int ny = xr <= beginX ? yr : yAt(beginX);
+            if (ny != y) add(head, begin, (ny - y) * sign, 0);
+            if (xr <= beginX) return;
+            xl = beginX;
+            y = ny;
         }
-        if (x >= keepX0_)
-            if (const uint8_t c = share(sum + cover - area)) put(x, x + 1, c);
-        sum += cover;
-        const int from = std::max(x + 1, keepX0_), to = i < cells.size() ? cells[i].x : keepX1_;
-        if (to > from)
-            if (const uint8_t c = share(sum)) put(from, to, c);
+        if (xl >= endX) return;
+        int x = int(xl), c = x >> kShift;
+        for (;;) {
+            int nx = (c + 1) << kShift, ny;
+            const bool last = xr <= nx;
+            if (last) {
+                nx = int(xr);
+                ny = yr;
+            } else {
+                ny = yAt(nx);
+            }
+            if (const int dy = (ny - y) * sign) add(head, c, dy, dy * (x + nx - 2 * (c << kShift)));
+            if (last || ++c >= end) return;
+            x = nx;
+            y = ny;
+        }
+    };
+
+    // Every crossing of a row's top is worked out from the upper end, so a
+    // clipped walk meets the same points as a whole one.
+    const double dxdy = (bx - ax) / (by - ay);
+    double top = std::max(ay, double(r0) * kSub);
+    double xTop = top == ay ? ax : roundWhole(ax + (top - ay) * dxdy);
+    for (int r = r0; r < r1; ++r) {
+        const double rowTop = double(r) * kSub, rowBottom = rowTop + kSub;
+        double bottom, xBottom;
+        if (by <= rowBottom) {
+            bottom = by;
+            xBottom = bx;
+        } else {
+            bottom = rowBottom;
+            xBottom = roundWhole(ax + (rowBottom - ay) * dxdy);
+        }
+        if (bottom > top) inRow(heads + r, xTop, int(top - rowTop), xBottom, int(bottom - rowTop));
+        top = bottom;
+        xTop = xBottom;
     }
-    cells.clear();
+    cellCount_ = std::size_t(count);
+}
+
+// Sums a row's cells from the left into runs, handed to `put` from the left
+// (x0, x1, coverage), and empties the row.
+template <class Put>
+void SpanBuilder::sweep(int row, Put&& put) const {
+    auto share = [](int64_t v) -> uint8_t {
+        const uint64_t u = v < 0 ? 0 - uint64_t(v) : uint64_t(v);
+        if (u >= uint64_t(kFull)) return 255;
+        return static_cast<uint8_t>((u * 255 + kFull / 2) >> (2 * kShift + 1));
+    };
+    const Cell* const cells = cells_.data();
+    // Sums wrap round in 32 bits: a pixel's own value fits in them (unless
+    // two thousand layers of the batch overlap in it), whatever went before.
+    auto value = [](uint32_t v) { return int64_t(int32_t(v)); };
+    uint32_t sum = rowCarry_[std::size_t(row)];  // cover carried in from the left
+    rowCarry_[std::size_t(row)] = 0;
+    int32_t at = rowHead_[std::size_t(row)];
+    if (sum != 0) {
+        const int to = at >= 0 ? cells[at].x : keepX1_;
+        if (to > keepX0_)
+            if (const uint8_t c = share(value(sum * (2 * kSub)))) put(keepX0_, to, c);
+    }
+    while (at >= 0) {
+        const Cell& cell = cells[at];
+        const int x = cell.x;
+        if (x >= keepX0_)
+            if (const uint8_t c = share(value((sum + cell.cover) * (2 * kSub) - cell.area))) put(x, x + 1, c);
+        sum += cell.cover;
+        at = cell.next;
+        const int from = std::max(x + 1, keepX0_), to = at >= 0 ? cells[at].x : keepX1_;
+        if (to > from && sum != 0)
+            if (const uint8_t c = share(value(sum * (2 * kSub)))) put(from, to, c);
+    }
+    rowHead_[std::size_t(row)] = -1;
 }
 
 }  // namespace render

@@ -9,13 +9,20 @@
 // inside the shape and is left out; only the outline is walked, pixel by
 // pixel, and the runs between outline pixels are covered whole. Shapes of one
 // batch that meet or overlap add up (to a whole pixel at most), so two that
-// meet along their outlines show no seam.
+// meet along their outlines show no seam. The outline is walked in fixed
+// point (1/1024 of a pixel) and its shares summed in whole numbers, so a
+// pixel's coverage is within one level of 255 of its exact area, and does not
+// depend on how much of the picture is drawn with it.
 // Sharp edges: a pixel is covered when its centre is inside a triangle; a
 // centre exactly on an edge belongs to the triangle on its right (or below),
 // so triangles that share an edge cover every pixel along it exactly once.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "render/DrawList.h"
 
@@ -44,6 +51,11 @@ public:
     std::size_t pixelCount() const;
     // Shares covered, added up: the batch's area in pixels (255 a pixel).
     std::uint64_t coverageSum() const;
+    // Lays the batch in `colour` over rows of 32-bit pixels packed 0xAARRGGBB,
+    // `pitch` bytes apart, exactly as laying each of spans() would, only
+    // inside the box of keepOnly(). Smooth batches not kept go straight into
+    // the pixels without making runs.
+    void paint(uint32_t* pixels, std::ptrdiff_t pitch, Rgba colour) const;
 
     // Batches that come again and again inside kept boxes (the still shapes
     // under a moving one, drawn again with it) are worked out once, whole,
@@ -66,13 +78,17 @@ private:
     };
     void resolve() const;
     void work() const;
-    bool fromKept() const;
+    static constexpr int kNotKept = -1, kInRuns = -2;
+    int lookUpKept() const;
+    template <class Put>
+    void forKeptInBox(int k, Put&& put) const;
     void sharp(const Triangle& t) const;
     void findOutlines() const;
-    void walkEdge(double x0, double y0, double x1, double y1) const;
-    void walkInRow(int row, double xa, double ya, double xb, double yb) const;
-    void addCell(int row, int x, double cover, double area) const;
-    void sweep(int row) const;
+    void rasterise() const;
+    void releaseCells() const;
+    void walkEdge(Point a, Point b) const;
+    template <class Put>
+    void sweep(int row, Put&& put) const;
     void emit(int y, int x0, int x1, uint8_t coverage) const;
 
     int width_ = 0, height_ = 0;
@@ -97,16 +113,20 @@ private:
     mutable uint32_t edgeGeneration_ = 0;
     mutable std::vector<uint32_t> slotOf_;   // each edge's slot in edges_
     mutable std::vector<uint8_t> outlines_;  // three flags a triangle
-    // The outline's pixels, row by row: how much of the row's height the
-    // outline crosses in each (cover) and that times how far into the pixel
-    // it crosses (area).
+    // The outline's pixels, in fixed point: how much of the row's height the
+    // outline crosses in each (cover) and that times twice how far into the
+    // pixel it crosses (area). One store for the batch, each row's cells a
+    // list in order of x (-1 ends it).
     struct Cell {
-        int x;
-        float cover, area;
-        uint32_t walk;  // the edge walk it came from
+        int32_t x;
+        uint32_t cover, area;  // whole numbers that may wrap round (see sweep)
+        int32_t next;
     };
-    mutable uint32_t walk_ = 0;
-    mutable std::vector<std::vector<Cell>> cells_;
+    static constexpr std::size_t kKeptCells = 8192;  // room kept between batches
+    mutable std::vector<Cell> cells_;        // the first cellCount_ in use
+    mutable std::size_t cellCount_ = 0;
+    mutable std::vector<int32_t> rowHead_;  // each row's first cell, or -1
+    mutable std::vector<uint32_t> rowCarry_;  // cover of what lies wholly left of the box, by row
     mutable int firstRow_ = 0, lastRow_ = -1;  // the rows holding cells lie between
 
     // Kept batches: their triangles (to tell them apart for certain) and
@@ -120,7 +140,6 @@ private:
         std::vector<KeptSpan> spans;
         uint64_t lastUse;
     };
-    uint64_t hash_ = 0;
     std::size_t keepBudget_ = 0;
     bool keepNew_ = true;
     mutable std::size_t keptBytes_ = 0;
@@ -140,8 +159,9 @@ inline void blendRun(uint32_t* row, int x0, int x1, Rgba c, uint32_t alpha) {
     if (alpha == 0) return;
     alpha = std::min<uint32_t>(alpha, 255);
     const uint32_t ia = 255 - alpha;
-    const uint32_t srcRB = ((c.r * alpha) << 16) | (c.b * alpha);
-    const uint32_t srcAG = ((255 * alpha) << 16) | (c.g * alpha);
+    // Each product stays within its 16-bit field, so one multiply gives two.
+    const uint32_t srcRB = ((uint32_t(c.r) << 16) | c.b) * alpha;
+    const uint32_t srcAG = ((255u << 16) | c.g) * alpha;
     for (int x = x0; x < x1; ++x) {
         const uint32_t d = row[x];
         uint32_t rb = (d & 0x00ff00ffu) * ia + srcRB + 0x00800080u;
@@ -150,6 +170,21 @@ inline void blendRun(uint32_t* row, int x0, int x1, Rgba c, uint32_t alpha) {
         ag = ((ag + ((ag >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
         row[x] = rb | (ag << 8);
     }
+}
+
+// One colour into n pixels, four at a time: the compiler leaves the plain
+// loop scalar at our optimisation level, and opaque runs are most of a frame.
+inline void fillPixels(uint32_t* p, int n, uint32_t value) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+    for (; i + 8 <= n; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 4), v);
+    }
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+#endif
+    for (; i < n; ++i) p[i] = value;
 }
 
 }  // namespace render
