@@ -68,6 +68,8 @@ wait_for() {
   for _ in $(seq $((DEADLINE * 10))); do
     if "$@"; then return 0; fi
     if [ -n "$game_pid" ] && ! kill -0 "$game_pid" 2>/dev/null; then
+      # It may have ended, or done what was awaited, just after the check above.
+      if "$@"; then return 0; fi
       show_log
       fail "the game ended while waiting for $what"
     fi
