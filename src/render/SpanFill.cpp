@@ -74,32 +74,33 @@ uint32_t hashEdge(float ax, float ay, float bx, float by) {
     return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
+#if defined(__SSE2__)
+// blendRun's "over" on pixels unpacked to 16-bit lanes: d * (255 - a) plus
+// `srcHalf` (the colour times a, plus 128), divided by 255.
+inline __m128i overLanes(__m128i d16, __m128i ia16, __m128i srcHalf) {
+    const __m128i v = _mm_add_epi16(_mm_mullo_epi16(d16, ia16), srcHalf);
+    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+}
+#endif
+
 // Runs of one colour laid over pixels, as SDL's own fills do it: opaque
 // whole runs written, the rest with the usual "over" blend.
 class Painter {
 public:
-    explicit Painter(Rgba c)
-        : c_(c),
-          packed_(0xff000000u | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b),
-          ia_(255u - c.a),
-          srcRB_(((c.r * uint32_t(c.a)) << 16) | (c.b * uint32_t(c.a))),
-          srcAG_(((255 * uint32_t(c.a)) << 16) | (c.g * uint32_t(c.a))) {}
+    explicit Painter(Rgba c) : c_(c), packed_(0xff000000u | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b) {}
 
     INLINE_ALWAYS void run(uint32_t* row, int x0, int x1, uint8_t coverage) const {
         if (coverage != 255) {
             // A smooth edge, at its share of the colour.
             const uint32_t alpha = c_.a == 255 ? coverage : (c_.a * uint32_t(coverage) + 127) / 255;
 #if defined(__SSE2__)
-            // blendRun's sums, each channel in a 16-bit lane of its own.
             if (alpha == 0) return;
             const __m128i zero = _mm_setzero_si128();
-            const __m128i a16 = _mm_set1_epi16(static_cast<short>(alpha));
-            const __m128i ia16 = _mm_sub_epi16(_mm_set1_epi16(255), a16);
-            const __m128i src = _mm_add_epi16(_mm_mullo_epi16(colour16_, a16), _mm_set1_epi16(128));
+            const __m128i ia16 = _mm_set1_epi16(static_cast<short>(255 - alpha));
+            const __m128i src = srcHalf(alpha);
             for (int x = x0; x < x1; ++x) {
                 const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[x])), zero);
-                const __m128i v = _mm_add_epi16(_mm_mullo_epi16(d, ia16), src);
-                const __m128i r = _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+                const __m128i r = overLanes(d, ia16, src);
                 row[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(r, r)));
             }
 #else
@@ -113,43 +114,34 @@ public:
     }
 
 private:
-    // Two channels of a pixel at a time in 16-bit fields: red and blue,
-    // alpha and green.
+    // A translucent run covered whole.
     void whole(uint32_t* row, int x0, int x1) const {
-        auto div255 = [](uint32_t v) {
-            v += 0x00800080u;
-            return ((v + ((v >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-        };
         int x = x0;
 #if defined(__SSE2__)
-        // Four pixels at a time, each channel in a 16-bit lane.
-        const uint32_t a = c_.a;
+        // Four pixels at a time.
         const __m128i zero = _mm_setzero_si128();
-        const __m128i inv = _mm_set1_epi16(static_cast<short>(ia_));
-        const __m128i src = _mm_set_epi16(short(255 * a), short(c_.r * a), short(c_.g * a), short(c_.b * a),
-                                          short(255 * a), short(c_.r * a), short(c_.g * a), short(c_.b * a));
-        const __m128i half = _mm_set1_epi16(128);
-        auto blend2 = [&](__m128i d16) {
-            __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(d16, inv), src), half);
-            return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
-        };
+        const __m128i ia16 = _mm_set1_epi16(static_cast<short>(255 - c_.a));
+        const __m128i src = srcHalf(c_.a);
         for (; x + 4 <= x1; x += 4) {
             const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-            const __m128i lo = blend2(_mm_unpacklo_epi8(d, zero));
-            const __m128i hi = blend2(_mm_unpackhi_epi8(d, zero));
+            const __m128i lo = overLanes(_mm_unpacklo_epi8(d, zero), ia16, src);
+            const __m128i hi = overLanes(_mm_unpackhi_epi8(d, zero), ia16, src);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
         }
 #endif
-        for (; x < x1; ++x) {
-            const uint32_t d = row[x];
-            const uint32_t rb = div255((d & 0x00ff00ffu) * ia_ + srcRB_);
-            const uint32_t ag = div255(((d >> 8) & 0x00ff00ffu) * ia_ + srcAG_);
-            row[x] = rb | (ag << 8);
-        }
+        blendRun(row, x, x1, c_, c_.a);
     }
 
+#if defined(__SSE2__)
+    // The colour times `alpha`, plus 128, in the lanes of two pixels.
+    __m128i srcHalf(uint32_t alpha) const {
+        return _mm_add_epi16(_mm_mullo_epi16(colour16_, _mm_set1_epi16(static_cast<short>(alpha))),
+                             _mm_set1_epi16(128));
+    }
+#endif
+
     Rgba c_;
-    uint32_t packed_, ia_, srcRB_, srcAG_;
+    uint32_t packed_;
 #if defined(__SSE2__)
     __m128i colour16_ = _mm_set_epi16(255, c_.r, c_.g, c_.b, 255, c_.r, c_.g, c_.b);
 #endif
