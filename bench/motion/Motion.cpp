@@ -6,7 +6,12 @@
 //           (only the frames while a cake travels are counted)
 //   hand    a new player's day 1 at rest: the tutorial hand blinks
 //
-//   dulcora-motion-bench [--size WxH]... [--seconds S] [--only pulse|travel|hand]
+//   dulcora-motion-bench [--size WxH]... [--seconds S] [--only pulse|travel|hand] [--paced]
+//
+// --paced sleeps out the rest of each 1/60 s as the window's loop does. On a
+// shared machine the caches are then cold at every frame's start, and a frame
+// costs up to twice what one straight after another does: that is the figure
+// the window shows.
 //
 // For each, at each size: frames drawn a second of game time, CPU per drawn
 // frame (mean, 95th percentile and worst) and the CPU of the whole game
@@ -14,6 +19,8 @@
 // CPU is this thread's own time, so other work on the machine counts less than
 // in wall seconds; the X server's share of showing a frame is not in it.
 #include <time.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdio>
@@ -65,6 +72,8 @@ struct Figures {
 
 // Steps the game one frame at a time the way the window's loop does, drawing
 // through a kept frame; `counted` says whether a step goes into the figures.
+bool paced = false;
+
 class Bench {
 public:
     Bench(dulcora::SimDriver& sim, platform::Canvas& canvas) : sim_(sim), canvas_(canvas) {
@@ -82,9 +91,17 @@ public:
 
     void step(Figures* into) {
         drew_ = false;
+        const timespec start = now();
         const double t0 = cpuMs();
         sim_.frames(1);
         const double ms = cpuMs() - t0;
+        if (paced) {
+            timespec due = start;
+            due.tv_nsec += 1000000000L / 60;
+            if (due.tv_nsec >= 1000000000L) due.tv_nsec -= 1000000000L, ++due.tv_sec;
+            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {
+            }
+        }
         if (!into) return;
         ++into->steps;
         into->stepMs += ms;
@@ -97,6 +114,11 @@ public:
     }
 
 private:
+    static timespec now() {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return t;
+    }
     dulcora::SimDriver& sim_;
     platform::Canvas& canvas_;
     platform::KeptFrame kept_;
@@ -240,12 +262,14 @@ int main(int argc, char** argv) {
             ++i;
         } else if (a == "--seconds" && i + 1 < argc && std::atof(argv[i + 1]) > 0) {
             seconds = std::atof(argv[++i]);
+        } else if (a == "--paced") {
+            paced = true;
         } else if (a == "--only" && i + 1 < argc &&
                    (std::string(argv[i + 1]) == "pulse" || std::string(argv[i + 1]) == "travel" ||
                     std::string(argv[i + 1]) == "hand")) {
             only = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: dulcora-motion-bench [--size WxH]... [--seconds S] [--only pulse|travel|hand]\n");
+            std::fprintf(stderr, "usage: dulcora-motion-bench [--size WxH]... [--seconds S] [--only pulse|travel|hand] [--paced]\n");
             return 2;
         }
     }
