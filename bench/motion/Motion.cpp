@@ -6,7 +6,7 @@
 //           (only the frames while a cake travels are counted)
 //   hand    a new player's day 1 at rest: the tutorial hand blinks
 //
-//   dulcora-motion-bench [--size WxH]... [--seconds S] [--only pulse|travel|hand] [--paced]
+//   dulcora-motion-bench [--size WxH]... [--seconds S] [--only pulse|travel|hand] [--paced] [--cold MB]
 //
 // --paced sleeps out the rest of each 1/60 s as the window's loop does. On a
 // shared machine the caches are then cold at every frame's start, and a frame
@@ -73,6 +73,15 @@ struct Figures {
 // Steps the game one frame at a time the way the window's loop does, drawing
 // through a kept frame; `counted` says whether a step goes into the figures.
 bool paced = false;
+// Bytes walked between frames to push the frame's own data out of every cache
+// (0: none), for counting under cachegrind what a frame fetches cold.
+std::size_t coldBytes = 0;
+
+void evictCaches() {
+    static std::vector<unsigned char> junk;
+    if (junk.size() != coldBytes) junk.assign(coldBytes, 0);
+    for (std::size_t i = 0; i < junk.size(); i += 64) junk[i] = static_cast<unsigned char>(junk[i] + 1);
+}
 
 class Bench {
 public:
@@ -90,6 +99,7 @@ public:
     ~Bench() { sim_.game().onDraw = nullptr; }
 
     void step(Figures* into) {
+        if (coldBytes) evictCaches();
         drew_ = false;
         const timespec start = now();
         const double t0 = cpuMs();
@@ -264,12 +274,14 @@ int main(int argc, char** argv) {
             seconds = std::atof(argv[++i]);
         } else if (a == "--paced") {
             paced = true;
+        } else if (a == "--cold" && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+            coldBytes = std::size_t(std::atoi(argv[++i])) << 20;
         } else if (a == "--only" && i + 1 < argc &&
                    (std::string(argv[i + 1]) == "pulse" || std::string(argv[i + 1]) == "travel" ||
                     std::string(argv[i + 1]) == "hand")) {
             only = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: dulcora-motion-bench [--size WxH]... [--seconds S] [--only pulse|travel|hand] [--paced]\n");
+            std::fprintf(stderr, "usage: dulcora-motion-bench [--size WxH]... [--seconds S] [--only pulse|travel|hand] [--paced] [--cold MB]\n");
             return 2;
         }
     }
