@@ -390,6 +390,9 @@ bool layered(const Item& it) {
 // layer by layer, crusts, then fillings, then toppings: each colour comes in
 // one run, whose smooth edges meet without a seam.
 
+// Whether `b`, right after `a`, is drawn layer by layer with it.
+bool joined(const Item& a, const Item& b) { return layered(a) && layered(b) && a.depth == b.depth; }
+
 template <class Draw>
 void forEachPiece(const std::vector<Item>& items, Draw&& draw) {
     for (std::size_t i = 0; i < items.size();) {
@@ -470,8 +473,8 @@ struct KeptScene::Node {
     uint64_t visited = 0;  // the update that last walked to it
     bool known = false;
     bool listed = false;   // shown, with a look: among the items
-    bool layered = false;  // a pie wedge drawn layer by layer when others share its depth
-    bool grouped = false;  // drawn layer by layer, one unit a layer
+    bool joinsNext = false;  // drawn layer by layer with the next item, at its depth
+    bool grouped = false;    // drawn layer by layer, one unit a layer
     int32_t place = -1;    // its place among the items, as the last whole pass left them
 };
 
@@ -741,7 +744,7 @@ bool KeptScene::update(const eng::Scene& scene) {
         Node& n = nodes_[std::size_t(o->id())];
         if (layer <= 0) {
             n.place = static_cast<int32_t>(&item - items.data());
-            n.layered = layered(item);
+            n.joinsNext = std::size_t(n.place) + 1 < items.size() && joined(item, (&item)[1]);
             n.grouped = layer == 0;
             unorderable_ = unorderable_ || std::isnan(item.depth);
         }
@@ -776,20 +779,23 @@ bool KeptScene::placesKept() {
     for (const GameObject* o : items_->visited)
         if (const Node& n = nodes_[std::size_t(o->id())]; n.listed != (n.place >= 0)) return false;
     // Each fresh item takes its old place (the walked objects are left out of
-    // the order anyway when the whole pass runs) ...
+    // the order anyway when the whole pass runs).
     for (const Item& f : items_->fresh) {
-        const Node& n = nodes_[std::size_t(f.object->id())];
-        Item& old = items[std::size_t(n.place)];
+        Item& old = items[std::size_t(nodes_[std::size_t(f.object->id())].place)];
         if (old.object != f.object || std::isnan(f.depth)) return false;
-        // ... and is drawn in the same pieces: wedges side by side at one depth are drawn layer by layer.
-        if (layered(f) != n.layered || (n.layered && !(f.depth == old.depth))) return false;
         old = f;
     }
     // The order is total and was sorted, so it still is when each new item
     // lies between its neighbours: a merge would put everything where it is.
+    // And it is drawn in the same pieces when it joins its neighbours in
+    // layers just as before.
     for (const Item& f : items_->fresh) {
-        const std::size_t p = std::size_t(nodes_[std::size_t(f.object->id())].place);
-        if ((p > 0 && !drawnBefore(items[p - 1], items[p])) || (p + 1 < items.size() && !drawnBefore(items[p], items[p + 1])))
+        const Node& n = nodes_[std::size_t(f.object->id())];
+        const std::size_t p = std::size_t(n.place);
+        if (p > 0 && (!drawnBefore(items[p - 1], items[p]) ||
+                      joined(items[p - 1], items[p]) != nodes_[std::size_t(items[p - 1].object->id())].joinsNext))
+            return false;
+        if (p + 1 < items.size() && (!drawnBefore(items[p], items[p + 1]) || joined(items[p], items[p + 1]) != n.joinsNext))
             return false;
     }
     // The units to look at again: the walked objects' and those that move with the clock.
