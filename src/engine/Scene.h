@@ -66,7 +66,10 @@ public:
 
 private:
     friend class GameObject;
-    void registerComponent(Component* c) { components_.push_back(c); }
+    void registerComponent(Component* c) {
+        unstarted_.push_back(c);
+        ticking_.push_back(c);
+    }
     void onDestroyed(GameObject* obj);
     void addRoot(GameObject* obj);
     void removeRoot(GameObject* obj);
@@ -77,7 +80,10 @@ private:
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
-    std::vector<Component*> components_;
+    // Both in the order the components were added: those not started yet, and
+    // those whose update may do something.
+    std::vector<Component*> unstarted_;
+    std::vector<Component*> ticking_;
     TweenManager tweens_;
     RoutineScheduler routines_;
     Camera* camera_ = nullptr;
