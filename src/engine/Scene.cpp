@@ -83,7 +83,7 @@ void Scene::tickComponents() {
 void Scene::onDestroyed(GameObject* obj) {
     tweens_.killTarget(obj);
     routines_.stopOwnedBy(obj);
-    // Only cleared here; the tick compacts the list, so a tick in progress
+    // Only cleared here; the tick compacts the lists, so a tick in progress
     // never sees its indices shift.
     for (auto* list : {&unstarted_, &ticking_})
         for (auto& c : *list)
