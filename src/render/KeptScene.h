@@ -8,6 +8,9 @@
 // them, and compares only them with what they drew. The areas of the screen
 // where something changed (where it was and where it is now) come out of the
 // same walk, so a frame in which one plate pulses costs that plate, not the scene.
+// When the walked objects keep their places in the drawing order, the order is
+// left as it is and only their units (and those that move with the clock) are
+// looked at; what a box needs of each unit lies in one packed array.
 //
 // fullList() gives the very draw list drawScene() gives; listWithin() a short
 // one that draws the very same pixels inside a box.
