@@ -77,6 +77,55 @@ TEST_F(EngineTest, FramePhasesRunInTheirFixedOrder) {
     EXPECT_EQ(log, expected);
 }
 
+// A component that ticks nothing is passed over from its first tick on; the
+// others start and tick as ever: in the order they were added, from the frame
+// after they came, once enabled and shown, never once destroyed.
+TEST_F(EngineTest, ComponentsThatTickNothingLeaveTheOthersOrderAsItWas) {
+    struct Named : Component {
+        std::string name;
+        void start() override { trace(name + " start"); }
+        void update() override { trace(name); }
+    };
+    struct Still : Component {  // starts, never ticks
+        std::string name;
+        void start() override { trace(name + " start"); }
+    };
+    Scene& s = load();
+    auto add = [](auto* c, const std::string& name) {
+        c->name = name;
+        return c;
+    };
+    GameObject* a = s.createObject("a");
+    GameObject* hidden = s.createObject("hidden");
+    hidden->setActive(false);
+    add(a->addComponent<Still>(), "still1");
+    add(a->addComponent<Named>(), "first");
+    add(hidden->addComponent<Named>(), "late");
+    add(a->addComponent<Still>(), "still2");
+    Named* off = add(a->addComponent<Named>(), "off");
+    off->enabled = false;
+    GameObject* b = s.createObject("b");
+    add(b->addComponent<Named>(), "last");
+    auto frame = [&] {
+        log.clear();
+        game.step();
+        return log;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(frame(), (V{"still1 start", "first start", "still2 start", "last start", "first", "last"}));
+    EXPECT_EQ(frame(), (V{"first", "last"}));
+    // Shown and enabled later, they start and tick in their places.
+    hidden->setActive(true);
+    off->enabled = true;
+    EXPECT_EQ(frame(), (V{"late start", "off start", "first", "late", "off", "last"}));
+    // One added now ticks from the next frame, after all the others.
+    add(a->addComponent<Named>(), "new");
+    EXPECT_EQ(frame(), (V{"new start", "first", "late", "off", "last", "new"}));
+    b->destroy();
+    off->enabled = false;
+    EXPECT_EQ(frame(), (V{"first", "late", "new"}));
+}
+
 TEST_F(EngineTest, TimedWaitsResumeOnTheFrameTheirTimeIsReached) {
     Scene& s = load();
     s.startRoutine(waitsThenTraces(0.2, "done"));

@@ -58,6 +58,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
 void GameObject::destroy() {
     if (destroyed_) return;
     markChanged();
+    scene_->noteRemoval();
     if (parent_) {
         parent_->markChanged();  // a parent that is shown now shows less
         auto& sib = parent_->children_;

@@ -35,8 +35,10 @@ public:
     virtual void awake() {}
     // Once, before the first frame tick in which the component is active.
     virtual void start() {}
-    // Every frame tick while the object is active in the hierarchy.
-    virtual void update() {}
+    // Every frame tick while the object is active in the hierarchy. This one
+    // does nothing, and says so: a component that keeps it is not ticked
+    // again (an override need not, and must not, call it).
+    virtual void update() { idle_ = true; }
 
     bool enabled = true;
 
@@ -46,6 +48,7 @@ private:
     GameObject* owner_ = nullptr;
     bool awoken_ = false;
     bool started_ = false;
+    bool idle_ = false;  // its update does nothing
 };
 
 // An axis-aligned box in the object's local space; world-space hit boxes

@@ -16,7 +16,8 @@ Scene::~Scene() {
     // Nothing of a scene that ends is completed: sequences and tweens go first.
     routines_.stopAll();
     tweens_.killAll();
-    components_.clear();
+    unstarted_.clear();
+    ticking_.clear();
     roots_.clear();
     objects_.clear();
 }
@@ -53,19 +54,25 @@ Camera* Scene::mainCamera() const {
 }
 
 void Scene::tickComponents() {
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    // What has started leaves the first list, what ticks nothing the second:
+    // each frame passes over only the components that may still do something,
+    // in the order they were added, as a pass over all of them would.
+    unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), [](const Component* c) { return !c || c->started_; }),
+                     unstarted_.end());
+    ticking_.erase(std::remove_if(ticking_.begin(), ticking_.end(), [](const Component* c) { return !c || c->idle_; }),
+                   ticking_.end());
     // Components added during this pass tick from the next frame on.
-    const size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+    const size_t starting = unstarted_.size(), ticking = ticking_.size();
+    for (size_t i = 0; i < starting; ++i) {
+        Component* c = unstarted_[i];
         if (!c || c->started_ || !c->enabled) continue;
         GameObject* o = c->gameObject();
         if (o->destroyed() || !o->activeInHierarchy()) continue;
         c->started_ = true;
         c->start();
     }
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+    for (size_t i = 0; i < ticking; ++i) {
+        Component* c = ticking_[i];
         if (!c || !c->started_ || !c->enabled) continue;
         GameObject* o = c->gameObject();
         if (o->destroyed() || !o->activeInHierarchy()) continue;
@@ -76,10 +83,11 @@ void Scene::tickComponents() {
 void Scene::onDestroyed(GameObject* obj) {
     tweens_.killTarget(obj);
     routines_.stopOwnedBy(obj);
-    // Only cleared here; the tick compacts the list, so a tick in progress
+    // Only cleared here; the tick compacts the lists, so a tick in progress
     // never sees its indices shift.
-    for (auto& c : components_)
-        if (c && c->gameObject() == obj) c = nullptr;
+    for (auto* list : {&unstarted_, &ticking_})
+        for (auto& c : *list)
+            if (c && c->gameObject() == obj) c = nullptr;
 }
 
 void Scene::addRoot(GameObject* obj) { roots_.push_back(obj); }

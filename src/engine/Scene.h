@@ -56,6 +56,9 @@ public:
     uint64_t closeChangeRound() const { return round_++; }
     // The round of the latest change anywhere in the scene (0: none yet).
     uint64_t lastChange() const { return lastChange_; }
+    // The round in which an object was last destroyed (0: none yet). A
+    // destroyed object leaves the tree unwalked, so a watch cannot see it go.
+    uint64_t lastRemoval() const { return lastRemoval_; }
 
     // Frame phase: start() of components not yet started, then update() of all
     // active ones, in the order the components were added.
@@ -63,23 +66,31 @@ public:
 
 private:
     friend class GameObject;
-    void registerComponent(Component* c) { components_.push_back(c); }
+    void registerComponent(Component* c) {
+        unstarted_.push_back(c);
+        ticking_.push_back(c);
+    }
     void onDestroyed(GameObject* obj);
     void addRoot(GameObject* obj);
     void removeRoot(GameObject* obj);
     void noteChange() { lastChange_ = round_; }
+    void noteRemoval() { lastRemoval_ = round_; }
 
     Game* game_;
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
-    std::vector<Component*> components_;
+    // Both in the order the components were added: those not started yet, and
+    // those whose update may do something.
+    std::vector<Component*> unstarted_;
+    std::vector<Component*> ticking_;
     TweenManager tweens_;
     RoutineScheduler routines_;
     Camera* camera_ = nullptr;
     uint64_t nextId_ = 1;
     mutable uint64_t round_ = 1;
     uint64_t lastChange_ = 0;
+    uint64_t lastRemoval_ = 0;
 };
 
 }  // namespace eng

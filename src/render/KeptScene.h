@@ -8,6 +8,9 @@
 // them, and compares only them with what they drew. The areas of the screen
 // where something changed (where it was and where it is now) come out of the
 // same walk, so a frame in which one plate pulses costs that plate, not the scene.
+// When the walked objects keep their places in the drawing order, the order is
+// left as it is and only their units (and those that move with the clock) are
+// looked at; what a box needs of each unit lies in one packed array.
 //
 // fullList() gives the very draw list drawScene() gives; listWithin() a short
 // one that draws the very same pixels inside a box.
@@ -85,12 +88,24 @@ public:
     // How many objects the last update walked to: those marked changed since
     // the one before and everything below them.
     std::size_t visitedCount() const { return visited_; }
+    // Whether the last update kept every object's place in the drawing order
+    // and so looked only at the walked objects and what moves with the clock,
+    // not at the whole order.
+    bool keptPlaces() const { return keptPlaces_; }
+    // Off, every update goes through the whole drawing order, as it must when
+    // places change; the result is the same either way.
+    void setKeepPlaces(bool on) { keepPlaces_ = on; }
 
     struct Unit;
 
 private:
     struct Node;
+    struct Spot;
     Unit& unitFor(uint64_t id, int layer);
+    Unit* findUnit(uint64_t id, int layer) const;
+    // Puts the walked objects' fresh items in their old places when that keeps
+    // the order sorted and the wedges' layering, and lists the units to look at again.
+    bool placesKept();
 
     TextArea textArea_;
     SceneDrawOptions options_;
@@ -99,6 +114,8 @@ private:
     std::vector<Node> nodes_;     // by object id: its local matrix and what it was made from
     std::vector<Unit*> order_;    // this frame's units in drawing order
     std::vector<Unit*> previous_;
+    std::vector<Spot> spots_;     // by place in order_: what listWithin() reads of each unit
+    std::vector<Unit*> clock_;    // the units of order_ that move with the clock, in order
     std::vector<Area> changes_;
     struct Items;
     std::unique_ptr<Items> items_;
@@ -111,9 +128,13 @@ private:
         bool operator==(const View&) const = default;
     } view_;
     uint64_t stamp_ = 0;
+    uint64_t pass_ = 0;  // updates that went through the whole order
     uint64_t seen_ = 0;  // the scene's change round the last update closed
     bool whole_ = true;
     bool movesWithClock_ = false;
+    bool keepPlaces_ = true;
+    bool keptPlaces_ = false;
+    bool unorderable_ = false;  // a depth that is not a number: places cannot be checked one by one
     std::size_t redrawn_ = 0;
     std::size_t visited_ = 0;
     std::size_t steady_ = 0;

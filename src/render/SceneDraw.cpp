@@ -376,19 +376,25 @@ bool drawnBefore(const Item& a, const Item& b) {
 
 void sortItems(std::vector<Item>& items) { std::sort(items.begin(), items.end(), drawnBefore); }
 
+// Pie wedges drawn layer by layer when others lie beside them at one depth.
+bool layered(const Item& it) {
+    const Visual& v = it.object->visual();
+    const eng::Look::Kind kind = v.look.kind();
+    const bool ornament = kind == eng::Look::Kind::ArrowHead || kind == eng::Look::Kind::CreamLayer;
+    return (v.shape == Shape::Wedge || v.shape == Shape::RingWedge) && !ornament && v.outline.a <= 0 &&
+           !v.screenSpace;
+}
+
 // Calls draw(item, wedge layer or -1) for each piece of the frame in drawing order.
 // Pie wedges side by side at one depth (the slices on the plates) are drawn
 // layer by layer, crusts, then fillings, then toppings: each colour comes in
 // one run, whose smooth edges meet without a seam.
+
+// Whether `b`, right after `a`, is drawn layer by layer with it.
+bool joined(const Item& a, const Item& b) { return layered(a) && layered(b) && a.depth == b.depth; }
+
 template <class Draw>
 void forEachPiece(const std::vector<Item>& items, Draw&& draw) {
-    auto layered = [](const Item& it) {
-        const Visual& v = it.object->visual();
-        const eng::Look::Kind kind = v.look.kind();
-        const bool ornament = kind == eng::Look::Kind::ArrowHead || kind == eng::Look::Kind::CreamLayer;
-        return (v.shape == Shape::Wedge || v.shape == Shape::RingWedge) && !ornament && v.outline.a <= 0 &&
-               !v.screenSpace;
-    };
     for (std::size_t i = 0; i < items.size();) {
         std::size_t j = i;
         while (j < items.size() && layered(items[j]) && items[j].depth == items[i].depth) ++j;
@@ -466,13 +472,17 @@ struct KeptScene::Node {
     Mat4 local, world;
     uint64_t visited = 0;  // the update that last walked to it
     bool known = false;
-    bool listed = false;  // shown, with a look: among the items
+    bool listed = false;   // shown, with a look: among the items
+    bool joinsNext = false;  // drawn layer by layer with the next item, at its depth
+    bool grouped = false;    // drawn layer by layer, one unit a layer
+    int32_t place = -1;    // its place among the items, as the last whole pass left them
 };
 
 struct KeptScene::Items {
     std::vector<Item> all;  // in drawing order, kept from update to update
     std::vector<Item> fresh, merged;
     std::vector<const GameObject*> visited;
+    std::vector<Unit*> work, clock;
 };
 
 struct KeptScene::Unit {
@@ -487,11 +497,30 @@ struct KeptScene::Unit {
     DrawList out;
     Area area;
     bool drawn = false;
-    bool whole = false;  // blends its colours across triangles: always drawn whole within a box
-    std::vector<Vertex> passes;  // three a colour run it starts, for listWithin()
-    uint64_t seen = 0;           // the update it was last part of
-    uint64_t changed = 0;        // the update that last drew it again, or showed it again or elsewhere
-    int32_t at = -1;             // its place in that update's drawing order
+    bool whole = false;     // blends its colours across triangles: always drawn whole within a box
+    std::vector<Rgba> runs;  // the colour of each run it starts, passed by listWithin()
+    uint64_t seen = 0;      // the whole pass it was last part of
+    uint64_t changed = 0;   // the update that last drew it again, or showed it again or elsewhere
+    int32_t at = -1;        // its place in that update's drawing order
+    int32_t item = -1;      // its item's place among the items
+    int layer = -1;
+};
+
+// What listWithin() needs of a unit, side by side with the others in drawing
+// order, so a box is tested against the scene without visiting each unit.
+struct KeptScene::Spot {
+    enum : uint8_t { kAlways = 1, kCommands = 2, kClock = 4 };
+    Area area;
+    Rgba runs[2];  // the first runs; the rest are read from the unit
+    uint32_t count = 0;
+    uint8_t flags = 0;
+
+    explicit Spot(const Unit& u) : area(u.area), count(static_cast<uint32_t>(u.runs.size())) {
+        for (std::size_t i = 0; i < std::min<std::size_t>(2, u.runs.size()); ++i) runs[i] = u.runs[i];
+        if (u.whole || !u.out.texts().empty() || !u.out.pictures().empty()) flags |= kAlways;
+        if (!u.out.commands().empty()) flags |= kCommands;
+        if (u.out.movesWithClock) flags |= kClock;
+    }
 };
 
 KeptScene::KeptScene(TextArea textArea, const SceneDrawOptions& options)
@@ -505,6 +534,8 @@ void KeptScene::reset() {
     nodes_.clear();
     order_.clear();
     previous_.clear();
+    spots_.clear();
+    clock_.clear();
     changes_.clear();
     items_->all.clear();
     view_ = {};
@@ -512,8 +543,11 @@ void KeptScene::reset() {
     whole_ = true;
 }
 
+namespace {
+constexpr std::size_t kSlots = art::WedgeLook::kLayers + 1;
+}
+
 KeptScene::Unit& KeptScene::unitFor(uint64_t id, int layer) {
-    constexpr std::size_t kSlots = art::WedgeLook::kLayers + 1;
     const std::size_t slot = std::size_t(id) * kSlots + std::size_t(layer + 1);
     if (slot >= slots_.size()) slots_.resize(std::max(slot + 1, slots_.size() * 2), -1);
     if (slots_[slot] < 0) {
@@ -521,6 +555,11 @@ KeptScene::Unit& KeptScene::unitFor(uint64_t id, int layer) {
         units_.push_back(std::make_unique<Unit>());
     }
     return *units_[std::size_t(slots_[slot])];
+}
+
+KeptScene::Unit* KeptScene::findUnit(uint64_t id, int layer) const {
+    const std::size_t slot = std::size_t(id) * kSlots + std::size_t(layer + 1);
+    return slot < slots_.size() && slots_[slot] >= 0 ? units_[std::size_t(slots_[slot])].get() : nullptr;
 }
 
 bool KeptScene::update(const eng::Scene& scene) {
@@ -547,6 +586,7 @@ bool KeptScene::update(const eng::Scene& scene) {
     redrawn_ = 0;
     visited_ = 0;
     steady_ = 0;
+    keptPlaces_ = false;
     if (!whole_ && !movesWithClock_ && scene.lastChange() <= since) return false;
     ++stamp_;
     movesWithClock_ = false;
@@ -581,35 +621,18 @@ bool KeptScene::update(const eng::Scene& scene) {
     for (const GameObject* root : scene.roots()) walk(walk, root, Mat4::identity(), true, whole_);
     visited_ = visited.size();
 
-    // The items of what was not walked keep their order; the walked ones are
-    // sorted among themselves and merged in: the order of a full sort.
     std::vector<Item>& items = items_->all;
     std::vector<Item>& fresh = items_->fresh;
     fresh.clear();
     for (const GameObject* o : visited)
         if (const Node& n = nodes_[std::size_t(o->id())]; n.listed) fresh.push_back({o, n.world, n.world.at(2, 3)});
-    sortItems(fresh);
-    items.erase(std::remove_if(items.begin(), items.end(),
-                               [this](const Item& it) {
-                                   return it.object->destroyed() || nodes_[std::size_t(it.object->id())].visited == stamp_;
-                               }),
-                items.end());
-    std::vector<Item>& merged = items_->merged;
-    merged.clear();
-    std::merge(items.begin(), items.end(), fresh.begin(), fresh.end(), std::back_inserter(merged), drawnBefore);
-    std::swap(items, merged);
 
     DrawList none;
     Walker walker(scene, none, options_);
-    std::swap(previous_, order_);
-    order_.clear();
-    int32_t latest = -1;  // the furthest place in the last order met so far
-    forEachPiece(items, [&](const Item& item, int layer) {
+    // A unit shown last time, and whether it was marked since: drawn again if
+    // anything it is drawn from changed, with the areas it left and took.
+    auto look = [&](Unit& u, const Item& item, int layer, bool wasShown, bool unmarked, int32_t latest) {
         const GameObject* o = item.object;
-        Unit& u = unitFor(o->id(), layer);
-        const bool wasShown = u.seen + 1 == stamp_;
-        // Shown last time and not marked since: drawn from the very same inputs.
-        const bool unmarked = wasShown && nodes_[std::size_t(o->id())].visited != stamp_;
         const bool still = u.drawn && !u.out.movesWithClock;
         const auto* anim = still && unmarked ? nullptr : o->getComponent<eng::Animator>();
         const auto* effect = still && unmarked ? nullptr : o->getComponent<eng::ParticleEffect>();
@@ -638,7 +661,7 @@ bool KeptScene::update(const eng::Scene& scene) {
             // Where it lands, and the colour runs it starts on the way.
             u.area = {};
             u.whole = false;
-            u.passes.clear();
+            u.runs.clear();
             const Mesh& m = u.out.geometry();
             bool spans = false;
             Rgba run;
@@ -655,7 +678,7 @@ bool KeptScene::update(const eng::Scene& scene) {
                 if (ca.a == 0 || (spans && run == ca)) continue;
                 spans = true;
                 run = ca;
-                for (int k = 0; k < 3; ++k) u.passes.push_back({kNowhere, kNowhere, ca.r, ca.g, ca.b, ca.a});
+                u.runs.push_back(ca);
             }
             for (const TextRun& t : u.out.texts()) u.area.add(textArea_(t));
             for (const PictureDraw& p : u.out.pictures()) {
@@ -671,20 +694,122 @@ bool KeptScene::update(const eng::Scene& scene) {
             changes_.push_back(u.area);
             u.changed = stamp_;
         }
+    };
+
+    // When every walked object lands where it was among the items, and nothing
+    // came or went, the drawing order stays as it is: only the walked objects'
+    // units, and those that move with the clock, are looked at again.
+    if (!whole_ && keepPlaces_ && !unorderable_ && scene.lastRemoval() <= since && placesKept()) {
+        keptPlaces_ = true;
+        std::vector<Unit*>& work = items_->work;
+        std::sort(work.begin(), work.end(), [](const Unit* a, const Unit* b) { return a->at < b->at; });
+        work.erase(std::unique(work.begin(), work.end()), work.end());
+        std::vector<Unit*>& clock = items_->clock;
+        clock.clear();
+        steady_ = order_.size();
+        for (Unit* u : work) {
+            const Item& item = items[std::size_t(u->item)];
+            look(*u, item, u->layer, true, nodes_[std::size_t(item.object->id())].visited != stamp_, -1);
+            spots_[std::size_t(u->at)] = Spot(*u);
+            if (u->changed == stamp_) steady_ = std::min(steady_, std::size_t(u->at));
+            if (u->out.movesWithClock) clock.push_back(u);
+        }
+        std::swap(clock_, clock);
+        movesWithClock_ = !clock_.empty();
+        return !changes_.empty();
+    }
+
+    // The items of what was not walked keep their order; the walked ones are
+    // sorted among themselves and merged in: the order of a full sort.
+    for (const GameObject* o : visited) nodes_[std::size_t(o->id())].place = -1;
+    sortItems(fresh);
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [this](const Item& it) {
+                                   return it.object->destroyed() || nodes_[std::size_t(it.object->id())].visited == stamp_;
+                               }),
+                items.end());
+    std::vector<Item>& merged = items_->merged;
+    merged.clear();
+    std::merge(items.begin(), items.end(), fresh.begin(), fresh.end(), std::back_inserter(merged), drawnBefore);
+    std::swap(items, merged);
+
+    ++pass_;
+    unorderable_ = false;
+    std::swap(previous_, order_);
+    order_.clear();
+    clock_.clear();
+    int32_t latest = -1;  // the furthest place in the last order met so far
+    forEachPiece(items, [&](const Item& item, int layer) {
+        const GameObject* o = item.object;
+        Node& n = nodes_[std::size_t(o->id())];
+        if (layer <= 0) {
+            n.place = static_cast<int32_t>(&item - items.data());
+            n.joinsNext = std::size_t(n.place) + 1 < items.size() && joined(item, (&item)[1]);
+            n.grouped = layer == 0;
+            unorderable_ = unorderable_ || std::isnan(item.depth);
+        }
+        Unit& u = unitFor(o->id(), layer);
+        const bool wasShown = u.seen + 1 == pass_;
+        // Shown last time and not marked since: drawn from the very same inputs.
+        look(u, item, layer, wasShown, wasShown && n.visited != stamp_, latest);
         if (wasShown) latest = std::max(latest, u.at);
-        u.seen = stamp_;
+        u.seen = pass_;
         u.at = static_cast<int32_t>(order_.size());
+        u.item = n.place;
+        u.layer = layer;
         movesWithClock_ = movesWithClock_ || u.out.movesWithClock;
+        if (u.out.movesWithClock) clock_.push_back(&u);
         order_.push_back(&u);
     });
+    spots_.clear();
+    for (const Unit* u : order_) spots_.emplace_back(*u);
     // What is no longer drawn leaves its place.
     for (Unit* u : previous_)
-        if (u->seen != stamp_) changes_.push_back(u->area);
+        if (u->seen != pass_) changes_.push_back(u->area);
     if (!whole_)
         while (steady_ < order_.size() && steady_ < previous_.size() && order_[steady_] == previous_[steady_] &&
                order_[steady_]->changed != stamp_)
             ++steady_;
     return whole_ || !changes_.empty();
+}
+
+bool KeptScene::placesKept() {
+    // Every walked object was among the items before if and only if it is now.
+    std::vector<Item>& items = items_->all;
+    for (const GameObject* o : items_->visited)
+        if (const Node& n = nodes_[std::size_t(o->id())]; n.listed != (n.place >= 0)) return false;
+    // Each fresh item takes its old place (the walked objects are left out of
+    // the order anyway when the whole pass runs).
+    for (const Item& f : items_->fresh) {
+        Item& old = items[std::size_t(nodes_[std::size_t(f.object->id())].place)];
+        if (old.object != f.object || std::isnan(f.depth)) return false;
+        old = f;
+    }
+    // The order is total and was sorted, so it still is when each new item
+    // lies between its neighbours: a merge would put everything where it is.
+    // And it is drawn in the same pieces when it joins its neighbours in
+    // layers just as before.
+    for (const Item& f : items_->fresh) {
+        const Node& n = nodes_[std::size_t(f.object->id())];
+        const std::size_t p = std::size_t(n.place);
+        if (p > 0 && (!drawnBefore(items[p - 1], items[p]) ||
+                      joined(items[p - 1], items[p]) != nodes_[std::size_t(items[p - 1].object->id())].joinsNext))
+            return false;
+        if (p + 1 < items.size() && (!drawnBefore(items[p], items[p + 1]) || joined(items[p], items[p + 1]) != n.joinsNext))
+            return false;
+    }
+    // The units to look at again: the walked objects' and those that move with the clock.
+    std::vector<Unit*>& work = items_->work;
+    work.assign(clock_.begin(), clock_.end());
+    for (const Item& f : items_->fresh) {
+        const Node& n = nodes_[std::size_t(f.object->id())];
+        for (int layer = n.grouped ? 0 : -1; layer < (n.grouped ? art::WedgeLook::kLayers : 0); ++layer) {
+            Unit* u = findUnit(f.object->id(), layer);
+            if (!u || u->seen != pass_ || u->item != n.place) return false;
+            work.push_back(u);
+        }
+    }
+    return true;
 }
 
 void KeptScene::fullList(DrawList& out) const {
@@ -748,23 +873,26 @@ void KeptScene::listWithin(const Area& box, float reach, DrawList& out, std::siz
     out.clear();
     to = std::min(to, order_.size());
     for (std::size_t i = from; i < to; ++i) {
-        const Unit* u = order_[i];
+        const Spot& s = spots_[i];
         // The canvas draws what lies on the box's rows and not wholly right of it
         // (coverage is carried along a row from the left).
-        const Area& a = u->area;
+        const Area& a = s.area;
         const bool reaches = !a.empty() && a.x0 - reach <= box.x1 && a.y1 + reach >= box.y0 && a.y0 - reach <= box.y1;
-        if (reaches || u->whole || !u->out.texts().empty() || !u->out.pictures().empty()) {
-            out.append(u->out);
-        } else if (!u->passes.empty()) {
+        if (reaches || (s.flags & Spot::kAlways)) {
+            out.append(order_[i]->out);
+        } else if (s.count > 0) {
+            // Far off, it passes on the colours it starts runs in, so runs part where they did.
             Mesh& m = out.mesh();
-            for (const Vertex& v : u->passes) {
-                m.vertices.push_back(v);
-                m.indices.push_back(static_cast<uint32_t>(m.vertices.size() - 1));
-            }
-        } else if (!u->out.commands().empty()) {
+            const Rgba* runs = s.count <= 2 ? s.runs : order_[i]->runs.data();
+            for (std::size_t r = 0; r < s.count; ++r)
+                for (int k = 0; k < 3; ++k) {
+                    m.vertices.push_back({kNowhere, kNowhere, runs[r].r, runs[r].g, runs[r].b, runs[r].a});
+                    m.indices.push_back(static_cast<uint32_t>(m.vertices.size() - 1));
+                }
+        } else if (s.flags & Spot::kCommands) {
             out.mesh();  // an empty mesh still ends a text's or picture's run
         }
-        out.movesWithClock = out.movesWithClock || u->out.movesWithClock;
+        if (s.flags & Spot::kClock) out.movesWithClock = true;
     }
 }
 
