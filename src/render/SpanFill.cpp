@@ -64,16 +64,6 @@ uint64_t mixIn(uint64_t h, uint32_t v) {
     return h ^ (h >> 29);
 }
 
-uint32_t hashEdge(float ax, float ay, float bx, float by) {
-    uint64_t h = 0x9e3779b97f4a7c15ull;
-    for (uint32_t v : {bitsOf(ax), bitsOf(ay), bitsOf(bx), bitsOf(by)}) {
-        h ^= v;
-        h *= 0xff51afd7ed558ccdull;
-        h ^= h >> 29;
-    }
-    return static_cast<uint32_t>(h ^ (h >> 32));
-}
-
 #if defined(__SSE2__)
 // blendRun's "over" on pixels unpacked to 16-bit lanes: d * (255 - a) plus
 // `srcHalf` (the colour times a, plus 128), divided by 255.
@@ -146,12 +136,6 @@ private:
     __m128i colour16_ = _mm_set_epi16(255, c_.r, c_.g, c_.b, 255, c_.r, c_.g, c_.b);
 #endif
 };
-
-// The upper end first (the left one when level): how both triangles that
-// share an edge name it.
-void canonical(Point& a, Point& b) {
-    if (b.y < a.y || (b.y == a.y && b.x < a.x)) std::swap(a, b);
-}
 
 }  // namespace
 
@@ -379,17 +363,13 @@ void SpanBuilder::rasterise() const {
     firstRow_ = height_;
     lastRow_ = -1;
     for (std::size_t i = 0; i < triangles_.size(); ++i) {
-        const Point* p = triangles_[i].p;
-        const double cross = (double(p[1].x) - p[0].x) * (double(p[2].y) - p[0].y) -
-                             (double(p[2].x) - p[0].x) * (double(p[1].y) - p[0].y);
-        if (cross == 0) continue;
+        const uint8_t f = outlines_[i];
+        if (f & kFlat) continue;
         // Every triangle the same way round, so that overlapping ones add up.
-        for (int k = 0; k < 3; ++k) {
-            if (!outlines_[3 * i + k]) continue;
-            Point a = p[k], b = p[(k + 1) % 3];
-            if (cross < 0) std::swap(a, b);
-            walkEdge(a, b);
-        }
+        Point q[3];
+        wound(i, q);
+        for (int k = 0; k < 3; ++k)
+            if (f & (1u << k)) walkEdge(q[k], q[(k + 1) % 3]);
     }
 }
 
@@ -453,53 +433,69 @@ void SpanBuilder::emit(int y, int x0, int x1, uint8_t coverage) const {
     spans_.push_back({y, x0, x1, coverage});
 }
 
+// Corners of triangle i in turn, all triangles of the batch wound one way.
+void SpanBuilder::wound(std::size_t i, Point q[3]) const {
+    const Point* p = triangles_[i].p;
+    const bool flip = outlines_[i] & kFlip;
+    q[0] = p[0];
+    q[1] = p[flip ? 2 : 1];
+    q[2] = p[flip ? 1 : 2];
+}
+
+// An edge that two triangles of the batch share, one each way round, lies
+// inside the shape and need not be walked. Walked, the two would cancel to
+// the last bit (see walkEdge), so the search only saves work and need not
+// find every such pair. The shapes come as strips, fans and bands of quads,
+// whose triangles share edges with those just before them in the batch: so
+// the edges not yet paired are remembered in a small table by their end
+// points, a newer one taking the place of an older, and every edge looks
+// there for its twin. The table lives from batch to batch; what it names is
+// checked against the batch's own triangles before it is believed.
 void SpanBuilder::findOutlines() const {
     const std::size_t n = triangles_.size();
-    outlines_.assign(3 * n, 1);
-    if (n < 2) return;
-    std::size_t size = 64;
-    while (size < 6 * n) size *= 2;
-    if (edges_.size() < size) {
-        edges_.assign(size, EdgeSlot{0, 0, 0, 0, 0, 0});
-        edgeGeneration_ = 0;
-    }
-    if (++edgeGeneration_ == 0) {
-        for (EdgeSlot& e : edges_) e.generation = 0;
-        edgeGeneration_ = 1;
-    }
-    const std::size_t mask = size - 1;  // the table may be bigger than this batch needs
-    slotOf_.assign(3 * n, UINT32_MAX);
+    outlines_.resize(n);
+    auto key = [](Point a, Point b) {
+        // The same for both ways round.
+        uint32_t ax, ay, bx, by;
+        std::memcpy(&ax, &a.x, 4);
+        std::memcpy(&ay, &a.y, 4);
+        std::memcpy(&bx, &b.x, 4);
+        std::memcpy(&by, &b.y, 4);
+        const uint64_t v = (uint64_t(ax + bx) << 32 | uint32_t(ay + by)) * 0x9e3779b97f4a7c15ull;
+        return std::size_t(v >> (64 - kOpenBits));
+    };
     for (std::size_t i = 0; i < n; ++i) {
         const Point* p = triangles_[i].p;
         const double cross = (double(p[1].x) - p[0].x) * (double(p[2].y) - p[0].y) -
                              (double(p[2].x) - p[0].x) * (double(p[1].y) - p[0].y);
-        if (cross == 0) continue;
-        for (int k = 0; k < 3; ++k) {
-            Point a = p[k], b = p[(k + 1) % 3];
-            if (cross < 0) std::swap(a, b);
-            const Point first = a;
-            canonical(a, b);
-            const int way = first == a ? 1 : -1;
-            const float ax = a.x + 0.0f, ay = a.y + 0.0f, bx = b.x + 0.0f, by = b.y + 0.0f;
-            std::size_t slot = hashEdge(ax, ay, bx, by) & mask;
-            for (;;) {
-                EdgeSlot& e = edges_[slot];
-                if (e.generation != edgeGeneration_) {
-                    e = {ax, ay, bx, by, way, edgeGeneration_};
-                    break;
-                }
-                if (e.ax == ax && e.ay == ay && e.bx == bx && e.by == by) {
-                    e.count += way;
-                    break;
-                }
-                slot = (slot + 1) & mask;
-            }
-            slotOf_[3 * i + k] = static_cast<uint32_t>(slot);
+        if (cross == 0) {  // walks nothing, so none of its edges can stand for another's
+            outlines_[i] = kFlat;
+            continue;
         }
+        uint8_t f = uint8_t(7 | (cross < 0 ? kFlip : 0));
+        outlines_[i] = f;
+        if (!pairEdges_) continue;
+        Point q[3];
+        wound(i, q);
+        for (int k = 0; k < 3; ++k) {
+            const Point a = q[k], b = q[k == 2 ? 0 : k + 1];
+            uint32_t& slot = open_[key(a, b)];
+            const std::size_t j = (slot - 1) / 3;  // an empty slot (0) names none
+            if (j < i) {
+                const int m = int((slot - 1) % 3);
+                Point o[3];
+                wound(j, o);
+                if ((outlines_[j] & (1u << m)) && o[m] == b && o[m == 2 ? 0 : m + 1] == a) {
+                    outlines_[j] &= uint8_t(~(1u << m));
+                    f &= uint8_t(~(1u << k));
+                    slot = 0;
+                    continue;
+                }
+            }
+            slot = uint32_t(3 * i + std::size_t(k) + 1);
+        }
+        outlines_[i] = f;
     }
-    // Edges that cancel out, as many one way round as the other, lie inside.
-    for (std::size_t i = 0; i < 3 * n; ++i)
-        if (slotOf_[i] != UINT32_MAX) outlines_[i] = edges_[slotOf_[i]].count != 0;
 }
 
 void SpanBuilder::sharp(const Triangle& t) const {

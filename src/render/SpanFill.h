@@ -17,6 +17,7 @@
 // centre exactly on an edge belongs to the triangle on its right (or below),
 // so triangles that share an edge cover every pixel along it exactly once.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -71,6 +72,9 @@ public:
     // Smooth outlines (the default) or sharp pixel-centre edges everywhere.
     void setAntialias(bool on) { antialias_ = on; }
     bool antialias() const { return antialias_; }
+    // Off, every edge is walked, those two triangles share too: the very same
+    // pixels, only slower (for tests that check they are the same).
+    void pairSharedEdges(bool on) { pairEdges_ = on; }
 
 private:
     struct Triangle {
@@ -84,6 +88,7 @@ private:
     void forKeptInBox(int k, Put&& put) const;
     void sharp(const Triangle& t) const;
     void findOutlines() const;
+    void wound(std::size_t i, Point q[3]) const;
     void rasterise() const;
     void releaseCells() const;
     void walkEdge(Point a, Point b) const;
@@ -102,17 +107,16 @@ private:
     mutable std::vector<uint32_t> lastInRow_;
     mutable std::vector<uint32_t> stamp_;
     mutable uint32_t generation_ = 0;
-    // Edges of the batch by their end points: how many triangles have each,
-    // counted +1 one way round and -1 the other.
-    struct EdgeSlot {
-        float ax, ay, bx, by;
-        int32_t count;
-        uint32_t generation;
-    };
-    mutable std::vector<EdgeSlot> edges_;
-    mutable uint32_t edgeGeneration_ = 0;
-    mutable std::vector<uint32_t> slotOf_;   // each edge's slot in edges_
-    mutable std::vector<uint8_t> outlines_;  // three flags a triangle
+    // A byte a triangle: which of its edges are walked (bits 0-2; edges it
+    // shares with another triangle of the batch, each way round, are not),
+    // and whether it is wound the other way round or has no area.
+    static constexpr uint8_t kFlip = 8, kFlat = 16;
+    mutable std::vector<uint8_t> outlines_;
+    bool pairEdges_ = true;
+    // Edges not paired yet, by a hash of their end points: 3 x triangle +
+    // edge + 1, or 0.
+    static constexpr int kOpenBits = 10;
+    mutable std::array<uint32_t, std::size_t(1) << kOpenBits> open_{};
     // The outline's pixels, in fixed point: how much of the row's height the
     // outline crosses in each (cover) and that times twice how far into the
     // pixel it crosses (area). One store for the batch, each row's cells a
