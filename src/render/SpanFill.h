@@ -44,6 +44,8 @@ public:
     // the box is made. Smooth edges only: sharp ones make every run.
     void keepOnly(int x0, int y0, int x1, int y1);
     void addTriangle(Point a, Point b, Point c);
+    // No triangle since begin(): the batch lays no pixel.
+    bool empty() const { return triangles_.empty(); }
     // Runs of the batch; touching or overlapping runs of a row added one
     // after the other, with the same coverage, are joined. Worked out when
     // first asked for after the batch's last triangle.
