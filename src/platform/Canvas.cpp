@@ -281,17 +281,14 @@ void Canvas::drawMeshAsSpans(const render::Mesh& m, uint32_t begin, uint32_t end
                 if (clipping_) spans_.keepOnly(clip_.x0, clip_.y0, clip_.x1, clip_.y1);
             }
             // Far enough from the clip box that not even its smoothed edge
-            // reaches in. A triangle wholly to the box's left carries its
-            // rows' coverage in from the left only as much as it takes out
-            // again, nothing in all (its edges are walked in whole numbers),
-            // so it goes too, however the batch's other triangles share its
-            // edges.
+            // reaches in. What lies to its left on its rows stays: the
+            // coverage of a row is carried in from the left, and must add up
+            // to the very value a full drawing gives.
             if (clipping_) {
                 constexpr float kReach = 3;
-                const float x0 = std::min({a.x, b.x, c.x}) - kReach, x1 = std::max({a.x, b.x, c.x}) + kReach;
+                const float x0 = std::min({a.x, b.x, c.x}) - kReach;
                 const float y0 = std::min({a.y, b.y, c.y}) - kReach, y1 = std::max({a.y, b.y, c.y}) + kReach;
-                if (x0 > float(clip_.x1) || x1 < float(clip_.x0) || y1 < float(clip_.y0) || y0 > float(clip_.y1))
-                    continue;
+                if (x0 > float(clip_.x1) || y1 < float(clip_.y0) || y0 > float(clip_.y1)) continue;
             }
             spans_.addTriangle({a.x, a.y}, {b.x, b.y}, {c.x, c.y});
         } else if (run != Run::Geometry) {

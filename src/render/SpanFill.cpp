@@ -364,7 +364,7 @@ void SpanBuilder::rasterise() const {
     lastRow_ = -1;
     for (std::size_t i = 0; i < triangles_.size(); ++i) {
         const uint8_t f = outlines_[i];
-        if (f & kFlat) continue;
+        if (f & kSkip) continue;
         // Every triangle the same way round, so that overlapping ones add up.
         Point q[3];
         wound(i, q);
@@ -468,8 +468,12 @@ void SpanBuilder::findOutlines() const {
         const Point* p = triangles_[i].p;
         const double cross = (double(p[1].x) - p[0].x) * (double(p[2].y) - p[0].y) -
                              (double(p[2].x) - p[0].x) * (double(p[1].y) - p[0].y);
-        if (cross == 0) {  // walks nothing, so none of its edges can stand for another's
-            outlines_[i] = kFlat;
+        // A triangle with no area, or wholly left of the box (whose edges
+        // carry into the box's rows, in whole numbers, just as much as they
+        // take out again), adds nothing. It is not walked, so none of its
+        // edges may stand for another's either.
+        if (cross == 0 || std::max({p[0].x, p[1].x, p[2].x}) <= float(keepX0_)) {
+            outlines_[i] = kSkip;
             continue;
         }
         uint8_t f = uint8_t(7 | (cross < 0 ? kFlip : 0));

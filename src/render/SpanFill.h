@@ -111,8 +111,8 @@ private:
     mutable uint32_t generation_ = 0;
     // A byte a triangle: which of its edges are walked (bits 0-2; edges it
     // shares with another triangle of the batch, each way round, are not),
-    // and whether it is wound the other way round or has no area.
-    static constexpr uint8_t kFlip = 8, kFlat = 16;
+    // and whether it is wound the other way round or adds nothing at all.
+    static constexpr uint8_t kFlip = 8, kSkip = 16;
     mutable std::vector<uint8_t> outlines_;
     bool pairEdges_ = true;
     // Edges not paired yet, by a hash of their end points: 3 x triangle +
