@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -351,6 +352,27 @@ TEST(SpanArea, EdgesPairedAsSharedGiveTheVeryPixelsOfEveryEdgeWalked) {
             ASSERT_TRUE(p[i].y == q[i].y && p[i].x0 == q[i].x0 && p[i].x1 == q[i].x1 && p[i].coverage == q[i].coverage)
                 << "batch " << batch << ", run " << i;
     }
+}
+
+TEST(SpanArea, TrianglesWithACornerNotANumberOrInfiniteAreLeftOut) {
+    const int w = 40, h = 40;
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::vector<Tri> good = {{{3.5f, 2.25f}, {30.75f, 8}, {12, 35.5f}}, {{30.75f, 8}, {36, 30}, {12, 35.5f}}};
+    SpanBuilder want;
+    want.begin(w, h);
+    add(want, good);
+    for (const float bad : {nan, inf, -inf})
+        for (int corner = 0; corner < 6; ++corner) {
+            std::vector<Tri> tris = good;
+            Tri t = good[1];
+            float* const corners[] = {&t.a.x, &t.a.y, &t.b.x, &t.b.y, &t.c.x, &t.c.y};
+            *corners[corner] = bad;
+            tris.insert(tris.begin() + 1, t);
+            SpanBuilder got;
+            got.begin(w, h);
+            add(got, tris);
+            EXPECT_EQ(coverageOf(got, w, h), coverageOf(want, w, h)) << "corner value " << corner << " is " << bad;
+        }
 }
 
 }  // namespace

@@ -162,9 +162,9 @@ void SpanBuilder::keepOnly(int x0, int y0, int x1, int y1) {
 }
 
 void SpanBuilder::addTriangle(Point a, Point b, Point c) {
-    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y) ||
-        !std::isfinite(c.x) || !std::isfinite(c.y))
-        return;
+    // v - v is 0 for a finite v and NaN for the rest: one test for all six.
+    const float zero = (a.x - a.x) + (a.y - a.y) + (b.x - b.x) + (b.y - b.y) + (c.x - c.x) + (c.y - c.y);
+    if (!(zero == 0)) return;
     triangles_.push_back({{a, b, c}});
     resolved_ = false;
 }
