@@ -51,13 +51,6 @@ int floorSmall(double v) {
     return i > v ? i - 1 : i;
 }
 
-uint32_t bitsOf(float f) {
-    f += 0.0f;  // -0 and 0 are one point
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
 uint64_t mixIn(uint64_t h, uint32_t v) {
     h ^= v;
     h *= 0xff51afd7ed558ccdull;
@@ -216,9 +209,24 @@ template <class Put>
 void SpanBuilder::forKeptInBox(int k, Put&& put) const {
     const std::vector<KeptSpan>& all = kept_[std::size_t(k)].spans;
     auto it = std::lower_bound(all.begin(), all.end(), keepY0_, [](const KeptSpan& s, int y) { return s.y < y; });
-    for (; it != all.end() && it->y < keepY1_; ++it) {
+    const auto end = all.end();
+    while (it != end && it->y < keepY1_) {
+        if (it->x0 >= keepX1_) {
+            // The rest of the row lies right of the box (a row's runs are in
+            // order of x): on to the next row, in steps that double.
+            const int y = it->y;
+            std::ptrdiff_t step = 1;
+            auto below = it;
+            while (end - below > step && below[step].y == y) {
+                below += step;
+                step *= 2;
+            }
+            it = std::upper_bound(below, std::min(below + step, end), y, [](int v, const KeptSpan& s) { return v < s.y; });
+            continue;
+        }
         const int a = std::max<int>(it->x0, keepX0_), b = std::min<int>(it->x1, keepX1_);
         if (a < b) put(int(it->y), a, b, it->coverage);
+        ++it;
     }
 }
 
@@ -232,8 +240,16 @@ int SpanBuilder::lookUpKept() const {
         return kNotKept;
     // Hashed only here: most batches are never looked for.
     uint64_t hash = 0x9e3779b97f4a7c15ull;
+    // A point at a time, as one word: equal batches are told apart by their
+    // bytes below anyway.
+    static_assert(sizeof(Point) == sizeof(uint64_t));
     for (const Triangle& t : triangles_)
-        for (const Point& p : t.p) hash = mixIn(mixIn(hash, bitsOf(p.x)), bitsOf(p.y));
+        for (const Point& p : t.p) {
+            uint64_t word;
+            std::memcpy(&word, &p, sizeof word);
+            hash = (hash ^ word) * 0xff51afd7ed558ccdull;
+            hash ^= hash >> 29;
+        }
     const uint64_t key = mixIn(mixIn(mixIn(hash, uint32_t(width_)), uint32_t(height_)), uint32_t(triangles_.size()));
     ++uses_;
     auto same = [&](const Kept& k) {
