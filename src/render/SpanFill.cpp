@@ -470,7 +470,10 @@ void SpanBuilder::wound(std::size_t i, Point q[3]) const {
 void SpanBuilder::findOutlines() const {
     const std::size_t n = triangles_.size();
     outlines_.resize(n);
-    auto key = [](Point a, Point b) {
+    // A small batch uses the start of the table only, to touch little memory.
+    int bits = 6;
+    while (bits < kOpenBits && (std::size_t(1) << bits) < 6 * n) ++bits;
+    auto key = [bits](Point a, Point b) {
         // The same for both ways round.
         uint32_t ax, ay, bx, by;
         std::memcpy(&ax, &a.x, 4);
@@ -478,7 +481,7 @@ void SpanBuilder::findOutlines() const {
         std::memcpy(&bx, &b.x, 4);
         std::memcpy(&by, &b.y, 4);
         const uint64_t v = (uint64_t(ax + bx) << 32 | uint32_t(ay + by)) * 0x9e3779b97f4a7c15ull;
-        return std::size_t(v >> (64 - kOpenBits));
+        return std::size_t(v >> (64 - bits));
     };
     for (std::size_t i = 0; i < n; ++i) {
         const Point* p = triangles_[i].p;
