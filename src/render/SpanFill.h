@@ -6,7 +6,8 @@
 // Smooth edges (the default): the triangles of one batch are filled as one
 // shape, each pixel covered by the share of its area that the shape covers.
 // An edge that two triangles of the batch share, one each way round, lies
-// inside the shape and is left out; only the outline is walked, pixel by
+// inside the shape and is left out (walked, the two would cancel exactly, so
+// one that is missed costs only time); the outline is walked, pixel by
 // pixel, and the runs between outline pixels are covered whole. Shapes of one
 // batch that meet or overlap add up (to a whole pixel at most), so two that
 // meet along their outlines show no seam. The outline is walked in fixed
