@@ -470,6 +470,18 @@ void SpanBuilder::wound(std::size_t i, Point q[3]) const {
 void SpanBuilder::findOutlines() const {
     const std::size_t n = triangles_.size();
     outlines_.resize(n);
+    // Plain pointers: the flags are bytes, which the compiler would otherwise
+    // take to alias the vectors themselves and load their data again each time.
+    uint8_t* const flags = outlines_.data();
+    const Triangle* const tris = triangles_.data();
+    uint32_t* const open = open_.data();
+    auto corners = [&](std::size_t t, Point q[3]) {
+        const Point* p = tris[t].p;
+        const bool flip = flags[t] & kFlip;
+        q[0] = p[0];
+        q[1] = p[flip ? 2 : 1];
+        q[2] = p[flip ? 1 : 2];
+    };
     // A small batch uses the start of the table only, to touch little memory.
     int bits = 6;
     while (bits < kOpenBits && (std::size_t(1) << bits) < 6 * n) ++bits;
@@ -484,7 +496,7 @@ void SpanBuilder::findOutlines() const {
         return std::size_t(v >> (64 - bits));
     };
     for (std::size_t i = 0; i < n; ++i) {
-        const Point* p = triangles_[i].p;
+        const Point* p = tris[i].p;
         const double cross = (double(p[1].x) - p[0].x) * (double(p[2].y) - p[0].y) -
                              (double(p[2].x) - p[0].x) * (double(p[1].y) - p[0].y);
         // A triangle with no area, or wholly left of the box (whose edges
@@ -492,24 +504,24 @@ void SpanBuilder::findOutlines() const {
         // take out again), adds nothing. It is not walked, so none of its
         // edges may stand for another's either.
         if (cross == 0 || std::max({p[0].x, p[1].x, p[2].x}) <= float(keepX0_)) {
-            outlines_[i] = kSkip;
+            flags[i] = kSkip;
             continue;
         }
         uint8_t f = uint8_t(7 | (cross < 0 ? kFlip : 0));
-        outlines_[i] = f;
+        flags[i] = f;
         if (!pairEdges_) continue;
         Point q[3];
-        wound(i, q);
+        corners(i, q);
         for (int k = 0; k < 3; ++k) {
             const Point a = q[k], b = q[k == 2 ? 0 : k + 1];
-            uint32_t& slot = open_[key(a, b)];
+            uint32_t& slot = open[key(a, b)];
             const std::size_t j = (slot - 1) / 3;  // an empty slot (0) names none
             if (j < i) {
                 const int m = int((slot - 1) % 3);
                 Point o[3];
-                wound(j, o);
-                if ((outlines_[j] & (1u << m)) && o[m] == b && o[m == 2 ? 0 : m + 1] == a) {
-                    outlines_[j] &= uint8_t(~(1u << m));
+                corners(j, o);
+                if ((flags[j] & (1u << m)) && o[m] == b && o[m == 2 ? 0 : m + 1] == a) {
+                    flags[j] &= uint8_t(~(1u << m));
                     f &= uint8_t(~(1u << k));
                     slot = 0;
                     continue;
@@ -517,7 +529,7 @@ void SpanBuilder::findOutlines() const {
             }
             slot = uint32_t(3 * i + std::size_t(k) + 1);
         }
-        outlines_[i] = f;
+        flags[i] = f;
     }
 }
 
