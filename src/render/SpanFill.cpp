@@ -130,6 +130,14 @@ private:
 #endif
 };
 
+// A triangle's corners in turn, turned the other way round when `flip`: so
+// that every triangle of a batch is wound one way.
+void wound(const Point* p, bool flip, Point q[3]) {
+    q[0] = p[0];
+    q[1] = p[flip ? 2 : 1];
+    q[2] = p[flip ? 1 : 2];
+}
+
 }  // namespace
 
 void SpanBuilder::begin(int width, int height) {
@@ -383,7 +391,7 @@ void SpanBuilder::rasterise() const {
         if (f & kSkip) continue;
         // Every triangle the same way round, so that overlapping ones add up.
         Point q[3];
-        wound(i, q);
+        wound(triangles_[i].p, f & kFlip, q);
         for (int k = 0; k < 3; ++k)
             if (f & (1u << k)) walkEdge(q[k], q[(k + 1) % 3]);
     }
@@ -449,15 +457,6 @@ void SpanBuilder::emit(int y, int x0, int x1, uint8_t coverage) const {
     spans_.push_back({y, x0, x1, coverage});
 }
 
-// Corners of triangle i in turn, all triangles of the batch wound one way.
-void SpanBuilder::wound(std::size_t i, Point q[3]) const {
-    const Point* p = triangles_[i].p;
-    const bool flip = outlines_[i] & kFlip;
-    q[0] = p[0];
-    q[1] = p[flip ? 2 : 1];
-    q[2] = p[flip ? 1 : 2];
-}
-
 // An edge that two triangles of the batch share, one each way round, lies
 // inside the shape and need not be walked. Walked, the two would cancel to
 // the last bit (see walkEdge), so the search only saves work and need not
@@ -470,18 +469,10 @@ void SpanBuilder::wound(std::size_t i, Point q[3]) const {
 void SpanBuilder::findOutlines() const {
     const std::size_t n = triangles_.size();
     outlines_.resize(n);
-    // Plain pointers: the flags are bytes, which the compiler would otherwise
-    // take to alias the vectors themselves and load their data again each time.
+    // Plain pointers: bytes written through a vector may alias its own.
     uint8_t* const flags = outlines_.data();
     const Triangle* const tris = triangles_.data();
     uint32_t* const open = open_.data();
-    auto corners = [&](std::size_t t, Point q[3]) {
-        const Point* p = tris[t].p;
-        const bool flip = flags[t] & kFlip;
-        q[0] = p[0];
-        q[1] = p[flip ? 2 : 1];
-        q[2] = p[flip ? 1 : 2];
-    };
     // A small batch uses the start of the table only, to touch little memory.
     int bits = 6;
     while (bits < kOpenBits && (std::size_t(1) << bits) < 6 * n) ++bits;
@@ -511,7 +502,7 @@ void SpanBuilder::findOutlines() const {
         flags[i] = f;
         if (!pairEdges_) continue;
         Point q[3];
-        corners(i, q);
+        wound(p, cross < 0, q);
         for (int k = 0; k < 3; ++k) {
             const Point a = q[k], b = q[k == 2 ? 0 : k + 1];
             uint32_t& slot = open[key(a, b)];
@@ -519,7 +510,7 @@ void SpanBuilder::findOutlines() const {
             if (j < i) {
                 const int m = int((slot - 1) % 3);
                 Point o[3];
-                corners(j, o);
+                wound(tris[j].p, flags[j] & kFlip, o);
                 if ((flags[j] & (1u << m)) && o[m] == b && o[m == 2 ? 0 : m + 1] == a) {
                     flags[j] &= uint8_t(~(1u << m));
                     f &= uint8_t(~(1u << k));

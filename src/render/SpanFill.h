@@ -91,7 +91,6 @@ private:
     void forKeptInBox(int k, Put&& put) const;
     void sharp(const Triangle& t) const;
     void findOutlines() const;
-    void wound(std::size_t i, Point q[3]) const;
     void rasterise() const;
     void releaseCells() const;
     void walkEdge(Point a, Point b) const;
