@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -258,6 +259,120 @@ TEST(SpanArea, AnyKeptBoxGivesTheWholeDrawingsPixelsInsideItAndNothingOutside) {
             EXPECT_GT(kept.keptBytes(), 0u) << "batches seen again are kept";
         }
     }
+}
+
+// Batches as the game's shapes make them, and worse: strips, fans and bands
+// whose triangles share edges near and far apart in the batch, the same
+// batch shuffled or with its triangles' corners turned round, an edge shared
+// by three triangles, flat triangles lying along shared edges (they walk
+// nothing, so must not stand for an edge that is walked) and -0 beside 0.
+std::vector<Tri> sharingBatch(std::mt19937& rng, int w, int h) {
+    std::uniform_real_distribution<float> cx(-20, float(w) + 20), cy(-20, float(h) + 20), unit(0, 1);
+    std::vector<Tri> tris = randomBatch(rng, w, h);
+    const Point c{cx(rng), cy(rng)};
+    const float r = 4 + 40 * unit(rng), inner = r * (0.2f + 0.7f * unit(rng));
+    const int n = 3 + int(rng() % 200);
+    auto at = [&](float radius, int k) {
+        const float a = 6.2831853f * float(k % n) / float(n);
+        return Point{c.x + radius * std::cos(a), c.y + radius * std::sin(a)};
+    };
+    switch (rng() % 4) {
+        case 0:  // a closed band, its last quad meeting the first
+            for (int k = 0; k < n; ++k) {
+                tris.push_back({at(r, k), at(r, k + 1), at(inner, k + 1)});
+                tris.push_back({at(r, k), at(inner, k + 1), at(inner, k)});
+            }
+            break;
+        case 1:  // the band's two sides one after the other: twins far apart
+            for (int k = 0; k < n; ++k) tris.push_back({at(r, k), at(r, k + 1), at(inner, k + 1)});
+            for (int k = 0; k < n; ++k) tris.push_back({at(r, k), at(inner, k + 1), at(inner, k)});
+            break;
+        case 2: {  // a zig-zag strip down a convex loop
+            int i = 1, j = n - 1;
+            tris.push_back({at(r, 0), at(r, i), at(r, j)});
+            while (j - i > 1) {
+                if (rng() % 2) tris.push_back({at(r, i), at(r, i + 1), at(r, j)}), ++i;
+                else tris.push_back({at(r, i), at(r, j - 1), at(r, j)}), --j;
+            }
+            break;
+        }
+        default:  // a fan, and a third triangle on one of its edges
+            for (int k = 0; k < n; ++k) tris.push_back({c, at(r, k), at(r, k + 1)});
+            tris.push_back({c, at(r, 1), at(inner * 3, 1)});
+    }
+    // Flat triangles along edges the batch has, either way round.
+    for (int k = 0; k < 4 && !tris.empty(); ++k) {
+        const Tri& t = tris[rng() % tris.size()];
+        const Tri flat = rng() % 2 ? Tri{t.a, t.b, t.a} : Tri{t.b, t.a, {2 * t.a.x - t.b.x, 2 * t.a.y - t.b.y}};
+        tris.insert(tris.begin() + std::ptrdiff_t(rng() % (tris.size() + 1)), flat);
+    }
+    if (rng() % 3 == 0) std::shuffle(tris.begin(), tris.end(), rng);
+    for (Tri& t : tris) {
+        if (rng() % 4 == 0) t = {t.b, t.c, t.a};
+        if (rng() % 4 == 0) std::swap(t.b, t.c);
+        for (Point* q : {&t.a, &t.b, &t.c})
+            if (q->x == 0 && rng() % 2) q->x = -0.0f;
+    }
+    if (rng() % 5 == 0) tris.push_back({{-0.0f, 10}, {30, 0}, {0, 40}}), tris.push_back({{0, 40}, {30, 0}, {31, 42}});
+    return tris;
+}
+
+TEST(SpanArea, EdgesPairedAsSharedGiveTheVeryPixelsOfEveryEdgeWalked) {
+    const int w = 120, h = 100;
+    std::mt19937 rng(314159);
+    std::uniform_int_distribution<int> bx(-10, w + 10), by(-10, h + 10);
+    const Rgba colour{30, 200, 120, 170};
+    // One builder for every batch: what it remembers of earlier batches'
+    // edges must not pair this one's.
+    SpanBuilder paired, walked;
+    walked.pairSharedEdges(false);
+    for (int batch = 0; batch < 300; ++batch) {
+        const std::vector<Tri> tris = sharingBatch(rng, w, h);
+        const bool boxed = batch % 3 != 0;
+        int a = bx(rng), b = bx(rng), c = by(rng), d = by(rng);
+        std::vector<uint32_t> got = picture(w, h), want = got;
+        for (SpanBuilder* s : {&paired, &walked}) {
+            s->begin(w, h);
+            if (boxed) s->keepOnly(std::min(a, b), std::min(c, d), std::max(a, b), std::max(c, d));
+            add(*s, tris);
+            s->paint((s == &paired ? got : want).data(), std::ptrdiff_t(w) * 4, colour);
+        }
+        int wrong = 0;
+        for (std::size_t i = 0; i < got.size(); ++i) wrong += got[i] != want[i];
+        EXPECT_EQ(wrong, 0) << "batch " << batch << " of " << tris.size() << " triangles";
+        // And the runs, to the last one.
+        for (SpanBuilder* s : {&paired, &walked}) {
+            s->begin(w, h);
+            add(*s, tris);
+        }
+        const std::vector<Span>& p = paired.spans();
+        const std::vector<Span>& q = walked.spans();
+        ASSERT_EQ(p.size(), q.size()) << "batch " << batch;
+        for (std::size_t i = 0; i < p.size(); ++i)
+            ASSERT_TRUE(p[i].y == q[i].y && p[i].x0 == q[i].x0 && p[i].x1 == q[i].x1 && p[i].coverage == q[i].coverage)
+                << "batch " << batch << ", run " << i;
+    }
+}
+
+TEST(SpanArea, TrianglesWithACornerNotANumberOrInfiniteAreLeftOut) {
+    const int w = 40, h = 40;
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::vector<Tri> good = {{{3.5f, 2.25f}, {30.75f, 8}, {12, 35.5f}}, {{30.75f, 8}, {36, 30}, {12, 35.5f}}};
+    SpanBuilder want;
+    want.begin(w, h);
+    add(want, good);
+    for (const float bad : {nan, inf, -inf})
+        for (int corner = 0; corner < 6; ++corner) {
+            std::vector<Tri> tris = good;
+            Tri t = good[1];
+            float* const corners[] = {&t.a.x, &t.a.y, &t.b.x, &t.b.y, &t.c.x, &t.c.y};
+            *corners[corner] = bad;
+            tris.insert(tris.begin() + 1, t);
+            SpanBuilder got;
+            got.begin(w, h);
+            add(got, tris);
+            EXPECT_EQ(coverageOf(got, w, h), coverageOf(want, w, h)) << "corner value " << corner << " is " << bad;
+        }
 }
 
 }  // namespace

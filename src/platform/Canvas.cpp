@@ -265,18 +265,28 @@ void Canvas::drawMeshAsSpans(const render::Mesh& m, uint32_t begin, uint32_t end
         if (run == Run::Geometry) drawMesh(m, geometryBegin, at);
         run = Run::None;
     };
+    // A vertex's colour as one word, to compare four bytes at once.
+    auto colourOf = [](const render::Vertex& v) {
+        uint32_t k;
+        std::memcpy(&k, &v.r, sizeof k);
+        return k;
+    };
+    uint32_t runKey = 0;
+    const uint32_t* const index = m.indices.data();
+    const render::Vertex* const vertex = m.vertices.data();
+    const float clipX1 = float(clip_.x1), clipY0 = float(clip_.y0), clipY1 = float(clip_.y1);
     for (uint32_t i = begin; i < end; i += 3) {
-        const render::Vertex& a = m.vertices[m.indices[i]];
-        const render::Vertex& b = m.vertices[m.indices[i + 1]];
-        const render::Vertex& c = m.vertices[m.indices[i + 2]];
-        const render::Rgba ca{a.r, a.g, a.b, a.a};
-        const bool uniform = ca == render::Rgba{b.r, b.g, b.b, b.a} && ca == render::Rgba{c.r, c.g, c.b, c.a};
-        if (uniform) {
-            if (ca.a == 0) continue;
-            if (run != Run::Spans || !(runColour == ca)) {
+        const render::Vertex& a = vertex[index[i]];
+        const render::Vertex& b = vertex[index[i + 1]];
+        const render::Vertex& c = vertex[index[i + 2]];
+        const uint32_t key = colourOf(a);
+        if (key == colourOf(b) && key == colourOf(c)) {
+            if (a.a == 0) continue;
+            if (run != Run::Spans || key != runKey) {
                 flush(i);
                 run = Run::Spans;
-                runColour = ca;
+                runColour = {a.r, a.g, a.b, a.a};
+                runKey = key;
                 spans_.begin(targetWidth, targetHeight);
                 if (clipping_) spans_.keepOnly(clip_.x0, clip_.y0, clip_.x1, clip_.y1);
             }
@@ -288,7 +298,7 @@ void Canvas::drawMeshAsSpans(const render::Mesh& m, uint32_t begin, uint32_t end
                 constexpr float kReach = 3;
                 const float x0 = std::min({a.x, b.x, c.x}) - kReach;
                 const float y0 = std::min({a.y, b.y, c.y}) - kReach, y1 = std::max({a.y, b.y, c.y}) + kReach;
-                if (x0 > float(clip_.x1) || y1 < float(clip_.y0) || y0 > float(clip_.y1)) continue;
+                if (x0 > clipX1 || y1 < clipY0 || y0 > clipY1) continue;
             }
             spans_.addTriangle({a.x, a.y}, {b.x, b.y}, {c.x, c.y});
         } else if (run != Run::Geometry) {
@@ -325,6 +335,8 @@ void Canvas::fillSpans(render::Rgba colour) {
 }
 
 void Canvas::fillSpansIntoSurface(render::Rgba c) {
+    // Most batches of a box drawn again lie wholly outside it.
+    if (spans_.empty()) return;
     // Whatever SDL still has queued lies underneath.
     SDL_RenderFlush(renderer_);
     spans_.paint(static_cast<uint32_t*>(surface_->pixels), surface_->pitch, c);

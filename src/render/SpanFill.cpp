@@ -51,27 +51,10 @@ int floorSmall(double v) {
     return i > v ? i - 1 : i;
 }
 
-uint32_t bitsOf(float f) {
-    f += 0.0f;  // -0 and 0 are one point
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
 uint64_t mixIn(uint64_t h, uint32_t v) {
     h ^= v;
     h *= 0xff51afd7ed558ccdull;
     return h ^ (h >> 29);
-}
-
-uint32_t hashEdge(float ax, float ay, float bx, float by) {
-    uint64_t h = 0x9e3779b97f4a7c15ull;
-    for (uint32_t v : {bitsOf(ax), bitsOf(ay), bitsOf(bx), bitsOf(by)}) {
-        h ^= v;
-        h *= 0xff51afd7ed558ccdull;
-        h ^= h >> 29;
-    }
-    return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 #if defined(__SSE2__)
@@ -147,10 +130,12 @@ private:
 #endif
 };
 
-// The upper end first (the left one when level): how both triangles that
-// share an edge name it.
-void canonical(Point& a, Point& b) {
-    if (b.y < a.y || (b.y == a.y && b.x < a.x)) std::swap(a, b);
+// A triangle's corners in turn, turned the other way round when `flip`: so
+// that every triangle of a batch is wound one way.
+void wound(const Point* p, bool flip, Point q[3]) {
+    q[0] = p[0];
+    q[1] = p[flip ? 2 : 1];
+    q[2] = p[flip ? 1 : 2];
 }
 
 }  // namespace
@@ -178,9 +163,9 @@ void SpanBuilder::keepOnly(int x0, int y0, int x1, int y1) {
 }
 
 void SpanBuilder::addTriangle(Point a, Point b, Point c) {
-    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y) ||
-        !std::isfinite(c.x) || !std::isfinite(c.y))
-        return;
+    // v - v is 0 for a finite v and NaN for the rest: one test for all six.
+    const float zero = (a.x - a.x) + (a.y - a.y) + (b.x - b.x) + (b.y - b.y) + (c.x - c.x) + (c.y - c.y);
+    if (!(zero == 0)) return;
     triangles_.push_back({{a, b, c}});
     resolved_ = false;
 }
@@ -232,9 +217,24 @@ template <class Put>
 void SpanBuilder::forKeptInBox(int k, Put&& put) const {
     const std::vector<KeptSpan>& all = kept_[std::size_t(k)].spans;
     auto it = std::lower_bound(all.begin(), all.end(), keepY0_, [](const KeptSpan& s, int y) { return s.y < y; });
-    for (; it != all.end() && it->y < keepY1_; ++it) {
+    const auto end = all.end();
+    while (it != end && it->y < keepY1_) {
+        if (it->x0 >= keepX1_) {
+            // The rest of the row lies right of the box (a row's runs are in
+            // order of x): on to the next row, in steps that double.
+            const int y = it->y;
+            std::ptrdiff_t step = 1;
+            auto below = it;
+            while (end - below > step && below[step].y == y) {
+                below += step;
+                step *= 2;
+            }
+            it = std::upper_bound(below, std::min(below + step, end), y, [](int v, const KeptSpan& s) { return v < s.y; });
+            continue;
+        }
         const int a = std::max<int>(it->x0, keepX0_), b = std::min<int>(it->x1, keepX1_);
         if (a < b) put(int(it->y), a, b, it->coverage);
+        ++it;
     }
 }
 
@@ -248,8 +248,16 @@ int SpanBuilder::lookUpKept() const {
         return kNotKept;
     // Hashed only here: most batches are never looked for.
     uint64_t hash = 0x9e3779b97f4a7c15ull;
+    // A point at a time, as one word: equal batches are told apart by their
+    // bytes below anyway.
+    static_assert(sizeof(Point) == sizeof(uint64_t));
     for (const Triangle& t : triangles_)
-        for (const Point& p : t.p) hash = mixIn(mixIn(hash, bitsOf(p.x)), bitsOf(p.y));
+        for (const Point& p : t.p) {
+            uint64_t word;
+            std::memcpy(&word, &p, sizeof word);
+            hash = (hash ^ word) * 0xff51afd7ed558ccdull;
+            hash ^= hash >> 29;
+        }
     const uint64_t key = mixIn(mixIn(mixIn(hash, uint32_t(width_)), uint32_t(height_)), uint32_t(triangles_.size()));
     ++uses_;
     auto same = [&](const Kept& k) {
@@ -379,17 +387,13 @@ void SpanBuilder::rasterise() const {
     firstRow_ = height_;
     lastRow_ = -1;
     for (std::size_t i = 0; i < triangles_.size(); ++i) {
-        const Point* p = triangles_[i].p;
-        const double cross = (double(p[1].x) - p[0].x) * (double(p[2].y) - p[0].y) -
-                             (double(p[2].x) - p[0].x) * (double(p[1].y) - p[0].y);
-        if (cross == 0) continue;
+        const uint8_t f = outlines_[i];
+        if (f & kSkip) continue;
         // Every triangle the same way round, so that overlapping ones add up.
-        for (int k = 0; k < 3; ++k) {
-            if (!outlines_[3 * i + k]) continue;
-            Point a = p[k], b = p[(k + 1) % 3];
-            if (cross < 0) std::swap(a, b);
-            walkEdge(a, b);
-        }
+        Point q[3];
+        wound(triangles_[i].p, f & kFlip, q);
+        for (int k = 0; k < 3; ++k)
+            if (f & (1u << k)) walkEdge(q[k], q[(k + 1) % 3]);
     }
 }
 
@@ -453,53 +457,71 @@ void SpanBuilder::emit(int y, int x0, int x1, uint8_t coverage) const {
     spans_.push_back({y, x0, x1, coverage});
 }
 
+// An edge that two triangles of the batch share, one each way round, lies
+// inside the shape and need not be walked. Walked, the two would cancel to
+// the last bit (see walkEdge), so the search only saves work and need not
+// find every such pair. The shapes come as strips, fans and bands of quads,
+// whose triangles share edges with those just before them in the batch: so
+// the edges not yet paired are remembered in a small table by their end
+// points, a newer one taking the place of an older, and every edge looks
+// there for its twin. The table lives from batch to batch; what it names is
+// checked against the batch's own triangles before it is believed.
 void SpanBuilder::findOutlines() const {
     const std::size_t n = triangles_.size();
-    outlines_.assign(3 * n, 1);
-    if (n < 2) return;
-    std::size_t size = 64;
-    while (size < 6 * n) size *= 2;
-    if (edges_.size() < size) {
-        edges_.assign(size, EdgeSlot{0, 0, 0, 0, 0, 0});
-        edgeGeneration_ = 0;
-    }
-    if (++edgeGeneration_ == 0) {
-        for (EdgeSlot& e : edges_) e.generation = 0;
-        edgeGeneration_ = 1;
-    }
-    const std::size_t mask = size - 1;  // the table may be bigger than this batch needs
-    slotOf_.assign(3 * n, UINT32_MAX);
+    outlines_.resize(n);
+    // Plain pointers: bytes written through a vector may alias its own.
+    uint8_t* const flags = outlines_.data();
+    const Triangle* const tris = triangles_.data();
+    uint32_t* const open = open_.data();
+    // A small batch uses the start of the table only, to touch little memory.
+    int bits = 6;
+    while (bits < kOpenBits && (std::size_t(1) << bits) < 6 * n) ++bits;
+    auto key = [bits](Point a, Point b) {
+        // The same for both ways round.
+        uint32_t ax, ay, bx, by;
+        std::memcpy(&ax, &a.x, 4);
+        std::memcpy(&ay, &a.y, 4);
+        std::memcpy(&bx, &b.x, 4);
+        std::memcpy(&by, &b.y, 4);
+        const uint64_t v = (uint64_t(ax + bx) << 32 | uint32_t(ay + by)) * 0x9e3779b97f4a7c15ull;
+        return std::size_t(v >> (64 - bits));
+    };
     for (std::size_t i = 0; i < n; ++i) {
-        const Point* p = triangles_[i].p;
+        const Point* p = tris[i].p;
         const double cross = (double(p[1].x) - p[0].x) * (double(p[2].y) - p[0].y) -
                              (double(p[2].x) - p[0].x) * (double(p[1].y) - p[0].y);
-        if (cross == 0) continue;
-        for (int k = 0; k < 3; ++k) {
-            Point a = p[k], b = p[(k + 1) % 3];
-            if (cross < 0) std::swap(a, b);
-            const Point first = a;
-            canonical(a, b);
-            const int way = first == a ? 1 : -1;
-            const float ax = a.x + 0.0f, ay = a.y + 0.0f, bx = b.x + 0.0f, by = b.y + 0.0f;
-            std::size_t slot = hashEdge(ax, ay, bx, by) & mask;
-            for (;;) {
-                EdgeSlot& e = edges_[slot];
-                if (e.generation != edgeGeneration_) {
-                    e = {ax, ay, bx, by, way, edgeGeneration_};
-                    break;
-                }
-                if (e.ax == ax && e.ay == ay && e.bx == bx && e.by == by) {
-                    e.count += way;
-                    break;
-                }
-                slot = (slot + 1) & mask;
-            }
-            slotOf_[3 * i + k] = static_cast<uint32_t>(slot);
+        // A triangle with no area, or wholly left of the box (whose edges
+        // carry into the box's rows, in whole numbers, just as much as they
+        // take out again), adds nothing. It is not walked, so none of its
+        // edges may stand for another's either.
+        if (cross == 0 || std::max({p[0].x, p[1].x, p[2].x}) <= float(keepX0_)) {
+            flags[i] = kSkip;
+            continue;
         }
+        uint8_t f = uint8_t(7 | (cross < 0 ? kFlip : 0));
+        flags[i] = f;
+        if (!pairEdges_) continue;
+        Point q[3];
+        wound(p, cross < 0, q);
+        for (int k = 0; k < 3; ++k) {
+            const Point a = q[k], b = q[k == 2 ? 0 : k + 1];
+            uint32_t& slot = open[key(a, b)];
+            const std::size_t j = (slot - 1) / 3;  // an empty slot (0) names none
+            if (j < i) {
+                const int m = int((slot - 1) % 3);
+                Point o[3];
+                wound(tris[j].p, flags[j] & kFlip, o);
+                if ((flags[j] & (1u << m)) && o[m] == b && o[m == 2 ? 0 : m + 1] == a) {
+                    flags[j] &= uint8_t(~(1u << m));
+                    f &= uint8_t(~(1u << k));
+                    slot = 0;
+                    continue;
+                }
+            }
+            slot = uint32_t(3 * i + std::size_t(k) + 1);
+        }
+        flags[i] = f;
     }
-    // Edges that cancel out, as many one way round as the other, lie inside.
-    for (std::size_t i = 0; i < 3 * n; ++i)
-        if (slotOf_[i] != UINT32_MAX) outlines_[i] = edges_[slotOf_[i]].count != 0;
 }
 
 void SpanBuilder::sharp(const Triangle& t) const {

@@ -6,7 +6,8 @@
 // Smooth edges (the default): the triangles of one batch are filled as one
 // shape, each pixel covered by the share of its area that the shape covers.
 // An edge that two triangles of the batch share, one each way round, lies
-// inside the shape and is left out; only the outline is walked, pixel by
+// inside the shape and is left out (walked, the two would cancel exactly, so
+// one that is missed costs only time); the outline is walked, pixel by
 // pixel, and the runs between outline pixels are covered whole. Shapes of one
 // batch that meet or overlap add up (to a whole pixel at most), so two that
 // meet along their outlines show no seam. The outline is walked in fixed
@@ -17,6 +18,7 @@
 // centre exactly on an edge belongs to the triangle on its right (or below),
 // so triangles that share an edge cover every pixel along it exactly once.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -43,6 +45,8 @@ public:
     // the box is made. Smooth edges only: sharp ones make every run.
     void keepOnly(int x0, int y0, int x1, int y1);
     void addTriangle(Point a, Point b, Point c);
+    // No triangle since begin(): the batch lays no pixel.
+    bool empty() const { return triangles_.empty(); }
     // Runs of the batch; touching or overlapping runs of a row added one
     // after the other, with the same coverage, are joined. Worked out when
     // first asked for after the batch's last triangle.
@@ -71,6 +75,9 @@ public:
     // Smooth outlines (the default) or sharp pixel-centre edges everywhere.
     void setAntialias(bool on) { antialias_ = on; }
     bool antialias() const { return antialias_; }
+    // Off, every edge is walked, those two triangles share too: the very same
+    // pixels, only slower (for tests that check they are the same).
+    void pairSharedEdges(bool on) { pairEdges_ = on; }
 
 private:
     struct Triangle {
@@ -102,17 +109,16 @@ private:
     mutable std::vector<uint32_t> lastInRow_;
     mutable std::vector<uint32_t> stamp_;
     mutable uint32_t generation_ = 0;
-    // Edges of the batch by their end points: how many triangles have each,
-    // counted +1 one way round and -1 the other.
-    struct EdgeSlot {
-        float ax, ay, bx, by;
-        int32_t count;
-        uint32_t generation;
-    };
-    mutable std::vector<EdgeSlot> edges_;
-    mutable uint32_t edgeGeneration_ = 0;
-    mutable std::vector<uint32_t> slotOf_;   // each edge's slot in edges_
-    mutable std::vector<uint8_t> outlines_;  // three flags a triangle
+    // A byte a triangle: which of its edges are walked (bits 0-2; edges it
+    // shares with another triangle of the batch, each way round, are not),
+    // and whether it is wound the other way round or adds nothing at all.
+    static constexpr uint8_t kFlip = 8, kSkip = 16;
+    mutable std::vector<uint8_t> outlines_;
+    bool pairEdges_ = true;
+    // Edges not paired yet, by a hash of their end points: 3 x triangle +
+    // edge + 1, or 0.
+    static constexpr int kOpenBits = 10;
+    mutable std::array<uint32_t, std::size_t(1) << kOpenBits> open_{};
     // The outline's pixels, in fixed point: how much of the row's height the
     // outline crosses in each (cover) and that times twice how far into the
     // pixel it crosses (area). One store for the batch, each row's cells a
