@@ -22,26 +22,15 @@
 #include "platform/StillLayer.h"
 #include "render/KeptScene.h"
 #include "render/SceneDraw.h"
+#include "../support/SameList.h"
 
 namespace {
 
+using dulcora::sameList;
 using eng::GameObject;
 
 constexpr render::Rgba kBackground{24, 18, 16, 255};
 constexpr int kWidth = 240, kHeight = 400;
-
-bool sameList(const render::DrawList& a, const render::DrawList& b) {
-    if (a.commands().size() != b.commands().size()) return false;
-    for (std::size_t i = 0; i < a.commands().size(); ++i) {
-        const auto &x = a.commands()[i], &y = b.commands()[i];
-        if (x.kind != y.kind || x.item != y.item || x.indexBegin != y.indexBegin) return false;
-    }
-    const auto &ga = a.geometry(), &gb = b.geometry();
-    return ga.indices == gb.indices && ga.vertices.size() == gb.vertices.size() &&
-           (ga.vertices.empty() ||
-            std::memcmp(ga.vertices.data(), gb.vertices.data(), ga.vertices.size() * sizeof(render::Vertex)) == 0) &&
-           a.texts() == b.texts() && a.pictures() == b.pictures() && a.movesWithClock == b.movesWithClock;
-}
 
 bool sameAreas(const std::vector<render::Area>& a, const std::vector<render::Area>& b) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(render::Area)) == 0);
