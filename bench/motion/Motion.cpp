@@ -70,9 +70,7 @@ struct Figures {
     std::vector<double> frameMs;
 };
 
-// Steps the game one frame at a time the way the window's loop does, drawing
-// through a kept frame; `counted` says whether a step goes into the figures.
-bool paced = false;
+bool paced = false;  // --paced: each step sleeps out its 1/60 s
 // Bytes walked between frames to push the frame's own data out of every cache
 // (0: none), for counting under cachegrind what a frame fetches cold.
 std::size_t coldBytes = 0;
@@ -83,6 +81,8 @@ void evictCaches() {
     for (std::size_t i = 0; i < junk.size(); i += 64) junk[i] = static_cast<unsigned char>(junk[i] + 1);
 }
 
+// Steps the game one frame at a time the way the window's loop does, drawing
+// through a kept frame; `counted` says whether a step goes into the figures.
 class Bench {
 public:
     Bench(dulcora::SimDriver& sim, platform::Canvas& canvas) : sim_(sim), canvas_(canvas) {
