@@ -19,7 +19,7 @@
 #include "render/KeptScene.h"
 #include "render/SceneDraw.h"
 #include "support/SmallCanvas.h"
-#include "support/SameList.h"
+#include "support/KeptSceneKit.h"
 
 namespace {
 
@@ -49,15 +49,7 @@ struct Plates {
     GameObject* bar = nullptr;
 
     Plates() {
-        game.setScreenSize(360, 640);
-        game.registerScreen("s", [](eng::Scene&) {});
-        game.loadScreenNow("s");
-        s = game.scene();
-        GameObject* camObj = s->createObject("cam");
-        camObj->setLocalPosition({0, 0, -10});
-        auto* cam = camObj->addComponent<eng::Camera>();
-        cam->designSize = {9, 16};
-        s->setMainCamera(cam);
+        s = dulcora::emptySceneWithCamera(game, 360, 640, {9, 16});
         for (int p = 0; p < 2; ++p) {
             plate[p] = s->createObject("plate" + std::to_string(p));
             plate[p]->setLocalPosition({p == 0 ? -2.0f : 2.0f, 0, 0});

@@ -22,7 +22,7 @@
 #include "platform/StillLayer.h"
 #include "render/KeptScene.h"
 #include "render/SceneDraw.h"
-#include "../support/SameList.h"
+#include "../support/KeptSceneKit.h"
 
 namespace {
 
@@ -57,15 +57,7 @@ struct RandomScene {
     std::vector<GameObject*> objects;
 
     explicit RandomScene(unsigned seed) : rng(seed) {
-        game.setScreenSize(kWidth, kHeight);
-        game.registerScreen("s", [](eng::Scene&) {});
-        game.loadScreenNow("s");
-        s = game.scene();
-        GameObject* camObj = s->createObject("cam");
-        camObj->setLocalPosition({0, 0, -10});
-        auto* cam = camObj->addComponent<eng::Camera>();
-        cam->designSize = {6, 10};
-        s->setMainCamera(cam);
+        s = dulcora::emptySceneWithCamera(game, kWidth, kHeight, {6, 10});
         const int roots = 6 + int(rng() % 6);
         for (int i = 0; i < roots; ++i) make(nullptr);
     }

@@ -1,11 +1,29 @@
 #pragma once
-// Two draw lists the same command for command and bit for bit: what a kept
-// drawing must give against a full one.
+// What the kept-scene tests share: an empty screen with a camera to build a
+// scene on, and a draw-list comparison, command for command and bit for bit
+// (what a kept drawing must give against a full one).
 #include <cstring>
 
+#include "engine/Camera.h"
+#include "engine/Game.h"
 #include "render/DrawList.h"
 
 namespace dulcora {
+
+// Loads an empty screen into `game` at `width` x `height`, with a main camera
+// 10 units in front that keeps `designSize` world units in view.
+inline eng::Scene* emptySceneWithCamera(eng::Game& game, int width, int height, eng::Vec2 designSize) {
+    game.setScreenSize(width, height);
+    game.registerScreen("s", [](eng::Scene&) {});
+    game.loadScreenNow("s");
+    eng::Scene* s = game.scene();
+    eng::GameObject* camObj = s->createObject("cam");
+    camObj->setLocalPosition({0, 0, -10});
+    auto* cam = camObj->addComponent<eng::Camera>();
+    cam->designSize = designSize;
+    s->setMainCamera(cam);
+    return s;
+}
 
 inline bool sameList(const render::DrawList& a, const render::DrawList& b) {
     if (a.commands().size() != b.commands().size()) return false;
