@@ -71,20 +71,17 @@ GameObject* makeCake(Scene& s) {
     GameObject* root = s.createObject("cake");
     // Parts first, so the cake finds them when it wakes.
     // Everything drawn for the plate hangs under the dish, so an emptied cake
-    // shrinks away whole and its cell looks as free as it is. Parts covered by
-    // the ones above are drawn as rings, so a board of plates paints
-    // each pixel about once. The shadow falls a little down and right, and even
-    // a pulsing plate keeps inside the tray's rim.
+    // shrinks away whole and its cell looks as free as it is. The parts are
+    // whole discs, each covering the middle of the one below: a disc has one
+    // smooth edge where a ring has two, and the few discs of a pulsing plate
+    // come round again with every beat, so their runs are kept and not worked
+    // out each frame (filling a middle that is covered again costs less). The
+    // shadow falls a little down and right, and even a pulsing plate keeps
+    // inside the tray's rim.
     GameObject* dish = plateShape(s, "dish", root, Shape::Circle, palette::plate, 0.82f, 0.0f);
-    dish->editVisual().look = eng::Look::ring();
-    dish->editVisual().innerRadius = 0.72f;
     GameObject* shadow = plateShape(s, "shadow", dish, Shape::Circle, palette::shadow, 0.84f, -0.04f);
     shadow->setLocalPosition({0.03f, -0.04f, -0.06f});
-    shadow->editVisual().look = eng::Look::ring();
-    shadow->editVisual().innerRadius = 0.7f;
     GameObject* cup = plateShape(s, "cup", dish, Shape::Circle, palette::plateRim, 0.86f, -0.02f);
-    cup->editVisual().look = eng::Look::ring();
-    cup->editVisual().innerRadius = 0.79f;
     // The well pulses with the dish when the cake is picked.
     plateShape(s, "well", dish, Shape::Circle, palette::plateWell, 0.74f, 0.01f);
     auto marker = [&](const char* name, float x, float z, float turn) {
