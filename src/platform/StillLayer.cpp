@@ -339,11 +339,12 @@ Canvas::Box overlap(const Canvas::Box& a, const Canvas::Box& b) {
 
 }  // namespace
 
-void StillLayer::drawBox(Canvas& canvas, const render::KeptScene& scene, const Canvas::Box& b, bool alone,
+void StillLayer::drawBox(Canvas& canvas, const render::KeptScene& scene, const Canvas::Box& changed, bool alone,
                          render::Rgba background) {
-    const render::Area area = areaOf(b);
+    Canvas::Box b = changed;
+    render::Area area = areaOf(b);
     // Kept pixels are worth it for a box of modest size: a plate, a cake on its way.
-    const std::size_t pixels = std::size_t(b.x1 - b.x0) * std::size_t(b.y1 - b.y0);
+    std::size_t pixels = std::size_t(b.x1 - b.x0) * std::size_t(b.y1 - b.y0);
     const bool small = pixels * kUnderShare <= std::size_t(canvas.width()) * std::size_t(canvas.height());
     // The objects kept under the last box are still the first of the drawing
     // order, just as they were: their pixels there hold.
@@ -364,6 +365,22 @@ void StillLayer::drawBox(Canvas& canvas, const render::KeptScene& scene, const C
     if (pixels > under_.room) cut = 0;
     // Drawn in two parts, the frame must not cut a run of one colour in two.
     if (cut > 0 && !scene.runsPartAt(cut)) cut = 0;
+    if (cut > 0 && !reuse) {
+        // The first pixels kept under a motion are kept for a box a little
+        // larger: the boxes of a pulsing plate, each a little larger than the
+        // last, then lie inside it, and nothing is copied out again. What
+        // lies round the changed box is drawn again as it was.
+        const int gx = (b.x1 - b.x0) / 8 + 2, gy = (b.y1 - b.y0) / 8 + 2;
+        const Canvas::Box g{std::max(0, b.x0 - gx), std::max(0, b.y0 - gy), std::min(canvas.width(), b.x1 + gx),
+                            std::min(canvas.height(), b.y1 + gy)};
+        const std::size_t grown = std::size_t(g.x1 - g.x0) * std::size_t(g.y1 - g.y0);
+        if (grown <= under_.room) {
+            b = g;
+            area = areaOf(b);
+            pixels = grown;
+            canvas.setClip(b);
+        }
+    }
     under_.objects = 0;
     if (cut == 0) {
         canvas.clear(background);
