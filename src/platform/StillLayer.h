@@ -64,8 +64,9 @@ private:
     template <class Paint>
     Canvas::Box redraw(Canvas& canvas, const Boxes& changed, bool comparable, render::Rgba background,
                        const Paint& paint);
-    // One box of a kept scene drawn again, over the pixels kept under what moves where it can.
-    void drawBox(Canvas& canvas, const render::KeptScene& scene, const Canvas::Box& box, bool alone,
+    // One box of a kept scene drawn again, over the pixels kept under what moves where it can
+    // (the first frame that keeps them draws a little round the changed box too).
+    void drawBox(Canvas& canvas, const render::KeptScene& scene, const Canvas::Box& changed, bool alone,
                  render::Rgba background);
     void alignMiddle(std::size_t i, std::size_t iEnd, std::size_t j, std::size_t jEnd, Boxes& changed);
 
